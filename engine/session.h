@@ -1,0 +1,85 @@
+#pragma once
+// A Session gathers the shared values of one program run: the link, the image, the engine's
+// control state and the selected device. The engine, the catalogue and the algorithms are
+// functions of a Session&, named as the operations they carry out.
+
+#include <cstdint>
+#include <string>
+
+#include "image/image.h"
+#include "link/link.h"
+
+namespace engine {
+
+// Control-latch state and address-cycle images.
+struct EngineState {
+    int32_t VppLatch2 = 0x3F;
+    int32_t VppLatch3 = 0x30;
+    int32_t StateLatch11 = 0;
+    int32_t StateLatch1 = 0;
+    int32_t StateLatch2 = 0;
+    int32_t AfterPulseLatch2 = 0;
+
+    int32_t Latch1Image = 0;
+    int32_t Latch11Image = 0;
+    uint16_t LoadedPage = 0xFFFF;
+    int ByteOrder = 0;  // x16 parts: 0 Lo/Hi, 1 Hi/Lo
+
+    int32_t CheckPassed = 0;
+    uint8_t DataByte = 0;
+    int32_t PollCount = 0;
+    int32_t SectorFill = 0;
+};
+
+// The values device selection writes.
+struct DeviceState {
+    int DeviceNumber = 0;  // Device_Box2's Tag
+    int FamilyCode = 0;    // the Device button's Tag
+    int VppCode = 0;       // Vpp_But's Tag
+    bool AddressStrobe = false;
+    uint8_t BlankValue = 0xFF;
+    uint8_t IdTop = 0;
+    int SectorSize = 0;
+    int EraseTag = 0;    // Erase_But belongs to the device
+    int ProgIdTag = 0;   // Prog_ID belongs to the device
+    int ProtectTag = 0;  // Protect belongs to the device
+    std::string DeviceCaption = "No Device";
+    std::string VppCaption;
+};
+
+// Switches set in the test panel (quarndesk) or by command-file lines (quarnbatch).
+struct Options {
+    uint16_t ProgramPass = 1;  // overprogram multiplier
+    int SocketTest = 1;        // BkWds_Test's Tag (quarnbatch: BkWds, 3 after a failure)
+    int AutoId = 1;            // Auto_ID's Tag
+    int AutoVerify = 0;
+    int LargeButtons = 0;      // Scale's Tag
+};
+
+// What the last identification read.
+struct Identification {
+    uint32_t MfgId = 0;
+    uint32_t DevId = 0;
+    std::string DevName;
+    int FoundDevice = 0;
+};
+
+struct Session {
+    Session(platform::PortIo& port, platform::Clock& clock, platform::Window& window,
+            platform::Priority& priority, qlink::Variant variant)
+        : link(port, clock, window, priority, variant),
+          image(variant == qlink::Variant::Wire ? image::WireBufferSize : image::DeskBufferSize) {}
+
+    qlink::Link link;
+    image::Image image;
+    EngineState engine;
+    DeviceState device;
+    Options options;
+    Identification id;
+
+    platform::Window& window() { return link.window; }
+    qlink::Variant variant() const { return link.variant; }
+    bool isBatch() const { return link.variant == qlink::Variant::Batch; }
+};
+
+}  // namespace engine

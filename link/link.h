@@ -1,0 +1,104 @@
+#pragma once
+// The programmer link: the port registers, the latch protocol, the counted waits, opening and
+// releasing the port, the safe state, and finding and calibrating the programmer.
+// Only this layer touches a PortIo. (The namespace is qlink: POSIX already owns ::link.)
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/clock.h"
+#include "platform/port_io.h"
+#include "platform/priority.h"
+#include "platform/window.h"
+
+namespace qlink {
+
+// Which program drives the link: the latch strobes, the search and the safe state differ.
+enum class Variant { Desk, Batch, Wire };
+
+// The six latches, named by the control code that addresses them.
+enum class Latch : uint8_t {
+    Latch1 = 0x01,
+    Latch2 = 0x02,
+    Latch3 = 0x03,
+    Latch9 = 0x09,
+    Latch10 = 0x0A,
+    Latch11 = 0x0B,
+};
+
+// ProgrammerFound values.
+inline constexpr int NotFound = 0;
+inline constexpr int Probing = 1;  // also "found" in quarnwire
+inline constexpr int RevisionII = 2;
+inline constexpr int RevisionIIA = 3;
+
+struct Link {
+    Link(platform::PortIo& port, platform::Clock& clock, platform::Window& window,
+         platform::Priority& priority, Variant variant)
+        : port(port), clock(clock), window(window), priority(priority), variant(variant) {}
+
+    platform::PortIo& port;
+    platform::Clock& clock;
+    platform::Window& window;
+    platform::Priority& priority;
+    Variant variant;
+
+    // Port registers.
+    uint16_t PortBase = 0x278;
+    uint16_t DataPort = 0x278;
+    uint16_t StatusPort = 0x279;
+    uint16_t ControlPort = 0x27A;
+    uint8_t LatchByte = 0;
+    uint8_t ReadByte = 0;
+    uint8_t SavedExtendedControl = 0;
+
+    // Delay counts (port reads).
+    uint16_t DelayUnit = 0;
+    uint16_t DelayMultiplier = 1;
+    uint16_t PortDelay = 10;
+    uint16_t ProgramPulse = 0;
+
+    // Discovery.
+    int ProgrammerFound = NotFound;
+    uint16_t Lpt4Address = 0x278;
+    // The failure marker of the current command: the status line's Tag in quarndesk, the log
+    // memo's Tag in quarnbatch. 0 no failure, 1 a failure was marked.
+    int FailureMarker = 0;
+};
+
+// Latch protocol.
+void WriteLatch(Link& link, Latch latch);
+// LatchByte := value, then WriteLatch: the "Latch2 := 0x3F" of the device code.
+void PutLatch(Link& link, Latch latch, uint32_t value);
+void ReadStatusByte(Link& link);
+
+// Counted waits: reads of ControlPort that the compiler cannot remove.
+void WaitDelayUnits(Link& link);
+void WaitPortDelay(Link& link);
+// A wait of about ms milliseconds that keeps the window alive.
+void WaitMs(Link& link, uint32_t ms);
+// A plain sleep (no window messages).
+void SleepMs(Link& link, uint32_t ms);
+// n reads of ControlPort.
+void ReadControlPort(Link& link, uint32_t n);
+
+// Opening and releasing the port. OpenPort returns false when the system refused access
+// (quarnwire never reports failure).
+bool OpenPort(Link& link);
+void ReleasePort(Link& link);
+
+// Discovery, safe state and calibration.
+void SetSafeState(Link& link);
+void LoopbackTest(Link& link, uint8_t testByte);
+void ProbePort(Link& link);
+void RevisionTest(Link& link);
+void Calibrate(Link& link);
+// The whole search. whenFound runs once the programmer is proven and calibrated (it puts the
+// selected programming voltage back), before the log memo is hidden.
+void FindProgrammer(Link& link, const std::function<void()>& whenFound = {});
+
+// Real-time and normal priority, with the message the user sees when the system refuses.
+void RaisePriority(Link& link);
+void LowerPriority(Link& link);
+
+}  // namespace qlink

@@ -1,0 +1,84 @@
+#pragma once
+// What the core asks of a window. The three Qt front ends implement it; tests implement it
+// with a recorder. No toolkit types here: the core stays plain C++.
+//
+// The core speaks in the names of the window's own controls (`Control`), so a front end
+// maps each to its widget and a recorder keeps the latest caption, visibility and state.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class LogEnd { Top, Bottom };
+
+struct ScreenPos {
+    int x = 0;
+    int y = 0;
+};
+
+// The controls whose caption, visibility, enabled state or size the core changes.
+enum class Control {
+    StatusLine,      // StaticText3: the status line (caption; colour follows the failure marker)
+    ProgressButton,  // Quit_Func_But in quarndesk, Add_But in quarnbatch: the address in work
+    Log,             // Memo1: the log memo
+    VppButton,       // Vpp_But
+    DeviceButton,    // Device
+    DeviceList,      // Device_Box2
+    ChecksumButton,  // Chk_Sum_But
+    BufferStartButton,
+    DeviceStartButton,
+    DeviceEndButton,
+    HexStartButton,
+    HexEndButton,
+    HexOffsetButton,
+    AddressPanel,   // Panel6
+    CommandPanel,   // Panel7
+    EraseButton,    // Erase_But
+    ProgIdButton,   // Prog_ID
+    ProtectButton,  // Protect
+    Flash16Group,   // Flash_x16
+    BriskPicture,
+    TallowPicture,
+    MfgText,  // Mfg
+    DevText,  // Dev
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+
+    // Let the window handle pending events (where a Quit click or a close request lands).
+    virtual void processMessages() = 0;
+    // A timed wait that keeps the window alive (the window's timer). Closing the window ends it.
+    virtual void waitMs(unsigned ms) = 0;
+
+    // Log memo: clear, append at either end.
+    virtual void clearLog() = 0;
+    virtual void addLog(std::string_view line, LogEnd where) = 0;
+
+    // Information box with one OK button, optionally with its top-left corner at a screen position.
+    virtual void message(std::string_view text, std::optional<ScreenPos> at = std::nullopt) = 0;
+    // Confirmation box with Yes and No; true for Yes.
+    virtual bool confirm(std::string_view text) = 0;
+
+    // Captions, texts, visibility, enabled state and size of the named controls.
+    virtual void setCaption(Control control, std::string_view text) = 0;
+    virtual void setVisible(Control /*control*/, bool /*visible*/) {}
+    virtual void setEnabled(Control /*control*/, bool /*enabled*/) {}
+    virtual void setHeight(Control /*control*/, int /*pixels*/) {}
+    // Highlights a row of a list control (the device list), without clicking it.
+    virtual void selectRow(Control /*control*/, int /*row*/) {}
+
+    // The whole window: disabled during the programmer search; the title names the revision.
+    virtual void setWindowEnabled(bool /*enabled*/) {}
+    virtual void setTitle(std::string_view /*title*/) {}
+
+    // Command frame hooks for the widget side of BeginCommand and EndCommand (button sets,
+    // colours, overlays); the core does the counters, latches and priority itself.
+    virtual void commandStarted() {}
+    virtual void commandEnded() {}
+};
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#pragma once
+// A Window that keeps everything the core shows: status texts, log lines, boxes, captions.
+// Confirmation answers and what happens while messages are processed are scriptable.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace testing_support {
+
+struct Box {
+    std::string text;
+    std::optional<platform::ScreenPos> at;
+    bool confirmation = false;
+};
+
+class RecorderWindow : public platform::Window {
+public:
+    void processMessages() override;
+    void waitMs(unsigned ms) override { waits.push_back(ms); }
+    void clearLog() override;
+    void addLog(std::string_view line, platform::LogEnd where) override;
+    void message(std::string_view text, std::optional<platform::ScreenPos> at) override;
+    bool confirm(std::string_view text) override;
+    void setCaption(platform::Control control, std::string_view text) override;
+    void setVisible(platform::Control control, bool visible) override { visible_[control] = visible; events.push_back("visible"); }
+    void setEnabled(platform::Control control, bool enabled) override { enabled_[control] = enabled; }
+    void setHeight(platform::Control control, int pixels) override { height_[control] = pixels; }
+    void selectRow(platform::Control, int row) override { selectedRow = row; }
+    void setWindowEnabled(bool enabled) override { windowEnabled = enabled; }
+    void setTitle(std::string_view title) override { this->title = title; }
+    void commandStarted() override { ++commandsStarted; }
+    void commandEnded() override { ++commandsEnded; }
+
+    // What was shown.
+    std::vector<std::string> statusHistory;  // every status line caption, in order
+    std::string status() const { return caption(platform::Control::StatusLine); }
+    std::string caption(platform::Control control) const;
+    std::optional<bool> visible(platform::Control control) const;
+    std::optional<bool> enabled(platform::Control control) const;
+    std::optional<int> height(platform::Control control) const;
+    std::vector<std::string> log;  // the memo, top line first
+    int logClears = 0;
+    std::vector<Box> boxes;
+    std::vector<unsigned> waits;
+    std::vector<std::string> events;  // a coarse trail: "status", "log", "box", "visible"
+    int messagePasses = 0;
+    int selectedRow = -1;
+    bool windowEnabled = true;
+    std::string title;
+    int commandsStarted = 0;
+    int commandsEnded = 0;
+
+    // Scripting.
+    std::deque<bool> confirmAnswers;  // default Yes when empty
+    std::function<void()> onMessages;  // runs inside processMessages (a Quit click, say)
+
+private:
+    std::map<platform::Control, std::string> captions_;
+    std::map<platform::Control, bool> visible_;
+    std::map<platform::Control, bool> enabled_;
+    std::map<platform::Control, int> height_;
+};
+
+}  // namespace testing_support
