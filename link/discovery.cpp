@@ -1,0 +1,185 @@
+// Finding the programmer: the candidate ports in order, the loopback proof, the safe state,
+// the revision test and the calibration of the delay unit.
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "link/link.h"
+
+namespace qlink {
+
+namespace {
+
+std::string hex(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+void setPorts(Link& link) {
+    link.DataPort = link.PortBase;
+    link.StatusPort = static_cast<uint16_t>(link.PortBase + 1);
+    link.ControlPort = static_cast<uint16_t>(link.PortBase + 2);
+}
+
+// quarnbatch puts the calibration and not-found lines at the top of its always-visible memo.
+void logLine(Link& link, const std::string& line, bool atTopInBatch) {
+    const bool top = atTopInBatch && link.variant == Variant::Batch;
+    link.window.addLog(line, top ? platform::LogEnd::Top : platform::LogEnd::Bottom);
+}
+
+constexpr uint32_t CalibrationReads = 500000;
+constexpr uint32_t CalibrationScale = 80000;  // 500,000 reads in `elapsed` ms -> reads per 0.16 ms
+
+}  // namespace
+
+void SetSafeState(Link& link) {
+    if (link.ProgrammerFound <= 0) return;
+    const bool wire = link.variant == Variant::Wire;
+    PutLatch(link, Latch::Latch2, 0x3F);
+    PutLatch(link, Latch::Latch1, 0x62);
+    PutLatch(link, Latch::Latch11, 0x20);
+    PutLatch(link, Latch::Latch9, 0x00);
+    PutLatch(link, Latch::Latch3, wire ? 0x80 : 0x10);
+    if (wire) PutLatch(link, Latch::Latch10, 0x00);
+    const int repeats = wire ? 1 : 3;
+    for (int i = 0; i < repeats; ++i) link.port.out(link.ControlPort, 0x08);
+    for (int i = 0; i < repeats; ++i) link.port.out(link.ControlPort, 0x0C);
+}
+
+void LoopbackTest(Link& link, uint8_t testByte) {
+    PutLatch(link, Latch::Latch10, testByte);
+    ReadStatusByte(link);
+    if (link.ReadByte != testByte) link.ProgrammerFound = NotFound;
+    logLine(link, "Port-" + hex(link.PortBase, 4) + " - " + hex(testByte, 2) + " - " + hex(link.ReadByte, 2), false);
+}
+
+void ProbePort(Link& link) {
+    const bool wire = link.variant == Variant::Wire;
+    if (!wire) link.ProgrammerFound = Probing;
+    if (!OpenPort(link)) {
+        link.ProgrammerFound = NotFound;
+        return;  // access was refused: nothing was opened, so nothing is released
+    }
+    setPorts(link);
+    SetSafeState(link);
+    // quarnwire marks the probe only after the safe state, so a first search writes no safe state.
+    if (wire) link.ProgrammerFound = Probing;
+    PutLatch(link, Latch::Latch2, 0xB7);
+    LoopbackTest(link, 0xA5);
+    LoopbackTest(link, 0x5A);
+    if (link.ProgrammerFound == NotFound) ReleasePort(link);
+}
+
+// Revision IIA echoes data bit 6 on status bit 3; revision II does not.
+void RevisionTest(Link& link) {
+    int count = 0;
+    for (int i = 0; i < 128; ++i) {
+        uint8_t status = 0;
+        link.port.out(link.DataPort, 0x40);
+        for (int r = 0; r < 4; ++r) status = link.port.in(link.StatusPort);
+        if (status & 0x08) ++count;
+        link.port.out(link.DataPort, 0xBF);
+        for (int r = 0; r < 4; ++r) status = link.port.in(link.StatusPort);
+        if (!(status & 0x08)) ++count;
+    }
+    link.ProgrammerFound = count > 200 ? RevisionIIA : RevisionII;
+    link.FailureMarker = 0;
+    if (link.variant == Variant::Batch) link.window.setTitle(link.ProgrammerFound == RevisionIIA ? "Quarnel IIA" : "Quarnel II");
+}
+
+void Calibrate(Link& link) {
+    RaisePriority(link);
+    uint16_t result = 0;
+    do {
+        SetSafeState(link);
+        logLine(link, "Checking system speed...", true);
+        logLine(link, "Setting program Pulse...", true);
+        link.window.processMessages();
+        const auto before = link.clock.now();
+        const int start = before.second * 1000 + before.millisecond;
+        ReadControlPort(link, CalibrationReads);
+        const auto after = link.clock.now();
+        int end = after.second * 1000 + after.millisecond;
+        // A measurement across a minute boundary comes out non-positive and is simply repeated.
+        if (start > end) end += 1000;
+        const int elapsed = end - start;
+        result = elapsed > 0 ? static_cast<uint16_t>(CalibrationScale / static_cast<uint32_t>(elapsed)) : 0;
+    } while (result == 0);
+    LowerPriority(link);
+    link.window.processMessages();
+    link.ProgramPulse = result;
+}
+
+void FindProgrammer(Link& link, const std::function<void()>& whenFound) {
+    const Variant variant = link.variant;
+    const bool desk = variant == Variant::Desk;
+    const bool wire = variant == Variant::Wire;
+
+    // Marked failed until the revision test clears it (quarnwire has no revision test and no mark).
+    if (!wire) link.FailureMarker = 1;
+    link.PortDelay = 10;
+    if (variant != Variant::Batch) {
+        link.window.setWindowEnabled(false);
+        link.window.clearLog();
+        link.window.setVisible(platform::Control::Log, true);
+    } else {
+        link.window.clearLog();
+    }
+
+    std::array<uint16_t, 4> candidates{0x278, 0x378, 0x3BC, link.Lpt4Address};
+    size_t count = 4;
+    if (variant == Variant::Batch) candidates[3] = 0xCC00;
+    if (wire) count = 3;
+
+    for (size_t i = 0; i < count; ++i) {
+        link.PortBase = candidates[i];
+        ProbePort(link);
+        if (link.ProgrammerFound != NotFound) break;
+    }
+
+    if (link.ProgrammerFound != NotFound && !wire) {
+        SetSafeState(link);
+        SleepMs(link, 300);
+        ProbePort(link);
+    }
+
+    if (link.ProgrammerFound != NotFound) {
+        std::string caption;
+        if (wire) {
+            caption = "The Quarnel was Found at " + hex(link.PortBase, 4);
+        } else {
+            RevisionTest(link);
+            Calibrate(link);
+            caption = (link.ProgrammerFound == RevisionIIA ? "The Quarnel IIA was Found at " : "The Quarnel was Found at ") +
+                      hex(link.PortBase, 4);
+            if (variant == Variant::Batch)
+                link.window.setTitle(link.ProgrammerFound == RevisionIIA ? "Quarnel IIA" : "Quarnel II");
+        }
+        link.window.setCaption(platform::Control::StatusLine, caption);
+        if (wire) {
+            // The 1-Wire idle state.
+            PutLatch(link, Latch::Latch3, 0x20);
+            PutLatch(link, Latch::Latch2, 0x3F);
+        }
+        if (whenFound) whenFound();
+    } else if (desk) {
+        link.window.message("The Quarnel Can Not Be\nFound On LPT1, LPT2, LPT3 or LPT4.\n\n..Make Sure Your Power Pack is Plugged In..",
+                            platform::ScreenPos{375, 325});
+    } else if (wire) {
+        link.window.message("The Quarnel Can Not\nBe Found On LPT1, LPT2 or LPT3.\n\n..Make Sure Your Power Pack is Plugged In..",
+                            platform::ScreenPos{375, 325});
+    } else {
+        // Inserted at the top, the second line first, so they read in order.
+        link.window.addLog("Make Sure Your Power Pack is Plugged In..", platform::LogEnd::Top);
+        link.window.addLog("The Quarnel Can Not Be Found...", platform::LogEnd::Top);
+    }
+
+    if (variant != Variant::Batch) {
+        link.window.setVisible(platform::Control::Log, false);
+        link.window.setWindowEnabled(true);
+    }
+}
+
+}  // namespace qlink

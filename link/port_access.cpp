@@ -1,0 +1,52 @@
+// Opening and releasing the parallel port, and the process priority around timed work.
+
+#include "link/link.h"
+
+namespace qlink {
+
+namespace {
+
+constexpr uint16_t ExtendedControlOffset = 0x402;
+
+uint16_t extendedControl(const Link& link) { return static_cast<uint16_t>(link.PortBase + ExtendedControlOffset); }
+
+}  // namespace
+
+bool OpenPort(Link& link) {
+    auto& port = link.port;
+    port.setFastMode(false);
+    // Put the ECP register into standard (SPP) mode; remember what was there for the release.
+    link.SavedExtendedControl = port.in(extendedControl(link));
+    port.out(extendedControl(link), 0);
+    if (!port.needsAccess()) return true;
+
+    port.setFastMode(true);
+    const auto last = static_cast<uint16_t>(link.PortBase + 2);
+    if (auto error = port.enable(link.PortBase, last)) {
+        link.window.message("Error:" + *error);
+        // quarnwire shows the message but carries on as if the port had opened.
+        return link.variant == Variant::Wire;
+    }
+    return true;
+}
+
+void ReleasePort(Link& link) {
+    const bool wire = link.variant == Variant::Wire;
+    PutLatch(link, Latch::Latch3, wire ? 0x00 : 0x10);
+    const int repeats = wire ? 1 : 3;
+    for (int i = 0; i < repeats; ++i) link.port.out(link.ControlPort, 0x08);
+    for (int i = 0; i < repeats; ++i) link.port.out(link.ControlPort, 0x0C);
+    if (link.port.needsAccess()) link.port.disable(link.PortBase, static_cast<uint16_t>(link.PortBase + 2));
+    link.port.setFastMode(false);
+    link.port.out(extendedControl(link), link.SavedExtendedControl);
+}
+
+void RaisePriority(Link& link) {
+    if (!link.priority.setRealtime()) link.window.message("Error Setting Priority Class...");
+}
+
+void LowerPriority(Link& link) {
+    if (!link.priority.setNormal()) link.window.message("Error Setting Priority Class...");
+}
+
+}  // namespace qlink

@@ -1,0 +1,32 @@
+#pragma once
+// Direct port I/O on x86 with ioperm + inb/outb: needs root or CAP_SYS_RAWIO.
+// Accesses outside the ranges opened so far are dropped (reads give 0xFF) instead of faulting.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/port_io.h"
+
+namespace platform {
+
+class DirectPort final : public PortIo {
+public:
+    ~DirectPort() override;
+    void out(uint16_t port, uint8_t value) override;
+    uint8_t in(uint16_t port) override;
+    bool needsAccess() const override { return true; }
+    std::optional<std::string> enable(uint16_t first, uint16_t last) override;
+    void disable(uint16_t first, uint16_t last) override;
+
+private:
+    bool allowed(uint16_t port);
+    std::optional<std::string> grant(uint16_t first, uint16_t count);
+
+    struct Range {
+        uint16_t first, count;
+    };
+    std::vector<Range> granted_;
+};
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+#include "platform/options.h"
+
+#include <array>
+
+namespace platform {
+
+namespace {
+
+// Options of the simulator that take a value; --sim-list takes none.
+constexpr std::array<std::string_view, 5> SimValueOptions = {"sim-part", "sim-image", "sim-base", "sim-revision",
+                                                             "sim-fault"};
+
+bool isSimValueOption(std::string_view name) {
+    for (auto o : SimValueOptions)
+        if (o == name) return true;
+    return false;
+}
+
+}  // namespace
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+    ParsedOptions result;
+    auto& o = result.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (arg.rfind("--", 0) != 0) {
+            result.error = "unexpected argument '" + std::string(arg) + "'";
+            return result;
+        }
+        std::string name(arg.substr(2));
+        std::optional<std::string> value;
+        if (auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        const bool takesValue = name == "port" || name == "trace" || isSimValueOption(name);
+        if (takesValue && !value) {
+            if (i + 1 >= args.size()) {
+                result.error = "option --" + name + " needs a value";
+                return result;
+            }
+            value = args[++i];
+        } else if (!takesValue && value) {
+            result.error = "option --" + name + " takes no value";
+            return result;
+        }
+
+        if (name == "port") {
+            if (*value == "sim")
+                o.port = PortKind::Sim;
+            else if (*value == "ppdev")
+                o.port = PortKind::Ppdev;
+            else if (*value == "direct")
+                o.port = PortKind::Direct;
+            else {
+                result.error = "--port must be sim, ppdev or direct, not '" + *value + "'";
+                return result;
+            }
+        } else if (name == "trace") {
+            if (value->empty()) {
+                result.error = "--trace needs a file name";
+                return result;
+            }
+            o.tracePath = *value;
+        } else if (isSimValueOption(name)) {
+            o.sim.emplace_back(name, *value);
+        } else if (name == "sim-list") {
+            o.simList = true;
+        } else if (name == "list-devices") {
+            o.listDevices = true;
+        } else if (name == "help") {
+            o.help = true;
+        } else {
+            result.error = "unknown option --" + name;
+            return result;
+        }
+    }
+    return result;
+}
+
+std::string OptionsHelp(std::string_view program) {
+    std::string text = "Usage: " + std::string(program) + " [options]\n";
+    text +=
+        "  --port sim|ppdev|direct  the programmer to drive: the simulated one (default),\n"
+        "                           a parallel port through /dev/parportN, or direct I/O (root)\n"
+        "  --trace FILE             record every port access and sleep in FILE\n"
+        "  --sim-part NAME          the simulated chip in the socket (see --sim-list)\n"
+        "  --sim-image FILE         the simulated chip's contents, kept between runs\n"
+        "  --sim-base ADDR          the simulated programmer's port address (default 0x378)\n"
+        "  --sim-revision II|IIA    the simulated programmer's revision\n"
+        "  --sim-fault LIST         faults to inject, comma-separated (power-off, backwards,\n"
+        "                           empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR, ...)\n"
+        "  --sim-list               print the simulated part names and exit\n"
+        "  --list-devices           print the device list and exit\n"
+        "  --help                   print this text and exit\n";
+    return text;
+}
+
+}  // namespace platform

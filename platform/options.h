@@ -1,0 +1,39 @@
+#pragma once
+// The command-line options every program of the suite takes (after the window toolkit has
+// removed its own):
+//   --port sim|ppdev|direct   which programmer to drive (default: the simulated one)
+//   --trace FILE              record every port access and sleep
+//   --sim-part NAME, --sim-image FILE, --sim-base ADDR, --sim-revision II|IIA,
+//   --sim-fault LIST, --sim-list  the simulated programmer (checked by the simulator itself)
+//   --list-devices            print the device list and exit
+//   --help
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+enum class PortKind { Sim, Ppdev, Direct };
+
+struct ProgramOptions {
+    PortKind port = PortKind::Sim;
+    std::string tracePath;
+    // --sim-… options by name without the dashes ("sim-part"), in the order given.
+    std::vector<std::pair<std::string, std::string>> sim;
+    bool simList = false;
+    bool listDevices = false;
+    bool help = false;
+};
+
+struct ParsedOptions {
+    ProgramOptions options;
+    std::optional<std::string> error;  // a message for the user; the program exits with status 2
+};
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+std::string OptionsHelp(std::string_view program);
+
+}  // namespace platform
