@@ -1,0 +1,66 @@
+#include "engine/command_frame.h"
+
+#include "image/address_window.h"
+
+namespace engine {
+
+using platform::Control;
+
+void ResetOperation(Session& session) {
+    qlink::SetSafeState(session.link);
+    auto& im = session.image;
+    im.CurrentAddress = im.DeviceStart;
+    im.BufferIndex = im.BufferStart;
+    session.engine.LoadedPage = 0xFFFF;
+    im.QuitRequested = 0;
+    session.link.DelayMultiplier = 1;
+    session.engine.SectorFill = 0;
+}
+
+std::string ProgressCaption(qlink::Variant variant, int32_t address) {
+    const std::string digits = image::Hex(static_cast<uint32_t>(address), 5);
+    return variant == qlink::Variant::Batch ? digits : "&Quit = " + digits;
+}
+
+void ShowProgress(Session& session) {
+    session.window().setCaption(Control::ProgressButton,
+                                ProgressCaption(session.variant(), session.image.CurrentAddress));
+}
+
+void BeginCommand(Session& session) {
+    ResetOperation(session);
+    // Buttons disabled, memo and help hidden, address panel shown, status line yellow.
+    session.window().commandStarted();
+    session.link.FailureMarker = 0;
+    ShowProgress(session);
+    session.window().processMessages();
+}
+
+void EndCommand(Session& session) {
+    // Buttons back by programmer and file type, overlays hidden, status colour by the marker.
+    session.window().commandEnded();
+    ShowProgress(session);
+    qlink::LowerPriority(session.link);
+    ResetOperation(session);
+    session.window().processMessages();
+}
+
+void ShowAddressWindow(Session& session) {
+    auto& im = session.image;
+    image::ClampAddressWindow(im);
+    auto& w = session.window();
+    w.setCaption(Control::BufferStartButton, image::BufferStartCaption(im));
+    w.setCaption(Control::DeviceStartButton, image::DeviceStartCaption(im));
+    w.setCaption(Control::DeviceEndButton, image::DeviceEndCaption(im));
+    w.setCaption(Control::HexStartButton, image::HexStartCaption(im));
+    w.setCaption(Control::HexEndButton, image::HexEndCaption(im));
+    w.setCaption(Control::HexOffsetButton, image::HexOffsetCaption(im));
+    EndCommand(session);
+}
+
+void RequestQuit(Session& session) {
+    session.image.QuitRequested = QuitByUser;
+    session.window().processMessages();
+}
+
+}  // namespace engine
