@@ -77,10 +77,11 @@ void PpdevPort::close() {
 }
 
 void PpdevPort::out(uint16_t port, uint8_t value) {
-    if (port == static_cast<uint16_t>(base_ + ExtendedControlOffset) || fd_ < 0) {
+    if (fd_ < 0 || port == static_cast<uint16_t>(base_ + ExtendedControlOffset)) {
         // The ECP register is not reachable through ppdev; writing it means "standard mode",
-        // which the driver gives us on claim. Remember the value for the read-back.
-        extendedControl_ = value;
+        // which the driver sets on claim. Before the port is open nothing is reachable at all.
+        // Remember the value so the read-back sees it, as it would on the hardware.
+        unreachable_[port] = value;
         return;
     }
     unsigned char byte = value;
@@ -92,7 +93,10 @@ void PpdevPort::out(uint16_t port, uint8_t value) {
 }
 
 uint8_t PpdevPort::in(uint16_t port) {
-    if (port == static_cast<uint16_t>(base_ + ExtendedControlOffset) || fd_ < 0) return extendedControl_;
+    if (fd_ < 0 || port == static_cast<uint16_t>(base_ + ExtendedControlOffset)) {
+        auto it = unreachable_.find(port);
+        return it == unreachable_.end() ? 0xFF : it->second;
+    }
     unsigned char byte = 0xFF;
     if (port == base_)
         (void)::ioctl(fd_, PPRDATA, &byte);

@@ -3,6 +3,7 @@
 // members of the `lp` group. The port is chosen by its I/O base address, as the kernel lists it
 // in /proc/sys/dev/parport/parportN/base-addr.
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -34,7 +35,7 @@ private:
     std::string devRoot_;
     int fd_ = -1;
     uint16_t base_ = 0;
-    uint8_t extendedControl_ = 0;  // what the ECP register reads back as
+    std::map<uint16_t, uint8_t> unreachable_;  // what ports outside ppdev's reach read back as
 };
 
 }  // namespace platform

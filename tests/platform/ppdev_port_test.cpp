@@ -1,0 +1,51 @@
+// The ppdev backend picks /dev/parportN by the base address the kernel lists for it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ppdev_port.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FakeProcTree {
+    FakeProcTree() {
+        root = fs::temp_directory_path() / ("quarnel-parport-" + std::to_string(::getpid()));
+        fs::create_directories(root / "parport0");
+        fs::create_directories(root / "parport1");
+        fs::create_directories(root / "other");
+        std::ofstream(root / "parport0" / "base-addr") << "888\t1912\n";  // 0x378
+        std::ofstream(root / "parport1" / "base-addr") << "632\t0\n";     // 0x278
+    }
+    ~FakeProcTree() { fs::remove_all(root); }
+    fs::path root;
+};
+
+}  // namespace
+
+TEST(PpdevPort, FindsTheDeviceByBaseAddress) {
+    FakeProcTree tree;
+    platform::PpdevPort port(tree.root.string(), "/fake-dev");
+    EXPECT_EQ(port.deviceFor(0x378), "/fake-dev/parport0");
+    EXPECT_EQ(port.deviceFor(0x278), "/fake-dev/parport1");
+    EXPECT_FALSE(port.deviceFor(0x3BC));
+}
+
+TEST(PpdevPort, AMissingPortOrDeviceIsAnErrorNotACrash) {
+    FakeProcTree tree;
+    platform::PpdevPort port(tree.root.string(), "/nonexistent-dev");
+    auto missing = port.enable(0x3BC, 0x3BE);
+    ASSERT_TRUE(missing);
+    EXPECT_NE(missing->find("03BC"), std::string::npos);
+    auto unopenable = port.enable(0x378, 0x37A);
+    ASSERT_TRUE(unopenable);
+    EXPECT_NE(unopenable->find("/nonexistent-dev/parport0"), std::string::npos);
+    // Without an open port, accesses go nowhere and reads are harmless.
+    port.out(0x378, 0x55);
+    EXPECT_EQ(port.in(0x379), 0xFF);
+    port.out(0x77A, 0x00);  // the ECP register keeps what was written
+    EXPECT_EQ(port.in(0x77A), 0x00);
+}
