@@ -33,7 +33,7 @@ public:
     void clearLog() override {}
     void addLog(std::string_view, platform::LogEnd) override {}
     void message(std::string_view, std::optional<platform::ScreenPos>) override {}
-    bool confirm(std::string_view) override { return true; }
+    bool confirm(std::string_view, std::optional<platform::ScreenPos>) override { return true; }
     void setCaption(platform::Control, std::string_view) override {}
 };
 

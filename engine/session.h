@@ -52,8 +52,9 @@ struct Options {
     uint16_t ProgramPass = 1;  // overprogram multiplier
     int SocketTest = 1;        // BkWds_Test's Tag (quarnbatch: BkWds, 3 after a failure)
     int AutoId = 1;            // Auto_ID's Tag
-    int AutoVerify = 0;
+    int AutoVerify = 1;        // Auto_Verify's Tag: verify after programming
     int LargeButtons = 0;      // Scale's Tag
+    int DevProgram = 0;        // quarnbatch's Dev_Program mark: the last PROGRAM succeeded
 };
 
 // What the last identification read.

@@ -35,7 +35,7 @@ constexpr uint32_t CalibrationScale = 80000;  // 500,000 reads in `elapsed` ms -
 }  // namespace
 
 void SetSafeState(Link& link) {
-    if (link.ProgrammerFound <= 0) return;
+    if (link.ProgrammerFound <= 0 || link.PortClosed) return;
     const bool wire = link.variant == Variant::Wire;
     PutLatch(link, Latch::Latch2, 0x3F);
     PutLatch(link, Latch::Latch1, 0x62);

@@ -16,6 +16,7 @@ void out(Link& link, uint16_t port, uint8_t value) { link.port.out(port, value);
 // The repeated identical writes are the only settling time the strobe gets: each one is a real
 // port access, issued in order through the virtual PortIo, so nothing can merge or drop them.
 void WriteLatch(Link& link, Latch latch) {
+    if (link.PortClosed) return;
     const auto code = static_cast<uint8_t>(latch);
     const int before = link.variant == Variant::Wire ? 1 : 3;
     out(link, link.DataPort, link.LatchByte);
@@ -33,6 +34,7 @@ void PutLatch(Link& link, Latch latch, uint32_t value) {
 // The programmer presents the high nibble while control bit 2 is low and the low nibble while it
 // is high, on status bits 7..4; the port inverts bit 7.
 void ReadStatusByte(Link& link) {
+    if (link.PortClosed) return;
     const bool wire = link.variant == Variant::Wire;
     const int settle = wire ? 3 : 4;
     const int reads = wire ? 1 : 4;
@@ -52,6 +54,7 @@ void ReadStatusByte(Link& link) {
 
 // Every wait is a count of real ControlPort reads: the calibration measured exactly this loop.
 void ReadControlPort(Link& link, uint32_t n) {
+    if (link.PortClosed) return;
     for (uint32_t i = 0; i < n; ++i) (void)link.port.in(link.ControlPort);
 }
 

@@ -64,6 +64,9 @@ struct Link {
     // The failure marker of the current command: the status line's Tag in quarndesk, the log
     // memo's Tag in quarnbatch. 0 no failure, 1 a failure was marked.
     int FailureMarker = 0;
+    // Set once the port has been released for good (the window closed): from then on no latch
+    // write, status read or wait touches the port, whatever a command still running tries.
+    bool PortClosed = false;
 };
 
 // Latch protocol.
@@ -86,6 +89,8 @@ void ReadControlPort(Link& link, uint32_t n);
 // (quarnwire never reports failure).
 bool OpenPort(Link& link);
 void ReleasePort(Link& link);
+// The final release when the program ends: ReleasePort, then no further port access.
+void ClosePort(Link& link);
 
 // Discovery, safe state and calibration.
 void SetSafeState(Link& link);

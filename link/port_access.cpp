@@ -41,6 +41,11 @@ void ReleasePort(Link& link) {
     link.port.out(extendedControl(link), link.SavedExtendedControl);
 }
 
+void ClosePort(Link& link) {
+    ReleasePort(link);
+    link.PortClosed = true;
+}
+
 void RaisePriority(Link& link) {
     if (!link.priority.setRealtime()) link.window.message("Error Setting Priority Class...");
 }

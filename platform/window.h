@@ -61,7 +61,7 @@ public:
     // Information box with one OK button, optionally with its top-left corner at a screen position.
     virtual void message(std::string_view text, std::optional<ScreenPos> at = std::nullopt) = 0;
     // Confirmation box with Yes and No; true for Yes.
-    virtual bool confirm(std::string_view text) = 0;
+    virtual bool confirm(std::string_view text, std::optional<ScreenPos> at = std::nullopt) = 0;
 
     // Captions, texts, visibility, enabled state and size of the named controls.
     virtual void setCaption(Control control, std::string_view text) = 0;

@@ -158,3 +158,18 @@ TEST(PortAccess, ReleaseOfTheWireVariantIsShort) {
     EXPECT_EQ(Lines(writes.end() - 3, writes.end()), (Lines{"out 037A 08", "out 037A 0C", "out 077A 00"}));
     EXPECT_EQ(wire.port.disabled.size(), 1u);
 }
+
+TEST(PortAccess, NothingTouchesThePortAfterTheFinalRelease) {
+    LinkFixture f;
+    f.link.ProgrammerFound = RevisionIIA;
+    ClosePort(f.link);
+    const size_t released = f.port.log.size();
+    EXPECT_GT(released, 0u);
+    PutLatch(f.link, Latch::Latch10, 0x5A);
+    ReadStatusByte(f.link);
+    f.link.DelayMultiplier = 10;
+    f.link.DelayUnit = 10;
+    WaitDelayUnits(f.link);
+    SetSafeState(f.link);
+    EXPECT_EQ(f.port.log.size(), released);
+}

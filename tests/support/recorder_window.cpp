@@ -25,8 +25,8 @@ void RecorderWindow::message(std::string_view text, std::optional<platform::Scre
     events.push_back("box");
 }
 
-bool RecorderWindow::confirm(std::string_view text) {
-    boxes.push_back({std::string(text), std::nullopt, true});
+bool RecorderWindow::confirm(std::string_view text, std::optional<platform::ScreenPos> at) {
+    boxes.push_back({std::string(text), at, true});
     events.push_back("box");
     if (confirmAnswers.empty()) return true;
     bool answer = confirmAnswers.front();

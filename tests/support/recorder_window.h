@@ -26,7 +26,7 @@ public:
     void clearLog() override;
     void addLog(std::string_view line, platform::LogEnd where) override;
     void message(std::string_view text, std::optional<platform::ScreenPos> at) override;
-    bool confirm(std::string_view text) override;
+    bool confirm(std::string_view text, std::optional<platform::ScreenPos> at) override;
     void setCaption(platform::Control control, std::string_view text) override;
     void setVisible(platform::Control control, bool visible) override { visible_[control] = visible; events.push_back("visible"); }
     void setEnabled(platform::Control control, bool enabled) override { enabled_[control] = enabled; }
