@@ -1,0 +1,212 @@
+#include "image/editor.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace image {
+
+namespace {
+
+std::string HexDigits(uint64_t value, int digits) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(value));
+    return text;
+}
+
+int HexDigitValue(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    return -1;
+}
+
+// Rounds down to a multiple of 16, also for negative values.
+int64_t RowStart(int64_t offset) { return offset >= 0 ? offset / 16 * 16 : -((-offset + 15) / 16 * 16); }
+
+}  // namespace
+
+int64_t EditorImageEnd(const Image& image, bool hasIdArea, int idTop) {
+    int64_t base = int64_t{image.DeviceTop} + image.BufferStart;
+    if (hasIdArea) base += idTop + 1;
+    const int64_t end = image.SplitMode == 0 ? base : 2 * base + 1;
+    // The editor never shows or edits a byte outside the buffer.
+    return std::min<int64_t>(end, int64_t{image.size()} - 1);
+}
+
+char EditorChar(uint8_t byte) { return byte >= 0x20 && byte <= 0x7F ? static_cast<char>(byte) : '.'; }
+
+std::string EditorLine(const Image& image, int64_t rowOffset) {
+    std::string line = HexDigits(static_cast<uint64_t>(std::max<int64_t>(rowOffset, 0)), 6);
+    line.resize(EditorLineLength, ' ');
+    for (int c = 0; c < EditorColumns; ++c) {
+        const int64_t at = rowOffset + c;
+        if (!image.holds(at)) continue;
+        const uint8_t byte = image.Buffer[static_cast<size_t>(at)];
+        const std::string hex = HexDigits(byte, 2);
+        line[EditorHexColumn + 3 * c] = hex[0];
+        line[EditorHexColumn + 1 + 3 * c] = hex[1];
+        line[EditorAsciiColumn + c] = EditorChar(byte);
+    }
+    return line;
+}
+
+void Editor::open(int64_t imageEnd) {
+    imageEnd_ = std::min<int64_t>(imageEnd, int64_t{image_.size()} - 1);
+    const int64_t start = image_.BufferStart;
+    pageStart_ = RowStart(start);
+    row_ = 0;
+    column_ = static_cast<int>(start - pageStart_);
+    showPage();
+}
+
+int64_t Editor::lastPageStart() const {
+    // The aligned page whose last row holds the image's last byte.
+    const int64_t lastRow = RowStart(imageEnd_);
+    return lastRow - (EditorPageBytes - EditorColumns);
+}
+
+void Editor::showPage() {
+    if (pageStart_ > lastPageStart()) pageStart_ = lastPageStart();
+    if (pageStart_ < 0) {
+        pageStart_ = 0;
+        row_ = 0;
+        column_ = 0;
+    }
+    lowNibble_ = false;
+}
+
+void Editor::changePage(int64_t delta) {
+    pageStart_ += delta;
+    showPage();
+}
+
+void Editor::wrap() {
+    if (column_ < 0) {
+        column_ = EditorColumns - 1;
+        --row_;
+    } else if (column_ >= EditorColumns) {
+        column_ = 0;
+        ++row_;
+    }
+    if (row_ < 0) {
+        row_ = EditorRows - 1;
+        changePage(-EditorPageBytes);
+    } else if (row_ >= EditorRows) {
+        row_ = 0;
+        changePage(EditorPageBytes);
+    }
+}
+
+bool Editor::keyDown(EditorKey key) {
+    const int64_t before = pageStart_;
+    bool paged = false;
+    switch (key) {
+        case EditorKey::PageUp:
+            changePage(-EditorPageBytes);
+            paged = true;
+            break;
+        case EditorKey::PageDown:
+            changePage(EditorPageBytes);
+            paged = true;
+            break;
+        case EditorKey::End:
+            lowNibble_ = false;
+            column_ = EditorColumns - 1;
+            break;
+        case EditorKey::Home:
+            lowNibble_ = false;
+            column_ = 0;
+            break;
+        case EditorKey::Left:
+            if (lowNibble_)
+                lowNibble_ = false;  // back to the high digit of the same byte
+            else
+                --column_;
+            break;
+        case EditorKey::Up: --row_; break;
+        case EditorKey::Right:
+            lowNibble_ = false;
+            ++column_;
+            break;
+        case EditorKey::Down: ++row_; break;
+        case EditorKey::Other: break;
+    }
+    // Runs for every key, so a column left past the row by the last typed character moves on
+    // before the next one is stored.
+    wrap();
+    return paged || pageStart_ != before;
+}
+
+bool Editor::keyPress(char ch) {
+    wrap();  // the cell a typed character lands in is always on the page
+    const auto at = static_cast<size_t>(cellOffset());
+    if (!image_.holds(cellOffset())) return false;
+    uint8_t& byte = image_.Buffer[at];
+    if (asciiSide_) {
+        byte = static_cast<uint8_t>(ch);
+        ++column_;
+        return true;
+    }
+    const int v = HexDigitValue(ch);
+    if (v < 0) return false;
+    if (!lowNibble_) {
+        byte = static_cast<uint8_t>(v * 16 + (byte & 0x0F));
+        lowNibble_ = true;
+    } else {
+        byte = static_cast<uint8_t>((byte & 0xF0) + v);
+        lowNibble_ = false;
+        ++column_;
+    }
+    return true;
+}
+
+void Editor::click(int line, int column) {
+    row_ = std::clamp(line, 0, EditorRows - 1);
+    int x = std::max(column - 7, 0);
+    if (x < 48) {
+        asciiSide_ = false;
+        column_ = std::min(x / 3, EditorColumns - 1);
+        lowNibble_ = x % 3 == 2;  // the click was on the second digit
+    } else {
+        asciiSide_ = true;
+        lowNibble_ = false;
+        x = std::max(x, 51);
+        column_ = std::min(x - 51, EditorColumns - 1);
+    }
+}
+
+void Editor::jumpTo(uint64_t address) {
+    pageStart_ = static_cast<int64_t>(address & 0x1FFFFF0);
+    showPage();
+}
+
+std::string Editor::line(int row) const { return EditorLine(image_, pageStart_ + int64_t{EditorColumns} * row); }
+
+std::vector<std::string> Editor::pageLines() const {
+    std::vector<std::string> lines;
+    lines.reserve(EditorRows);
+    for (int r = 0; r < EditorRows; ++r) lines.push_back(line(r));
+    return lines;
+}
+
+EditorCaret Editor::caret() const {
+    // A column just past the row (after typing its last byte) shows on the next row's first cell.
+    int row = row_;
+    int column = column_;
+    if (column >= EditorColumns) {
+        column = 0;
+        ++row;
+    }
+    if (row >= EditorRows) return {EditorRows - 1, EditorLineLength};
+    if (asciiSide_) return {row, EditorAsciiColumn + column};
+    return {row, EditorHexColumn + 3 * column + (lowNibble_ ? 1 : 0)};
+}
+
+std::string Editor::info() const {
+    const int64_t at = std::clamp<int64_t>(cellOffset(), 0, int64_t{image_.size()} - 1);
+    const uint8_t byte = image_.Buffer[static_cast<size_t>(at)];
+    return "Address=" + HexDigits(static_cast<uint64_t>(at), 6) + "             Hex Data=" + HexDigits(byte, 2) +
+           "               Ascii Data=" + std::string(1, EditorChar(byte));
+}
+
+}  // namespace image
