@@ -12,7 +12,8 @@ constexpr std::array<int, HighestDeviceNumber + 1> MakeRowIndex() {
     for (int& entry : index) entry = -1;
     for (std::size_t row = 0; row < DeviceList.size(); ++row) {
         const int number = DeviceList[row].DeviceNumber;
-        if (number > 0 && number <= HighestDeviceNumber && index[number] < 0) index[number] = static_cast<int>(row);
+        if (number > 0 && number <= HighestDeviceNumber && index[number] < 0)
+            index[number] = static_cast<int>(row);
     }
     return index;
 }

@@ -50,15 +50,27 @@ std::string ListingLine(const DeviceRow& row) {
     if (row.Protect) AddWord(extras, "Protect");
     if (row.SectorSize != 0) AddWord(extras, "Sector=" + std::to_string(row.SectorSize));
     switch (row.note) {
-        case Note::None: break;
-        case Note::BriskPicture: AddWord(extras, "Brisk"); break;
-        case Note::TallowPicture: AddWord(extras, "Tallow"); break;
-        case Note::QuarnelIIMessage: AddWord(extras, "QuarnelII"); break;
-        case Note::Flash16Group: AddWord(extras, "Flash_x16"); break;
+        case Note::None:
+            break;
+        case Note::BriskPicture:
+            AddWord(extras, "Brisk");
+            break;
+        case Note::TallowPicture:
+            AddWord(extras, "Tallow");
+            break;
+        case Note::QuarnelIIMessage:
+            AddWord(extras, "QuarnelII");
+            break;
+        case Note::Flash16Group:
+            AddWord(extras, "Flash_x16");
+            break;
         // The pin-1 parts show the byte-order group too.
-        case Note::Pin1Message: AddWord(extras, "Flash_x16,Pin1"); break;
+        case Note::Pin1Message:
+            AddWord(extras, "Flash_x16,Pin1");
+            break;
     }
-    return Line(row.DeviceNumber, row.RowText, row.Caption, row.FamilyCode, row.DeviceEnd, row.VppCode, extras);
+    return Line(row.DeviceNumber, row.RowText, row.Caption, row.FamilyCode, row.DeviceEnd, row.VppCode,
+                extras);
 }
 
 std::string ListingLine(const BatchDevice& device) {

@@ -74,10 +74,18 @@ struct Sector {
 
 constexpr DeviceRow operator|(DeviceRow row, Flag flag) {
     switch (flag) {
-        case Flag::AddressStrobe: row.AddressStrobe = true; break;
-        case Flag::Blank00: row.BlankValue = 0x00; break;
-        case Flag::EraseBut: row.EraseBut = true; break;
-        case Flag::Protect: row.Protect = true; break;
+        case Flag::AddressStrobe:
+            row.AddressStrobe = true;
+            break;
+        case Flag::Blank00:
+            row.BlankValue = 0x00;
+            break;
+        case Flag::EraseBut:
+            row.EraseBut = true;
+            break;
+        case Flag::Protect:
+            row.Protect = true;
+            break;
     }
     return row;
 }

@@ -182,31 +182,45 @@ std::span<const Manufacturer> Manufacturers() { return ManufacturerTable; }
 
 std::span<const DeviceId> DeviceIds(Maker maker) {
     switch (maker) {
-        case Maker::AMD: return AMDIds;
-        case Maker::Fujitsu: return FujitsuIds;
-        case Maker::Atmel: return AtmelIds;
-        case Maker::ST: return STIds;
-        case Maker::Microchip: return MicrochipIds;
-        case Maker::Intel: return IntelIds;
-        case Maker::National: return NationalIds;
-        case Maker::TI: return TIIds;
-        case Maker::Toshiba: return ToshibaIds;
-        case Maker::OKI: return OKIIds;
-        case Maker::SST: return SSTIds;
-        case Maker::WinBond: return WinBondIds;
+        case Maker::AMD:
+            return AMDIds;
+        case Maker::Fujitsu:
+            return FujitsuIds;
+        case Maker::Atmel:
+            return AtmelIds;
+        case Maker::ST:
+            return STIds;
+        case Maker::Microchip:
+            return MicrochipIds;
+        case Maker::Intel:
+            return IntelIds;
+        case Maker::National:
+            return NationalIds;
+        case Maker::TI:
+            return TIIds;
+        case Maker::Toshiba:
+            return ToshibaIds;
+        case Maker::OKI:
+            return OKIIds;
+        case Maker::SST:
+            return SSTIds;
+        case Maker::WinBond:
+            return WinBondIds;
     }
     return {};
 }
 
 const Manufacturer* FindManufacturer(uint32_t mfgId) {
     const auto table = Manufacturers();
-    const auto hit = std::find_if(table.begin(), table.end(), [&](const Manufacturer& m) { return m.MfgId == mfgId; });
+    const auto hit =
+        std::find_if(table.begin(), table.end(), [&](const Manufacturer& m) { return m.MfgId == mfgId; });
     return hit == table.end() ? nullptr : &*hit;
 }
 
 const DeviceId* FindDeviceId(Maker maker, uint32_t devId) {
     const auto table = DeviceIds(maker);
-    const auto hit = std::find_if(table.begin(), table.end(), [&](const DeviceId& d) { return d.DevId == devId; });
+    const auto hit =
+        std::find_if(table.begin(), table.end(), [&](const DeviceId& d) { return d.DevId == devId; });
     return hit == table.end() ? nullptr : &*hit;
 }
 

@@ -29,11 +29,20 @@ void ShowAdapterPicture(engine::Session& session, Control picture, std::string_v
 void ShowNote(engine::Session& session, Note note) {
     auto& window = session.window();
     switch (note) {
-        case Note::None: break;
-        case Note::BriskPicture: ShowAdapterPicture(session, Control::BriskPicture, BriskPictureText()); break;
-        case Note::TallowPicture: ShowAdapterPicture(session, Control::TallowPicture, TallowPictureText()); break;
-        case Note::QuarnelIIMessage: window.message(QuarnelIIOnlyText); break;
-        case Note::Flash16Group: window.setVisible(Control::Flash16Group, true); break;
+        case Note::None:
+            break;
+        case Note::BriskPicture:
+            ShowAdapterPicture(session, Control::BriskPicture, BriskPictureText());
+            break;
+        case Note::TallowPicture:
+            ShowAdapterPicture(session, Control::TallowPicture, TallowPictureText());
+            break;
+        case Note::QuarnelIIMessage:
+            window.message(QuarnelIIOnlyText);
+            break;
+        case Note::Flash16Group:
+            window.setVisible(Control::Flash16Group, true);
+            break;
         case Note::Pin1Message:
             window.setVisible(Control::Flash16Group, true);
             window.message(RemovePin1Text);

@@ -14,10 +14,11 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--batch") == 0) {
             batch = true;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::puts("usage: quarn-devices [--batch]\n"
-                      "Lists the supported devices, one per line, tab-separated:\n"
-                      "number, list row, caption, family code, last address, voltage code, extras.\n"
-                      "--batch lists the command-file program's table instead.");
+            std::puts(
+                "usage: quarn-devices [--batch]\n"
+                "Lists the supported devices, one per line, tab-separated:\n"
+                "number, list row, caption, family code, last address, voltage code, extras.\n"
+                "--batch lists the command-file program's table instead.");
             return 0;
         } else {
             std::fprintf(stderr, "quarn-devices: unknown option '%s' (try --help)\n", argv[i]);
