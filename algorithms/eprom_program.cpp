@@ -1,0 +1,93 @@
+#include "algorithms/eprom_program.h"
+
+#include "algorithms/source_byte.h"
+#include "engine/bus.h"
+#include "engine/command_frame.h"
+#include "engine/control_states.h"
+#include "image/address_window.h"
+
+namespace algorithms {
+
+namespace {
+
+using qlink::Latch;
+
+constexpr uint16_t GiveUp = 90;        // a bit that must go from 0 to 1: no pulse can mend it
+constexpr uint16_t LongestPulse = 80;  // widths 1, 2 … 128: eight pulses at most
+
+// Pulses until the byte reads back; returns with CheckPassed set and DelayMultiplier at the
+// width of the last pulse.
+void PulseUntilVerified(engine::Session& s) {
+    auto& e = s.engine;
+    auto& link = s.link;
+    link.DelayMultiplier = 0;
+    do {
+        link.DelayMultiplier = link.DelayMultiplier == 0 ? 1 : static_cast<uint16_t>(link.DelayMultiplier * 2);
+        engine::ProgramStrobe(s);
+        qlink::ReadStatusByte(link);
+        if (link.ReadByte == e.DataByte) {
+            e.CheckPassed = 1;
+        } else {
+            e.CheckPassed = 0;
+            if ((e.DataByte & link.ReadByte) != e.DataByte) link.DelayMultiplier = GiveUp;
+        }
+    } while (e.CheckPassed != 1 && link.DelayMultiplier <= LongestPulse);
+}
+
+}  // namespace
+
+void EpromAdaptiveProgram(engine::Session& s) {
+    auto& e = s.engine;
+    auto& image = s.image;
+    do {
+        e.CheckPassed = 1;
+        if (!FetchSourceByte(s)) {
+            e.CheckPassed = 0;
+        } else if (e.DataByte != s.device.BlankValue) {
+            engine::LoadAddress(s);
+            engine::Put(s, Latch::Latch10, e.DataByte);
+            PulseUntilVerified(s);
+            if (e.CheckPassed == 1) {
+                // The overprogram pulse: the product is kept to 16 bits, as the pulse counter holds it.
+                s.link.DelayMultiplier = static_cast<uint16_t>(s.link.DelayMultiplier * s.options.ProgramPass);
+                engine::ProgramStrobe(s);
+            }
+        }
+        if (e.CheckPassed == 0) image.QuitRequested += 1;
+        image::NextAddress(image);
+    } while (image.QuitRequested <= 0);
+}
+
+void EpromFixedProgram(engine::Session& s) {
+    auto& e = s.engine;
+    auto& image = s.image;
+    bool ranPastBuffer = false;
+    do {
+        if (FetchSourceByte(s)) {
+            engine::LoadAddress(s);
+            engine::Put(s, Latch::Latch10, e.DataByte);
+            s.link.DelayMultiplier = 4;
+            engine::ProgramStrobe(s);
+        } else {
+            ranPastBuffer = true;
+        }
+        image::NextAddress(image);
+    } while (image.QuitRequested <= 0);
+
+    engine::ResetOperation(s);
+    if (s.isBatch())
+        s.window().addLog("Verifying Device to Buffer....", platform::LogEnd::Top);
+    else
+        s.window().setCaption(platform::Control::StatusLine, "Verifying Device to Buffer....");
+    engine::SetReadMode(s);
+    e.CheckPassed = ranPastBuffer ? 0 : 1;
+    do {
+        const bool haveSource = FetchSourceByte(s);
+        engine::ReadDeviceByte(s);
+        if (!haveSource || e.DataByte != s.link.ReadByte) e.CheckPassed = 0;
+        image::NextAddress(image);
+    } while (image.QuitRequested <= 0);
+    if (e.CheckPassed == 0) s.link.FailureMarker = 1;
+}
+
+}  // namespace algorithms

@@ -1,0 +1,34 @@
+#pragma once
+// The erase dispatch: one table for quarndesk's Erase button and quarnbatch's ERASE command.
+
+#include <optional>
+
+#include "engine/session.h"
+
+namespace algorithms {
+
+enum class EraseAlgorithm {
+    HighVoltage,
+    JedecChip5555,
+    Sst28sfChip,
+    JedecChip555,
+    FlashQuick,
+    BootBlock,
+    MxChip,
+    LpcChip,
+    FwhBlock,
+    IntelX16Block,
+    AmdX16Chip,
+};
+
+// The erase algorithm of a family, or none (nothing to erase: the command reports success).
+std::optional<EraseAlgorithm> EraseAlgorithmFor(int familyCode);
+bool EraseAlgorithmAvailable(EraseAlgorithm algorithm);
+
+// Runs the family's erase algorithm after ApplyVpp. Failure shows only as the failure marker.
+void EraseDevice(engine::Session& session);
+
+inline constexpr const char* EraseFailedText = "Flash Fail Erase Cycle....";
+inline constexpr const char* ErasedText = "Device is Erased....";
+
+}  // namespace algorithms

@@ -1,0 +1,52 @@
+#include "algorithms/socket_check.h"
+
+#include "engine/bus.h"
+#include "engine/command_frame.h"
+#include "engine/control_states.h"
+
+namespace algorithms {
+
+namespace {
+
+using qlink::Latch;
+
+// Drive `value` onto the bus through Latch10 with the chip's outputs released, and read it back.
+bool BusHolds(engine::Session& s, uint8_t value) {
+    engine::Put(s, Latch::Latch2, s.engine.StateLatch2 & 0xF7);
+    engine::Put(s, Latch::Latch10, value);
+    engine::Put(s, Latch::Latch2, s.engine.StateLatch2);
+    qlink::ReadStatusByte(s.link);
+    return s.link.ReadByte == value;
+}
+
+}  // namespace
+
+void SocketCheck(engine::Session& s) {
+    auto& e = s.engine;
+    const bool batch = s.isBatch();
+    const bool enabled = batch ? s.options.SocketTest > 0 : s.options.SocketTest == 1;
+    if (enabled) {
+        e.CheckPassed = 1;
+        engine::SetReadMode(s);
+        engine::Put(s, Latch::Latch1, e.StateLatch1 | 0x90);
+        // Both bytes are always tried, so the log of a trace shows the whole test.
+        if (!BusHolds(s, 0x5A)) e.CheckPassed = 0;
+        if (!BusHolds(s, 0xA5)) e.CheckPassed = 0;
+        engine::ResetOperation(s);
+        if (batch) {
+            if (e.CheckPassed == 0) {
+                s.window().addLog(BatchSocketFailedText, platform::LogEnd::Top);
+                s.options.SocketTest = 3;
+            } else {
+                s.options.SocketTest = 1;
+            }
+        } else if (e.CheckPassed == 0) {
+            s.window().message(SocketFailedText, platform::ScreenPos{375, 250});
+        }
+    } else {
+        e.CheckPassed = 1;
+    }
+    engine::ResetOperation(s);
+}
+
+}  // namespace algorithms
