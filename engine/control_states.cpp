@@ -1,0 +1,82 @@
+#include "engine/control_states.h"
+
+#include "engine/bus.h"
+#include "engine/state_table.h"
+
+namespace engine {
+
+using qlink::Latch;
+
+namespace {
+
+constexpr uint32_t StateSettleMs = 100;
+
+// Sets the three state values of one mode and applies them, twice when the mode has a second
+// Latch1 value.
+void enterMode(Session& session, const ModeValues& mode) {
+    auto& e = session.engine;
+    e.StateLatch11 = mode.latch11;
+    e.StateLatch1 = mode.latch1;
+    e.StateLatch2 = mode.latch2.apply(e.VppLatch2);
+    ApplyControlState(session);
+    if (mode.latch1Then) {
+        e.StateLatch1 = *mode.latch1Then;
+        ApplyControlState(session);
+    }
+}
+
+ModeValues programValues(const Session& session, const StateRow& row) {
+    ModeValues mode = row.program;
+    // quarnbatch drives FamilyCode 45 with Latch1 0x76 in program mode.
+    if (session.isBatch() && row.family == 45) mode.latch1 = 0x76;
+    return mode;
+}
+
+}  // namespace
+
+void ApplyControlState(Session& session) {
+    auto& e = session.engine;
+    if (session.device.FamilyCode < 6) Put(session, Latch::Latch9, 0xFF);
+    Put(session, Latch::Latch9, 0xFF);
+    Put(session, Latch::Latch11, e.StateLatch11);
+    Put(session, Latch::Latch1, e.StateLatch1);
+    Put(session, Latch::Latch2, e.StateLatch2);
+    // quarnbatch leaves Latch3 to ApplyVpp and the address layouts that use it.
+    if (!session.isBatch()) Put(session, Latch::Latch3, e.VppLatch3);
+    qlink::SleepMs(session.link, StateSettleMs);
+}
+
+void SetReadMode(Session& session) {
+    const StateRow* row = FindStateRow(session.device.FamilyCode);
+    if (!row) return;
+    enterMode(session, row->read);
+}
+
+void SetProgramMode(Session& session) {
+    const StateRow* row = FindStateRow(session.device.FamilyCode);
+    if (!row) return;
+    if (row->extra == ExtraStep::SstUnprotectFirst) SstUnprotect(session);
+
+    enterMode(session, programValues(session, *row));
+    auto& e = session.engine;
+    e.AfterPulseLatch2 = applyAfterPulse(row->afterPulse, static_cast<uint8_t>(e.StateLatch2));
+
+    switch (row->extra) {
+        case ExtraStep::None:
+        case ExtraStep::SstUnprotectFirst: break;
+        case ExtraStep::EepromProtectionDisable: DisableDataProtection(session, ProtectionForm::Eeprom); break;
+        case ExtraStep::ShortProtectionDisable: DisableDataProtection(session, ProtectionForm::Short); break;
+        case ExtraStep::LongProtectionDisable: DisableDataProtection(session, ProtectionForm::Long); break;
+        case ExtraStep::LongDisableThenRewrite:
+            DisableDataProtection(session, ProtectionForm::Long);
+            // Leave the chip with the state's Latch2 value, not what the sequence left
+            // (quarnbatch does not).
+            if (!session.isBatch()) {
+                Put(session, Latch::Latch1, e.Latch1Image);
+                Put(session, Latch::Latch2, e.StateLatch2);
+            }
+            break;
+    }
+}
+
+}  // namespace engine

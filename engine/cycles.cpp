@@ -1,0 +1,108 @@
+// The read cycle, the write cycles built on the address loader and the strobes, and the
+// protection sequences that program mode runs for some families.
+
+#include <array>
+
+#include "engine/address_classes.h"
+#include "engine/bus.h"
+#include "engine/control_states.h"
+
+namespace engine {
+
+using qlink::Latch;
+
+namespace {
+
+bool multiplexed(const Session& session) {
+    return session.device.FamilyCode == 70 || session.device.FamilyCode == 71;
+}
+
+// The next LoadAddress sees a page change whatever the address: P + 1 (as a 32-bit sum stored in
+// 16 bits) differs from P, so every address bit goes out again, A16 and up included.
+void forceFullLoad(Session& session) {
+    const auto a = static_cast<uint32_t>(session.image.CurrentAddress);
+    session.engine.LoadedPage = static_cast<uint16_t>(address::PageOf(a) + 1u);
+}
+
+void putData(Session& session) { qlink::WriteLatch(session.link, Latch::Latch10); }
+
+}  // namespace
+
+void ReadDeviceByte(Session& session) {
+    LoadAddress(session);
+    // The multiplexed parts read with Latch1 bit 4 low; the next address load rewrites Latch1.
+    if (multiplexed(session)) Put(session, Latch::Latch1, session.engine.Latch1Image & 0xEF);
+    qlink::ReadStatusByte(session.link);
+}
+
+void WriteDeviceByte(Session& session) {
+    putData(session);
+    forceFullLoad(session);
+    LoadAddress(session);
+    ProgramStrobe(session);
+}
+
+void WriteCommandCycle(Session& session) {
+    auto& e = session.engine;
+    putData(session);
+    Put(session, Latch::Latch2, e.StateLatch2);
+    Put(session, Latch::Latch1, e.Latch1Image);
+    Put(session, Latch::Latch1, e.Latch1Image & 0xFB);
+    Put(session, Latch::Latch1, e.Latch1Image);
+    Put(session, Latch::Latch1, e.Latch1Image | 0x80);
+    Put(session, Latch::Latch2, e.AfterPulseLatch2);
+}
+
+void WriteMuxCycle(Session& session) {
+    putData(session);
+    LoadAddress(session);
+    Put(session, Latch::Latch11, session.engine.Latch11Image & 0xFB);
+    Put(session, Latch::Latch11, session.engine.Latch11Image);
+}
+
+void WriteEepromCommand(Session& session) {
+    auto& e = session.engine;
+    putData(session);
+    forceFullLoad(session);
+    LoadAddress(session);
+    Put(session, Latch::Latch2, e.StateLatch2);
+    Put(session, Latch::Latch1, e.Latch1Image);
+    if (session.device.FamilyCode == 38) {
+        Put(session, Latch::Latch1, e.Latch1Image & 0x7B);
+        Put(session, Latch::Latch1, e.Latch1Image);
+    } else {
+        Put(session, Latch::Latch11, e.Latch11Image & 0xBF);
+        Put(session, Latch::Latch11, e.Latch11Image);
+    }
+}
+
+void DisableDataProtection(Session& session, ProtectionForm form) {
+    int32_t x = 0x5555, y = 0x2AAA;
+    uint32_t sleepMs = 300;
+    switch (form) {
+        case ProtectionForm::Short: x = 0x555, y = 0x2AA; break;
+        case ProtectionForm::Eeprom: y = 0xAAAA, sleepMs = 50; break;
+        case ProtectionForm::Long: break;
+    }
+    const std::array<int32_t, 6> addresses{x, y, x, x, y, x};
+    const std::array<uint8_t, 6> data{0xAA, 0x55, 0x80, 0xAA, 0x55, 0x20};
+    for (size_t i = 0; i < addresses.size(); ++i) {
+        session.image.CurrentAddress = addresses[i];
+        session.link.LatchByte = data[i];
+        if (form == ProtectionForm::Eeprom)
+            WriteEepromCommand(session);
+        else
+            WriteDeviceByte(session);
+    }
+    qlink::SleepMs(session.link, sleepMs);
+}
+
+void SstUnprotect(Session& session) {
+    SetReadMode(session);
+    for (int32_t a : {0x1823, 0x1820, 0x1822, 0x0418, 0x041B, 0x0419, 0x041A}) {
+        session.image.CurrentAddress = a;
+        ReadDeviceByte(session);
+    }
+}
+
+}  // namespace engine
