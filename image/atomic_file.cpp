@@ -1,0 +1,107 @@
+#include "image/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+namespace image {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string describe(const fs::path& path, int error) { return path.string() + ": " + std::strerror(error); }
+
+// The file a save should replace: the end of a chain of symbolic links, or the path itself.
+fs::path resolveTarget(const fs::path& target) {
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        fs::path resolved = fs::weakly_canonical(target, ec);
+        if (!ec) return resolved;
+    }
+    return target;
+}
+
+bool writeAll(int fd, std::string_view bytes, int& error) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Opens a new, unique temporary file beside `target`.
+int openTemporary(const fs::path& target, fs::path& tempPath, int& error) {
+    static std::atomic<unsigned> counter{0};
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+                             std::to_string(counter.fetch_add(1)));
+        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) {
+            error = errno;
+            return -1;
+        }
+    }
+    error = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
+AtomicWriteResult WriteFileAtomically(const fs::path& requested, std::string_view bytes) {
+    const fs::path target = resolveTarget(requested);
+    if (target.filename().empty()) return {false, describe(requested, EISDIR)};
+
+    struct stat existing {};
+    bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) return {false, describe(requested, EISDIR)};
+
+    fs::path tempPath;
+    int error = 0;
+    int fd = openTemporary(target, tempPath, error);
+    if (fd < 0) return {false, describe(requested, error)};
+
+    bool ok = writeAll(fd, bytes, error);
+    // Keeping the old file's mode is a courtesy: a file we may not chmod is still written.
+    if (ok && exists) (void)::fchmod(fd, existing.st_mode & 07777);
+    if (ok && ::fsync(fd) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    if (ok && ::rename(tempPath.c_str(), target.c_str()) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(tempPath.c_str());
+        return {false, describe(requested, error)};
+    }
+    // Make the rename itself durable; failing here cannot undo a completed replace.
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return {true, {}};
+}
+
+}  // namespace image

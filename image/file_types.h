@@ -1,0 +1,79 @@
+#pragma once
+// The image file formats, the file-type selector's table and the outcome of a load or save.
+//
+// quarndesk numbers its file types 0..4 (the selector's row), quarnbatch's LOAD and SAVE
+// commands number them 1..4 without Tektronix, and quarnwire knows binary files only.
+// Every number that names no format becomes FileType::Unknown: the hex reader then stores
+// nothing and the hex writer writes no record.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace image {
+
+enum class FileType { Binary, IntelHex, MotorolaHex, TektronixHex, AsciiHex, Unknown };
+
+// Which program the file routines serve; their differences are small switches on this.
+enum class FileVariant { Desk, Batch, Wire };
+
+struct FileOptions {
+    FileVariant variant = FileVariant::Desk;
+    FileType type = FileType::Binary;
+};
+
+// One row of the file-type selector.
+struct FileTypeRow {
+    FileType type;
+    std::string_view listItem;   // the row of the File_Type list
+    std::string_view caption;    // the File_But caption
+    std::string_view extension;  // the dialogs' default extension
+    int filterIndex;             // the dialogs' filter index (1 Bin, 2 Hex)
+};
+
+inline constexpr std::array<FileTypeRow, 5> FileTypeTable{{
+    {FileType::Binary, "Binary", "Binary File", "Bin", 1},
+    {FileType::IntelHex, "Intel Hex", "Intel Hex File", "Hex", 2},
+    {FileType::MotorolaHex, "Motorola Hex", "Motorola Hex File", "Hex", 2},
+    {FileType::TektronixHex, "Tektronics Hex", "Tektronics Hex", "Hex", 2},
+    {FileType::AsciiHex, "Ascii Hex", "Ascii Hex File", "Hex", 2},
+}};
+
+inline constexpr std::string_view FileDialogFilter = "Bin|*.Bin|Hex|*.Hex|All|*.*";
+
+// quarndesk's selector row (0..4); any other code is Unknown.
+FileType FileTypeFromDeskCode(int code);
+// The row of a type in quarndesk's selector, or -1 for Unknown.
+int DeskCodeOf(FileType type);
+// quarnbatch's LOAD/SAVE type digit: 1 binary, 2 Intel, 3 Motorola, 4 ASCII hex; others Unknown.
+FileType FileTypeFromBatchNumber(int number);
+
+// The system's own texts.
+inline constexpr std::string_view LoadingHexText = "Loading Buffer from Hex File....";
+inline constexpr std::string_view HexLoadedText = "Hex File Loaded....";
+inline constexpr std::string_view SavingHexText = "Saving Buffer to Hex File....";
+inline constexpr std::string_view HexSavedText = "Hex File Saved....";
+inline constexpr std::string_view NotLoadedText = "Error... File was Not Loaded In Buffer...";
+inline constexpr std::string_view BadAsciiHexText = "Invaild Hex Value in File, File Not Loaded...";
+inline constexpr std::string_view LastFileLoadedPrefix = "Last File Loaded in Buffer=";
+
+// What a load did. The caller finishes it: quarndesk runs ShowChecksum when `opened` (the buffer
+// may have changed) and shows LastFileLoadedPrefix + the file name only when `complete`;
+// quarnbatch marks Buf_Loaded when `opened`.
+struct LoadOutcome {
+    bool opened = false;    // the file could be opened and was read
+    bool complete = false;  // read to its end or end record without a bad record
+    uint64_t bytesStored = 0;
+    uint64_t bytesDropped = 0;  // data that lay outside the buffer and was not stored
+    std::string error;          // what stopped the load, empty when complete
+};
+
+// What a save did. On failure the previous file is untouched and `error` says why.
+struct SaveOutcome {
+    bool saved = false;
+    uint64_t bytesWritten = 0;  // bytes of the file
+    std::string error;
+};
+
+}  // namespace image

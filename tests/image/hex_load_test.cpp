@@ -1,0 +1,337 @@
+// Loading text image files: where each record's bytes land, what ends a load, and how bad or
+// oversized files are refused or cut without touching memory outside the buffer.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "file_fixture.h"
+#include "image/hex_load.h"
+
+namespace {
+
+using image::FileOptions;
+using image::FileType;
+using image::FileVariant;
+using testing_support::RecorderWindow;
+
+struct Placement {
+    const char* name;
+    FileType type;
+    std::string text;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> expected;  // everything else stays 0
+    int32_t hexOffset = 0;
+    int32_t hexStart = 0;
+    int32_t hexEnd = 0x3FFFFF;
+    int32_t deviceTop = 0x3FFFFF;
+    int splitMode = 0;
+};
+
+std::vector<Placement> placements() {
+    return {
+        {"SegmentRecordMovesData", FileType::IntelHex, ":020000021000EC\r\n:02001000AABB00\r\n",
+         {{0x10010, {0xAA, 0xBB}}}, 0, 0, 0x3FFFFF, 0x1FFFF},
+        {"HexOffsetIsAdded", FileType::IntelHex, ":020000021000EC\r\n:02001000AABB00\r\n",
+         {{0x10110, {0xAA, 0xBB}}}, 0x100, 0, 0x3FFFFF, 0x1FFFF},
+        {"LinearAndSegmentBasesAddUp", FileType::IntelHex,
+         ":020000040001F9\r\n:01000000CC00\r\n:020000021000EC\r\n:01000000DD00\r\n",
+         {{0x10000, {0xCC}}, {0x20000, {0xDD}}}},
+        {"OtherRecordTypesIgnoredEndRecordStops", FileType::IntelHex,
+         ":0400000300001234B3\r\n:04000005000000CD2A\r\n:01000000AA00\r\n:00000001FF\r\n:01000100BB00\r\n",
+         {{0, {0xAA}}}},
+        {"LowerCaseDigitsAndBareLineEnds", FileType::IntelHex, ":02000000abcd00\n:01000200ef00\r:0100030012",
+         {{0, {0xAB, 0xCD, 0xEF, 0x12}}}},
+        {"DeviceMaskFoldsFirstAddress", FileType::IntelHex, ":02801000AABB00\r\n", {{0x0010, {0xAA, 0xBB}}}, 0, 0,
+         0x3FFFFF, 0x7FFF},
+        {"WordLanesDoubleTheMask", FileType::IntelHex, ":02801000AABB00\r\n:020000021000EC\r\n:01001000CC00\r\n",
+         {{0x8010, {0xAA, 0xBB}}, {0x0010, {0xCC}}}, 0, 0, 0x3FFFFF, 0x7FFF, 1},
+        {"WindowTestsTheFirstAddressOnly", FileType::IntelHex,
+         ":04001200010203040\r\n:01000F00FF00\r\n:01001400EE00\r\n", {{0x12, {1, 2, 3, 4}}}, 0, 0x10, 0x13},
+        {"SignedWindowSkipsNegativeAddresses", FileType::IntelHex, ":01008000AA00\r\n:01018000BB00\r\n",
+         {{0x80, {0xBB}}}, -0x100},
+        {"SRecordsS1S9AndIgnoredTypes", FileType::MotorolaHex,
+         "S00600004844521B\r\nS1130000000102030405060708090A0B0C0D0E0F74\r\nS5030001FB\r\nS9030000FC\r\n"
+         "S1050020AA00\r\n",
+         {{0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}}},
+        {"S2AndS3Records", FileType::MotorolaHex,
+         "S206001000112200\r\nS3080000345633445500\r\nS804000000FB\r\nS1050020AA00\r\n",
+         {{0x1000, {0x11, 0x22}}, {0x3456, {0x33, 0x44, 0x55}}}},
+        {"S8EndsTheLoad", FileType::MotorolaHex, "S804000000FB\r\nS1050020AA00\r\n", {}},
+        {"TektronixRecordsAndCounts", FileType::TektronixHex,
+         "/001002AA112233\r\n/0020000000\r\n%0E6000000000030\r\n%126FF8000000405566\r\n",
+         {{0x10, {0x11, 0x22}}, {0x40, {0x55, 0x66}}}},
+        {"AsciiHexRunsOnAcrossCrLfLines", FileType::AsciiHex, "0102\r\n03\r\nab\n", {{0, {1, 2, 3, 0xAB}}}},
+        {"AsciiHexIgnoresTheWindow", FileType::AsciiHex, "AABB\r\n", {{0, {0xAA, 0xBB}}}, 0x100, 0x10, 0x20, 0},
+        {"UnknownTypeStoresNothing", FileType::Unknown, ":01000000AA00\r\nAABB\r\n", {}},
+    };
+}
+
+TEST(HexSRecords, AddressesAreCutTo20BitsAndTheUserIsTold) {
+    // On a 4 MiB device the cut moves data the device mask would have kept apart: say so.
+    image::Image img = file_fixture::wholeBufferImage();
+    RecorderWindow window;
+    image::LoadOutcome outcome = image::LoadHexText(img, window, "S1040000EE00\r\nS30800123456AABBCC00\r\n",
+                                                    "big.s37", {FileVariant::Desk, FileType::MotorolaHex});
+    EXPECT_TRUE(outcome.complete);
+    EXPECT_EQ(img.Buffer[0x23456], 0xAA);
+    EXPECT_EQ(img.Buffer[0x23458], 0xCC);
+    EXPECT_EQ(img.Buffer[0x123456], 0x00);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_NE(window.boxes[0].text.find("above FFFFF"), std::string::npos);
+    EXPECT_NE(window.boxes[0].text.find("(first: line 2)"), std::string::npos);
+
+    // A 512 KiB device folds those bits anyway: nothing to report.
+    image::Image small;
+    small.DeviceTop = 0x7FFFF;
+    RecorderWindow quiet;
+    image::LoadHexText(small, quiet, "S30800F23456AABBCC00\r\n", "fwh.s37", {FileVariant::Desk, FileType::MotorolaHex});
+    EXPECT_EQ(small.Buffer[0x23456], 0xAA);
+    EXPECT_TRUE(quiet.boxes.empty());
+}
+
+class HexPlacement : public testing::TestWithParam<Placement> {};
+
+TEST_P(HexPlacement, StoresExactlyTheRecordBytes) {
+    const Placement& c = GetParam();
+    image::Image img;
+    img.HexOffset = c.hexOffset;
+    img.HexFileStart = c.hexStart;
+    img.HexFileEnd = c.hexEnd;
+    img.DeviceTop = c.deviceTop;
+    img.SplitMode = c.splitMode;
+    RecorderWindow window;
+
+    image::LoadOutcome outcome = image::LoadHexText(img, window, c.text, "t.hex", {FileVariant::Desk, c.type});
+
+    std::vector<uint8_t> expected(img.size(), 0);
+    for (const auto& [offset, bytes] : c.expected)
+        for (size_t i = 0; i < bytes.size(); ++i) expected[offset + i] = bytes[i];
+    EXPECT_TRUE(outcome.complete) << outcome.error;
+    EXPECT_TRUE(img.Buffer == expected);
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (img.Buffer[i] != expected[i]) {
+            ADD_FAILURE() << "first difference at offset " << std::hex << i;
+            break;
+        }
+    EXPECT_TRUE(window.boxes.empty());
+    EXPECT_EQ(window.status(), "Hex File Loaded....");
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, HexPlacement, testing::ValuesIn(placements()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Bad records stop the load at their line with a message naming file, line and fault.
+struct BadRecord {
+    const char* name;
+    FileType type;
+    std::string text;
+    const char* fault;                       // part of the message
+    std::vector<uint8_t> firstBytes;         // buffer offsets 0.. afterwards
+};
+
+void PrintTo(const BadRecord& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Placement& c, std::ostream* os) { *os << c.name; }
+
+class HexBadRecord : public testing::TestWithParam<BadRecord> {};
+
+TEST_P(HexBadRecord, StopsAtTheLineAndSaysWhy) {
+    const BadRecord& c = GetParam();
+    image::Image img = file_fixture::wholeBufferImage();
+    RecorderWindow window;
+
+    image::LoadOutcome outcome = image::LoadHexText(img, window, c.text, "/data/board.hex", {FileVariant::Desk, c.type});
+
+    EXPECT_TRUE(outcome.opened);
+    EXPECT_FALSE(outcome.complete);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    const std::string& box = window.boxes[0].text;
+    EXPECT_NE(box.find("/data/board.hex"), std::string::npos) << box;
+    EXPECT_NE(box.find("line 2:"), std::string::npos) << box;
+    EXPECT_NE(box.find(c.fault), std::string::npos) << box;
+    EXPECT_EQ(window.status(), box);  // never "Hex File Loaded...."
+    EXPECT_EQ(std::vector<uint8_t>(img.Buffer.begin(), img.Buffer.begin() + c.firstBytes.size()), c.firstBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, HexBadRecord,
+    testing::Values(
+        BadRecord{"IntelBadDataDigit", FileType::IntelHex, ":0100000011EE\r\n:0200010022ZZ00\r\n:0100030033CC\r\n",
+                  "data byte 2 of 2 \"ZZ\" is not a hex number", {0x11, 0x22, 0, 0}},
+        BadRecord{"IntelShortLine", FileType::IntelHex, ":0100000011EE\n:04000100223344\n:0100050055CC\n",
+                  "the line ends inside the data byte 4 of 4", {0x11, 0x22, 0x33, 0x44, 0, 0}},
+        BadRecord{"IntelBadType", FileType::IntelHex, ":0100000011EE\r\n:010001G00000\r\n", "record type", {0x11, 0}},
+        BadRecord{"SRecordBadAddress", FileType::MotorolaHex, "S1040000AA00\r\nS1040X01BB00\r\n",
+                  "address \"0X01\"", {0xAA, 0}},
+        BadRecord{"TektronixBadCount", FileType::TektronixHex, "/000001AABB\r\n/0001-1\r\n", "byte count",
+                  {0xBB, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HexAsciiBadPair, ShowsTheBoxAndStopsAtThePair) {
+    image::Image img;
+    RecorderWindow window;
+    image::LoadOutcome outcome =
+        image::LoadHexText(img, window, "AA\r\n01 02\r\n0304\r\n", "a.hex", {FileVariant::Desk, FileType::AsciiHex});
+
+    EXPECT_FALSE(outcome.complete);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].text, "Invaild Hex Value in File, File Not Loaded...");
+    ASSERT_TRUE(window.boxes[0].at.has_value());
+    EXPECT_EQ(window.boxes[0].at->x, 375);
+    EXPECT_EQ(window.boxes[0].at->y, 325);
+    EXPECT_NE(window.status().find("line 2"), std::string::npos) << window.status();
+    EXPECT_EQ((std::vector<uint8_t>(img.Buffer.begin(), img.Buffer.begin() + 4)), (std::vector<uint8_t>{0xAA, 1, 0, 0}));
+
+    RecorderWindow batchWindow;
+    image::Image batchImg;
+    image::LoadHexText(batchImg, batchWindow, "01 02\r\n", "a.hex", {FileVariant::Batch, FileType::AsciiHex});
+    ASSERT_FALSE(batchWindow.log.empty());
+    EXPECT_EQ(batchWindow.log[0], "Invaild Hex Value in File, File Not Loaded...");
+    EXPECT_TRUE(batchWindow.boxes.empty());
+}
+
+TEST(HexLineLimit, LinesAreUsedUpToTheir513thCharacter) {
+    // 252 data bytes make a 513-character Intel line: loaded. 253 make 515: cut, so it fails.
+    auto intelLine = [](int count) {
+        char head[16];
+        std::snprintf(head, sizeof head, ":%02X000000", count);
+        return std::string(head) + std::string(static_cast<size_t>(2 * count), '7') + "00\r\n";
+    };
+    image::Image img = file_fixture::wholeBufferImage();
+    RecorderWindow window;
+    EXPECT_TRUE(image::LoadHexText(img, window, intelLine(252), "x", {FileVariant::Desk, FileType::IntelHex}).complete);
+    EXPECT_EQ(img.Buffer[251], 0x77);
+    image::LoadOutcome cut = image::LoadHexText(img, window, intelLine(253), "x", {FileVariant::Desk, FileType::IntelHex});
+    EXPECT_NE(cut.error.find("line ends inside the data byte 253"), std::string::npos) << cut.error;
+
+    // S2 and S3 records keep 255 characters after the address: 127 data bytes fit, 128 do not.
+    auto s2Line = [](int data) {
+        char head[16];
+        std::snprintf(head, sizeof head, "S2%02X000000", data + 4);
+        return std::string(head) + std::string(static_cast<size_t>(2 * data), '5') + "00\r\n";
+    };
+    EXPECT_TRUE(image::LoadHexText(img, window, s2Line(127), "x", {FileVariant::Desk, FileType::MotorolaHex}).complete);
+    EXPECT_NE(image::LoadHexText(img, window, s2Line(128), "x", {FileVariant::Desk, FileType::MotorolaHex})
+                  .error.find("data byte 128"),
+              std::string::npos);
+}
+
+TEST(HexLineLimit, LongAsciiHexLinesAreCutAndReported) {
+    std::string text = std::string(600, 'A') + "\r\n" + "BB\r\n";
+    for (auto [variant, kept] : {std::pair{FileVariant::Desk, 256u}, std::pair{FileVariant::Batch, 128u}}) {
+        image::Image img;
+        RecorderWindow window;
+        image::LoadOutcome outcome = image::LoadHexText(img, window, text, "long.txt", {variant, FileType::AsciiHex});
+        EXPECT_TRUE(outcome.complete);
+        EXPECT_EQ(outcome.bytesStored, kept + 1);
+        EXPECT_EQ(img.Buffer[kept - 1], 0xAA);
+        EXPECT_EQ(img.Buffer[kept], 0xBB);  // the running offset goes on from the cut line
+        EXPECT_EQ(img.Buffer[kept + 1], 0x00);
+        std::string shown = variant == FileVariant::Desk ? (window.boxes.empty() ? "" : window.boxes[0].text)
+                                                         : window.log.at(0);
+        EXPECT_NE(shown.find("(first: line 1)"), std::string::npos) << shown;
+    }
+}
+
+TEST(HexBufferEnd, BytesPastTheBufferAreDroppedAndReported) {
+    struct Case {
+        FileType type;
+        std::string text;
+        int32_t deviceTop;
+        int splitMode;
+        uint64_t stored, dropped;
+    };
+    const Case cases[] = {
+        // A record that starts 8 bytes before the end of the buffer.
+        {FileType::IntelHex, ":020000043FFFBB\r\n:10FFF800000102030405060708090A0B0C0D0E0F00\r\n", 0x3FFFFF, 0, 8, 8},
+        // Word lanes on a 4 MiB device double the mask past the buffer.
+        {FileType::IntelHex, ":020000040050AA\r\n:0200000011220000\r\n", 0x3FFFFF, 1, 0, 2},
+    };
+    for (const Case& c : cases) {
+        image::Image img;
+        img.DeviceTop = c.deviceTop;
+        img.SplitMode = c.splitMode;
+        img.HexFileEnd = 0x7FFFFFFF;
+        RecorderWindow window;
+        image::LoadOutcome outcome = image::LoadHexText(img, window, c.text, "big.hex", {FileVariant::Desk, c.type});
+        EXPECT_TRUE(outcome.complete) << outcome.error;
+        EXPECT_EQ(outcome.bytesStored, c.stored) << c.text;
+        EXPECT_EQ(outcome.bytesDropped, c.dropped) << c.text;
+        ASSERT_EQ(window.boxes.size(), 1u) << c.text;
+        EXPECT_NE(window.boxes[0].text.find(std::to_string(c.dropped) + " bytes lay outside the buffer"),
+                  std::string::npos);
+    }
+}
+
+TEST(HexBufferEnd, AsciiHexLargerThanTheBufferFillsItAndStops) {
+    image::Image img(64);
+    std::string text;
+    for (int line = 0; line < 5; ++line) text += std::string(32, '5') + "\r\n";  // 80 bytes
+    RecorderWindow window;
+    image::LoadOutcome outcome = image::LoadHexText(img, window, text, "a.txt", {FileVariant::Desk, FileType::AsciiHex});
+    EXPECT_EQ(outcome.bytesStored, 64u);
+    EXPECT_EQ(outcome.bytesDropped, 16u);
+    EXPECT_EQ(std::count(img.Buffer.begin(), img.Buffer.end(), 0x55), 64);
+}
+
+TEST(HexVariants, QuarnbatchHasNoWindowNoOffsetNoWordLanesAndLogsItsTexts) {
+    const std::string text = ":01801000AA00\r\n";
+    image::Image img;
+    img.HexOffset = 0x100;
+    img.HexFileStart = 0x20000;  // would exclude the record in quarndesk
+    img.DeviceTop = 0x7FFF;
+    img.SplitMode = 1;
+    RecorderWindow window;
+    image::LoadOutcome outcome = image::LoadHexText(img, window, text, "b.hex", {FileVariant::Batch, FileType::IntelHex});
+    EXPECT_TRUE(outcome.complete);
+    EXPECT_EQ(img.Buffer[0x0010], 0xAA);
+    EXPECT_EQ(window.log, (std::vector<std::string>{"Hex File Loaded....", "Loading Buffer from Hex File...."}));
+    EXPECT_EQ(window.caption(platform::Control::ProgressButton), "00010");
+    EXPECT_TRUE(window.statusHistory.empty());
+
+    image::Image deskImg;
+    deskImg.DeviceTop = 0x7FFF;
+    RecorderWindow deskWindow;
+    image::LoadHexText(deskImg, deskWindow, text, "d.hex", {FileVariant::Desk, FileType::IntelHex});
+    EXPECT_EQ(deskWindow.caption(platform::Control::ProgressButton), "&Quit = 00010");
+    EXPECT_EQ(deskWindow.statusHistory,
+              (std::vector<std::string>{"Loading Buffer from Hex File....", "Hex File Loaded...."}));
+}
+
+TEST(HexFiles, ReadsFromDiskAndReportsAFileThatCannotBeOpened) {
+    file_fixture::TempFolder folder;
+    std::string text = ":020000021000EC\r\n:02001000AABB00\r\n:00000001FF\r\n";
+    file_fixture::writeFile(folder / "ok.hex", text);
+    image::Image img = file_fixture::wholeBufferImage();
+    RecorderWindow window;
+    image::LoadOutcome outcome = image::LoadHexFile(img, window, folder / "ok.hex", {FileVariant::Desk, FileType::IntelHex});
+    EXPECT_TRUE(outcome.complete);
+    EXPECT_EQ(img.Buffer[0x10011], 0xBB);
+
+    RecorderWindow missing;
+    image::LoadOutcome none = image::LoadHexFile(img, missing, folder / "none.hex", {FileVariant::Desk, FileType::IntelHex});
+    EXPECT_FALSE(none.opened);
+    ASSERT_EQ(missing.boxes.size(), 1u);
+    EXPECT_EQ(missing.boxes[0].text, "Error... File was Not Loaded In Buffer...");
+    EXPECT_EQ(missing.status(), "Loading Buffer from Hex File....");
+
+    RecorderWindow folderWindow;
+    image::LoadOutcome dir = image::LoadHexFile(img, folderWindow, folder.path(), {FileVariant::Desk, FileType::IntelHex});
+    EXPECT_FALSE(dir.complete);
+    EXPECT_FALSE(folderWindow.boxes.empty());
+}
+
+TEST(HexFiles, LongLinesInAFileCostNoMemoryAndLineNumbersCountCrLfOnce) {
+    file_fixture::TempFolder folder;
+    // A 1 MB line of junk, then a bad record on editor line 3.
+    std::string text = ":01000000AA00\r\n" + std::string(1 << 20, 'x') + "\r\n:01000100G100\r\n";
+    file_fixture::writeFile(folder / "long.hex", text);
+    image::Image img = file_fixture::wholeBufferImage();
+    RecorderWindow window;
+    image::LoadOutcome outcome = image::LoadHexFile(img, window, folder / "long.hex", {FileVariant::Desk, FileType::IntelHex});
+    EXPECT_EQ(img.Buffer[0], 0xAA);
+    EXPECT_NE(outcome.error.find("line 3:"), std::string::npos) << outcome.error;
+}
+
+}  // namespace
