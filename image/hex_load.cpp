@@ -326,6 +326,11 @@ LoadOutcome LoadHexFile(Image& image, platform::Window& window, const std::files
     return outcome;
 }
 
+LoadOutcome LoadHexLines(Image& image, platform::Window& window, TextLineReader& lines, std::string_view name,
+                         FileOptions options) {
+    return HexLoader(image, window, name, options).run(lines);
+}
+
 LoadOutcome LoadHexText(Image& image, platform::Window& window, std::string_view text, std::string_view name,
                         FileOptions options) {
     FileReport(window, options.variant).status(LoadingHexText);

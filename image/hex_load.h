@@ -14,6 +14,7 @@
 
 #include "image/file_types.h"
 #include "image/image.h"
+#include "image/text_lines.h"
 #include "platform/window.h"
 
 namespace image {
@@ -21,7 +22,12 @@ namespace image {
 LoadOutcome LoadHexFile(Image& image, platform::Window& window, const std::filesystem::path& file,
                         FileOptions options);
 
-// The same reader over text already in memory; `name` stands for the file in messages.
+// The reader over lines from any source, after the "Loading" status; `name` stands for the
+// file in messages.
+LoadOutcome LoadHexLines(Image& image, platform::Window& window, TextLineReader& lines, std::string_view name,
+                         FileOptions options);
+
+// The same reader over text already in memory, status texts included.
 LoadOutcome LoadHexText(Image& image, platform::Window& window, std::string_view text, std::string_view name,
                         FileOptions options);
 

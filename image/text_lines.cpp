@@ -6,7 +6,7 @@
 namespace image {
 namespace {
 
-constexpr size_t ChunkSize = 256 * 1024;
+constexpr size_t MinimumChunk = 1024;  // longer than any line the reader keeps
 
 inline bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 
@@ -18,7 +18,10 @@ size_t findLineEnd(const char* data, size_t from, size_t end) {
 
 }  // namespace
 
-TextLineReader::TextLineReader(std::FILE* file) : file_(file), storage_(ChunkSize) { data_ = storage_.data(); }
+TextLineReader::TextLineReader(std::FILE* file, size_t chunkSize)
+    : file_(file), storage_(chunkSize < MinimumChunk ? MinimumChunk : chunkSize) {
+    data_ = storage_.data();
+}
 
 TextLineReader::TextLineReader(std::string_view text) : data_(text.data()), end_(text.size()) {}
 

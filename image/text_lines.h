@@ -23,8 +23,8 @@ struct TextLine {
 
 class TextLineReader {
 public:
-    // Reads from an open file (not owned), in chunks.
-    explicit TextLineReader(std::FILE* file);
+    // Reads from an open file (not owned), in chunks of `chunkSize` bytes (at least 1 KiB).
+    explicit TextLineReader(std::FILE* file, size_t chunkSize = 256 * 1024);
     // Reads from text already in memory (which must outlive the reader).
     explicit TextLineReader(std::string_view text);
 
