@@ -1,0 +1,43 @@
+#pragma once
+// How a program asks for the simulated programmer: the options every program shares
+// (--sim-part, --sim-image, --sim-base, --sim-revision, --sim-fault, --sim-list) land in a
+// Config, and makeSimulator builds the programmer, its virtual clock and the part from it.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/virtual_clock.h"
+
+namespace sim {
+
+struct Config {
+    std::string part = "27C256";
+    std::string imagePath;  // empty: the part's contents live only as long as the run
+    uint16_t base = 0x378;  // a typical PC's first port; the search reaches it after 0x278
+    // Revision IIA by default (the later board, which answers the revision test). II is the
+    // earlier board without the status echo.
+    bool revisionIIA = true;
+    std::vector<std::string> faults;  // power-off, backwards, empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR]
+    uint32_t programUs = 0;           // cumulative pulse time per cell, 0 = the part's default
+    ClockSettings clock;
+};
+
+// Applies one option. name is given with or without its leading dashes: sim-part, sim-image,
+// sim-base (hex), sim-revision (II or IIA), sim-fault (a comma-separated list; repeatable),
+// sim-program-us, sim-tick-ns, sim-spin-ns (decimal), sim-start (seconds[.ms] within the
+// minute). Returns the error text for a bad name or value.
+std::optional<std::string> parseOption(Config& config, std::string_view name, std::string_view value);
+
+// Every part the simulator models, one name each, in device-list order (for --sim-list).
+std::vector<std::string> partNames();
+
+class Simulator;
+// Builds the simulator, or returns nullptr with *error set (unknown part, bad fault, an image
+// file of the wrong size or that cannot be read or created).
+std::unique_ptr<Simulator> makeSimulator(const Config& config, std::string* error);
+
+}  // namespace sim

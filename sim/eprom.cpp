@@ -1,0 +1,194 @@
+#include "sim/eprom.h"
+
+#include <algorithm>
+
+namespace sim {
+
+namespace {
+constexpr Millivolts kMinSupply = 2700;    // below this the chip is unpowered
+constexpr Millivolts kProgramSupply = 4500;  // programming needs a full 5 V class supply
+constexpr Millivolts kIdentifyLevel = 11500;  // A9 at VID/VH
+constexpr Millivolts kEraseMax = 13500;
+}  // namespace
+
+Eprom::Eprom(std::string name, const EpromSpec& spec, uint32_t programUsOverride)
+    : name_(std::move(name)),
+      spec_(spec),
+      programNs_(uint64_t(programUsOverride ? programUsOverride : spec.programUs) * 1000),
+      bytesPerWord_(spec.pinout->dataBits / 8),
+      bytes_(size_t(bytesPerWord_) << (spec.addressPins + spec.pageBits), spec.blank) {}
+
+uint16_t Eprom::word(uint32_t address) const {
+    const size_t at = size_t(address) * bytesPerWord_;
+    uint16_t v = bytes_[at];
+    if (bytesPerWord_ == 2) v = uint16_t(v | bytes_[at + 1] << 8);
+    if (!stuck_.empty()) {
+        for (int b = 0; b < bytesPerWord_; ++b) {
+            const auto it = stuck_.find(uint32_t(at + b));
+            if (it == stuck_.end()) continue;
+            const uint16_t mask = uint16_t(it->second << (8 * b));
+            v = spec_.blank ? uint16_t(v & ~mask) : uint16_t(v | mask);
+        }
+    }
+    return v;
+}
+
+void Eprom::update(const ChipPins& p, uint64_t nowNs) {
+    integrate(nowNs);
+    const EpromPinout& po = *spec_.pinout;
+    const Millivolts vcc = p.mv[po.vcc];
+    if (vcc < kMinSupply || p.mv[po.gnd] > 500) {
+        powered_ = false;
+        mode_ = Mode::Off;
+        return;
+    }
+    if (!powered_) {  // power-on reset
+        page_ = 0;
+        pageWeHigh_ = true;
+        ceHigh_ = true;
+        powered_ = true;
+    }
+    const Millivolts half = vcc / 2;
+    const auto high = [&](uint8_t pin) { return p.mv[pin] > half; };
+    const auto elevated = [&](uint8_t pin) { return p.mv[pin] > vcc + 1500; };
+    const auto atVpp = [&](uint8_t pin) { return p.mv[pin] >= spec_.vpp.min && p.mv[pin] <= spec_.vpp.max; };
+
+    uint16_t data = 0;
+    for (int i = 0; i < po.dataBits; ++i)
+        if (high(po.data[i])) data = uint16_t(data | 1u << i);
+    uint32_t a = 0;
+    for (int i = 0; i < spec_.addressPins; ++i)
+        if (high(po.address[i])) a |= 1u << i;
+
+    const bool ce = high(po.ce);
+    if (po.pageWe) {
+        // The page register takes the low data bits on the rising edge of its strobe while the
+        // chip is selected and no programming voltage is on.
+        const bool we = high(po.pageWe);
+        if (we && !pageWeHigh_ && !ce && !elevated(po.vpp)) page_ = uint8_t(data & ((1u << spec_.pageBits) - 1));
+        pageWeHigh_ = we;
+    }
+    a |= uint32_t(page_) << spec_.addressPins;
+    if (!spec_.latchedAddress || ce) address_ = a;  // the 87C257 latch is transparent while ALE/CE is high
+    ceHigh_ = ce;
+    dataIn_ = data;
+
+    Mode m = Mode::Standby;
+    const bool canProgram = vcc >= kProgramSupply;
+    const bool oe = po.oe ? high(po.oe) : false;
+    switch (spec_.style) {
+        case EpromStyle::CePgmHigh:
+            if (ce && oe && atVpp(po.vpp)) m = Mode::Program;
+            else if (!ce && !oe) m = Mode::Output;
+            break;
+        case EpromStyle::PgmPin:
+            if (!ce && oe && !high(po.pgm) && atVpp(po.vpp)) m = Mode::Program;
+            else if (!ce && !oe) m = Mode::Output;
+            break;
+        case EpromStyle::CePulse:
+            if (!ce && oe && atVpp(po.vpp)) m = Mode::Program;
+            else if (!oe && (!ce || elevated(po.vpp))) m = Mode::Output;
+            break;
+        case EpromStyle::OeVpp:
+            if (!ce && atVpp(po.oe)) m = Mode::Program;
+            else if (!ce && !oe) m = Mode::Output;
+            break;
+        case EpromStyle::PdPgm:
+            if (!ce && atVpp(po.vpp)) m = Mode::Program;
+            else if (!ce && !elevated(po.vpp)) m = Mode::Output;
+            break;
+        case EpromStyle::EVpp:
+            if (atVpp(po.ce)) m = Mode::Program;
+            else if (!ce) m = Mode::Output;
+            break;
+        case EpromStyle::Cypress:
+            if (atVpp(po.ce) && !high(po.pgm)) m = Mode::Program;
+            else if (atVpp(po.ce) && !oe && high(po.pgm)) m = Mode::Output;  // program verify
+            else if (!ce && oe && high(po.pgm)) m = Mode::Output;
+            break;
+    }
+    if (m == Mode::Program && !canProgram) m = Mode::Standby;
+    if (spec_.eraseMinMv && canProgram) {
+        const Millivolts vpp = p.mv[po.vpp];
+        const bool pgmLow = !po.pgm || !high(po.pgm);
+        if (vpp >= spec_.eraseMinMv && vpp <= kEraseMax && p.mv[po.a9] >= spec_.eraseMinMv && !ce && pgmLow &&
+            (po.oe == po.vpp || oe))
+            m = Mode::Erase;
+    }
+    if (m == Mode::Output && spec_.mfg && p.mv[po.a9] >= kIdentifyLevel) m = Mode::Identify;
+    mode_ = m;
+}
+
+DataDrive Eprom::drive(uint64_t) {
+    const uint16_t all = uint16_t((1u << spec_.pinout->dataBits) - 1);
+    if (mode_ == Mode::Output) return {all, word(address_)};
+    if (mode_ == Mode::Identify) return {all, uint16_t((address_ & 1) ? spec_.dev : spec_.mfg)};
+    return {};
+}
+
+void Eprom::integrate(uint64_t nowNs) {
+    const uint64_t ns = nowNs - since_;
+    since_ = nowNs;
+    if (ns == 0) return;
+    if (mode_ == Mode::Program) {
+        programFor(address_, dataIn_, ns);
+    } else if (mode_ == Mode::Erase) {
+        eraseNs_ += ns;
+        if (eraseNs_ >= uint64_t(spec_.eraseMs) * 1'000'000) {
+            eraseAll();
+            eraseNs_ = 0;
+        }
+    }
+}
+
+void Eprom::programFor(uint32_t address, uint16_t data, uint64_t ns) {
+    const uint16_t all = uint16_t((1u << spec_.pinout->dataBits) - 1);
+    const size_t at = size_t(address) * bytesPerWord_;
+    uint16_t cell = bytes_[at];
+    if (bytesPerWord_ == 2) cell = uint16_t(cell | bytes_[at + 1] << 8);
+    // Programming only moves bits away from the blank value.
+    const uint16_t wanted = uint16_t((spec_.blank ? (cell & ~data) : (~cell & data)) & all);
+    if (!wanted) return;
+    auto& given = progress_[address];
+    bool pending = false;
+    for (int bit = 0; bit < spec_.pinout->dataBits; ++bit) {
+        if (!((wanted >> bit) & 1)) continue;
+        const uint32_t byteAddress = uint32_t(at + bit / 8);
+        if (dead_.count(byteAddress)) continue;
+        uint64_t need = programNs_;
+        if (const auto w = weak_.find(byteAddress); w != weak_.end()) need *= w->second;
+        const uint64_t sum = std::min<uint64_t>(uint64_t(given[bit]) + ns, 0xFFFFFFFFu);
+        if (sum >= need) {
+            cell = uint16_t(cell ^ (1u << bit));
+            given[bit] = 0;
+        } else {
+            given[bit] = uint32_t(sum);
+            pending = true;
+        }
+    }
+    bytes_[at] = uint8_t(cell);
+    if (bytesPerWord_ == 2) bytes_[at + 1] = uint8_t(cell >> 8);
+    if (!pending) progress_.erase(address);
+}
+
+void Eprom::eraseAll() {
+    std::fill(bytes_.begin(), bytes_.end(), spec_.blank);
+    progress_.clear();
+}
+
+bool Eprom::uvErase() {
+    if (!spec_.windowed) return false;
+    eraseAll();
+    return true;
+}
+
+void Eprom::setFaults(const CellFaults& faults) {
+    stuck_.clear();
+    weak_.clear();
+    dead_.clear();
+    for (const auto& s : faults.stuck) stuck_[s.address] |= s.mask;
+    for (const auto& w : faults.weak) weak_[w.address] = std::max<uint32_t>(w.factor, 1);
+    for (uint32_t d : faults.dead) dead_[d] = true;
+}
+
+}  // namespace sim

@@ -1,0 +1,64 @@
+#include "sim/faults.h"
+
+#include <charconv>
+
+namespace sim {
+
+namespace {
+
+bool parseNumber(std::string_view text, int base, uint32_t& out) {
+    if (base == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+    if (text.empty()) return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, base);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::optional<std::string> addFault(FaultSet& faults, std::string_view item) {
+    const std::string bad = "--sim-fault: bad fault \"" + std::string(item) + "\"";
+    if (item == "power-off") {
+        faults.powerOff = true;
+        return std::nullopt;
+    }
+    if (item == "backwards") {
+        faults.backwards = true;
+        return std::nullopt;
+    }
+    if (item == "empty") {
+        faults.empty = true;
+        return std::nullopt;
+    }
+    const size_t eq = item.find('=');
+    if (eq == std::string_view::npos)
+        return bad + " (known: power-off, backwards, empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR])";
+    const std::string_view kind = item.substr(0, eq);
+    const std::string_view args = item.substr(eq + 1);
+    const size_t colon = args.find(':');
+    const std::string_view first = args.substr(0, colon);
+    const std::string_view second = colon == std::string_view::npos ? std::string_view{} : args.substr(colon + 1);
+    uint32_t address = 0;
+    if (!parseNumber(first, 16, address)) return bad + ": the address is hexadecimal";
+    if (kind == "stuck") {
+        uint32_t mask = 0;
+        if (colon == std::string_view::npos || !parseNumber(second, 16, mask) || mask == 0 || mask > 0xFF)
+            return bad + ": stuck=ADDR:MASK takes a hexadecimal bit mask 01 to FF";
+        faults.cells.stuck.push_back({address, uint8_t(mask)});
+        return std::nullopt;
+    }
+    if (kind == "dead") {
+        if (colon != std::string_view::npos) return bad + ": dead=ADDR takes an address only";
+        faults.cells.dead.push_back(address);
+        return std::nullopt;
+    }
+    if (kind == "weak") {
+        uint32_t factor = kDefaultWeakFactor;
+        if (colon != std::string_view::npos && (!parseNumber(second, 10, factor) || factor < 2 || factor > 1000))
+            return bad + ": weak=ADDR:FACTOR takes a decimal factor 2 to 1000";
+        faults.cells.weak.push_back({address, factor});
+        return std::nullopt;
+    }
+    return bad + " (known: power-off, backwards, empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR])";
+}
+
+}  // namespace sim

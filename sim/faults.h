@@ -1,0 +1,24 @@
+#pragma once
+// The faults a user can inject into a simulated run (--sim-fault).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "sim/part.h"
+
+namespace sim {
+
+struct FaultSet {
+    bool powerOff = false;   // power-off: the power pack is unplugged
+    bool backwards = false;  // backwards: the chip is turned round in the socket
+    bool empty = false;      // empty: nothing in the socket
+    CellFaults cells;        // stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR] (hex addresses and masks)
+};
+
+inline constexpr uint32_t kDefaultWeakFactor = 8;
+
+// Adds one fault (a single item of the comma-separated list). Returns the error text.
+std::optional<std::string> addFault(FaultSet& faults, std::string_view item);
+
+}  // namespace sim

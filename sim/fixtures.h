@@ -1,0 +1,80 @@
+#pragma once
+// What can sit in the ZIF socket: a bare 24/28/32-pin chip, bottom-aligned, the right way round
+// or turned round; the Brisk, Tallow and Fennel adapter boards; the hand-wired 1-Wire hook-up.
+// Each adapter is a table of chip pin -> socket line (the board's traces) plus, for the x16
+// EPROM boards, the two 74245 lane buffers.
+
+#include <memory>
+#include <span>
+
+#include "sim/part.h"
+
+namespace sim {
+
+// One trace of an adapter board: chip pin <- socket line (kGroundLine for ground).
+struct Trace {
+    uint8_t chipPin;
+    uint8_t line;
+};
+
+enum class LaneScheme : uint8_t {
+    None,         // chip data pins reach the socket data lines through the trace table
+    Buffered245,  // two 74245s: lane select s12 (0 = D0-7, 1 = D8-15), direction s24 (low = chip to socket)
+};
+
+struct AdapterSpec {
+    const char* name;
+    int chipPins;
+    std::span<const Trace> traces;
+    LaneScheme lanes;
+};
+
+extern const AdapterSpec kBriskAdapter;   // 40-pin x16 EPROMs
+extern const AdapterSpec kTallowAdapter;  // 42-pin x16 EPROMs (48-pin ZIF on the board)
+extern const AdapterSpec kFennelAdapter;  // 44-pin x16 flash, run in byte mode
+// The 1-Wire DS250x hook-up: data on s24 (10 kΩ from s24 to s18 for the read-back), ground s16.
+extern const std::span<const Trace> kOneWireHookup;
+
+// Socket line under chip pin `pin` of an n-pin part, bottom-aligned; reversed = turned round
+// (rotated half a turn in the same rows).
+int bareSocketLine(int pinCount, int pin, bool reversed);
+
+class BareSocket : public Fixture {
+public:
+    BareSocket(std::unique_ptr<Part> part, bool reversed);
+
+    void update(const SocketLines& lines, uint64_t nowNs) override;
+    BusDrive drive(uint64_t nowNs) override;
+    bool followsTime() const override { return !reversed_ && part_->followsTime(); }
+    Part* part() override { return part_.get(); }
+
+private:
+    std::unique_ptr<Part> part_;
+    bool reversed_;
+    int offset_;
+    std::array<int8_t, 16> busBitOfData_{};  // socket data bit for each chip data bit, -1 none
+    uint8_t coveredData_ = 0;                // data lines under the chip's pins
+    bool reversePowered_ = false;
+    ChipPins pins_;
+};
+
+class AdapterFixture : public Fixture {
+public:
+    AdapterFixture(const AdapterSpec& spec, std::unique_ptr<Part> part);
+
+    void update(const SocketLines& lines, uint64_t nowNs) override;
+    BusDrive drive(uint64_t nowNs) override;
+    bool followsTime() const override { return part_->followsTime(); }
+    Part* part() override { return part_.get(); }
+
+private:
+    const AdapterSpec& spec_;
+    std::unique_ptr<Part> part_;
+    std::array<int8_t, 16> busBitOfData_{};
+    ChipPins pins_;
+    bool buffersPowered_ = false;
+    bool highLane_ = false;
+    bool chipToSocket_ = false;
+};
+
+}  // namespace sim

@@ -1,0 +1,156 @@
+#pragma once
+// Datasheet model of the Dallas DS2502, DS2505 and DS2506 1-Wire add-only memories, as the
+// hand-wired hook-up presents them: pin 1 ground, pin 2 the 1-Wire data line, which the part
+// only ever pulls low. Timed on the virtual clock from the line's edges:
+//   - a low of at least kResetLowNs is a reset, answered by a presence pulse;
+//   - shorter lows are time slots; the part samples a write slot kSampleNs after the fall and
+//     answers a read slot with a 0 by holding the line low for kHoldNs;
+//   - the program voltage on the line for at least kProgramPulseMinNs, straight after the part
+//     sent the CRC of a write, programs the addressed byte (bits only ever go 1 -> 0).
+// Byte streams and CRCs follow the parts' ROM, read memory, read status, write memory and
+// write status commands. The timing choices are explained in sim/README.md.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/part.h"
+
+namespace sim {
+
+enum class OneWireKind : uint8_t { DS2502, DS2505, DS2506 };
+
+// Slave timing, in virtual nanoseconds.
+inline constexpr uint64_t kResetLowNs = 800'000;
+inline constexpr uint64_t kPresenceWaitNs = 30'000;   // tPDH
+inline constexpr uint64_t kPresenceLowNs = 120'000;   // tPDL
+inline constexpr uint64_t kSampleNs = 30'000;         // write-slot sample point after the fall
+inline constexpr uint64_t kHoldNs = 30'000;           // how long a 0 bit holds the line in a read slot
+inline constexpr uint64_t kProgramPulseMinNs = 480'000;
+inline constexpr uint64_t kProgramPulseMaxNs = 5'000'000;
+inline constexpr Millivolts kProgramMinMv = 11'500;
+inline constexpr Millivolts kProgramMaxMv = 12'500;
+// The virtual time of one empty loop iteration that this timing is chosen for.
+inline constexpr uint32_t kOneWireSpinNs = 10;
+
+struct OneWireFaults {
+    // Every n-th byte the part sends has one bit flipped (0 = a clean line). The bit moves on
+    // with every spoiled byte, so two reads of one location never agree by accident.
+    uint32_t noisyEvery = 0;
+    // The part stops answering after this many resets (0 = never): it was pulled out.
+    uint32_t answersResets = 0;
+};
+
+class Ds250x : public Part {
+public:
+    explicit Ds250x(OneWireKind kind);
+
+    const std::string& name() const override { return name_; }
+    int pinCount() const override { return 2; }
+    std::span<const uint8_t> dataPins() const override { return kDataPin; }
+    uint8_t vccPin() const override { return 2; }  // parasite power from the data line
+    uint8_t gndPin() const override { return 1; }
+
+    void update(const ChipPins& pins, uint64_t nowNs) override;
+    DataDrive drive(uint64_t nowNs) override;
+    bool followsTime() const override { return true; }
+
+    std::span<uint8_t> contents() override { return memory_; }
+    uint8_t blankValue() const override { return 0xFF; }
+    bool uvErase() override { return false; }  // add-only: nothing brings a bit back to 1
+    void setFaults(const CellFaults& faults) override { cellFaults_ = faults; }
+
+    // The status memory as the part's address space (unimplemented addresses read FF).
+    std::span<uint8_t> status() { return status_; }
+    // The 64-bit ROM: family code, 48-bit serial number (low byte first), CRC8.
+    const std::array<uint8_t, 8>& rom() const { return rom_; }
+    void setSerial(uint64_t serial48);
+    void setLineFaults(const OneWireFaults& faults) { lineFaults_ = faults; }
+    // Pulled out of (false) or put back into (true) the hook-up.
+    void setConnected(bool connected) { connected_ = connected; }
+    bool connected() const { return connected_; }
+
+    uint32_t resets() const { return resets_; }
+    uint32_t programPulses() const { return pulses_; }
+
+    static uint8_t crc8(uint8_t crc, uint8_t byte);
+    static uint16_t crc16(uint16_t crc, uint8_t byte);
+
+private:
+    enum class Level : uint8_t { Low, High, Program };
+    enum class Phase : uint8_t {
+        Idle,        // waiting for a reset
+        RomCommand,  // receiving the ROM command
+        SendRom,     // sending the ROM
+        MemCommand,  // receiving the memory command
+        Address,     // receiving TA1, TA2
+        WriteData,   // receiving the byte to write
+        SendStream,  // sending a read stream, a write's CRC or its read-back
+    };
+    enum class Stream : uint8_t { Memory, Status, WriteCrc, ReadBack };
+
+    static constexpr uint8_t kDataPin[1] = {2};
+
+    void onFall(uint64_t nowNs);
+    void onRise(uint64_t nowNs);
+    void onPulse(uint64_t widthNs, Millivolts level);
+    void reset(uint64_t nowNs);
+    void receiveBit(bool bit);
+    void receiveByte(uint8_t byte);
+    bool nextBit();
+    uint8_t nextByte();
+    uint8_t streamByte();
+    void startWriteCrc();
+
+    std::span<uint8_t> target() { return writeStatus_ ? std::span<uint8_t>(status_) : std::span<uint8_t>(memory_); }
+    bool programmable(uint32_t address) const;
+    uint8_t readCell(uint32_t address) const;
+    bool isDs2502() const { return kind_ == OneWireKind::DS2502; }
+
+    OneWireKind kind_;
+    std::string name_;
+    std::vector<uint8_t> memory_;
+    std::vector<uint8_t> status_;
+    std::vector<bool> statusImplemented_;
+    std::array<uint8_t, 8> rom_{};
+    CellFaults cellFaults_;
+    OneWireFaults lineFaults_;
+    bool connected_ = true;
+
+    // The line.
+    Level level_ = Level::Low;  // the safe state holds it low
+    uint64_t fallNs_ = 0;
+    uint64_t programStartNs_ = 0;
+    Millivolts programMv_ = 0;
+    uint64_t presenceFromNs_ = 0, presenceToNs_ = 0;
+    uint64_t holdUntilNs_ = 0;
+    bool readSlot_ = false;
+
+    // The protocol.
+    Phase phase_ = Phase::Idle;
+    uint8_t rxByte_ = 0;
+    int rxBits_ = 0;
+    uint8_t command_ = 0;
+    uint16_t address_ = 0;
+    int addressBytes_ = 0;
+    uint8_t data_ = 0;
+    bool firstWrite_ = true;
+    bool writeStatus_ = false;
+    bool armed_ = false;  // the write's CRC is out: a program pulse may follow
+    Stream stream_ = Stream::Memory;
+    int stage_ = 0;       // within a stream: header, data, CRC, trailing ones
+    uint32_t pointer_ = 0;
+    uint32_t end_ = 0;  // last address of the stream's current segment
+    uint16_t crc_ = 0;
+    int crcBytesLeft_ = 0;
+    uint8_t txByte_ = 0xFF;
+    int txBits_ = 0;  // bits of txByte_ still to send
+    uint32_t sentBytes_ = 0;
+    uint32_t spoiled_ = 0;
+    uint32_t resets_ = 0;
+    uint32_t pulses_ = 0;
+};
+
+}  // namespace sim

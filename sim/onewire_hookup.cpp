@@ -1,0 +1,46 @@
+#include "sim/onewire_hookup.h"
+
+#include <cctype>
+
+namespace sim {
+
+OneWireHookup::OneWireHookup(std::unique_ptr<Ds250x> part, const OneWireFaults& faults) : part_(std::move(part)) {
+    if (part_) part_->setLineFaults(faults);
+}
+
+void OneWireHookup::update(const SocketLines& lines, uint64_t nowNs) {
+    line_ = lines.mv[24];
+    rail_ = lines.rails.vcc;
+    if (!part_) return;
+    pins_.mv[1] = lines.mv[kGroundLine];
+    pins_.mv[2] = line_;
+    part_->update(pins_, nowNs);
+}
+
+bool OneWireHookup::lineHigh(uint64_t nowNs) {
+    // Driven low by the programmer: low whatever the part does.
+    if (rail_ <= 0 || line_ * 2 < rail_) return false;
+    // The program voltage switch is stiffer than the part's pull-down.
+    if (line_ > rail_ + 1000) return true;
+    if (!part_) return true;
+    const DataDrive d = part_->drive(nowNs);
+    return !((d.mask & 1) && !(d.value & 1));
+}
+
+BusDrive OneWireHookup::drive(uint64_t nowNs) {
+    BusDrive bus;
+    bus.weakMask = 0x10;  // D4, through the 10 kΩ resistor
+    bus.weakValue = lineHigh(nowNs) ? 0x10 : 0x00;
+    return bus;
+}
+
+std::unique_ptr<Ds250x> makeDs250x(std::string_view name) {
+    std::string n(name);
+    for (char& c : n) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (n == "DS2502") return std::make_unique<Ds250x>(OneWireKind::DS2502);
+    if (n == "DS2505") return std::make_unique<Ds250x>(OneWireKind::DS2505);
+    if (n == "DS2506") return std::make_unique<Ds250x>(OneWireKind::DS2506);
+    return nullptr;
+}
+
+}  // namespace sim

@@ -1,0 +1,40 @@
+#pragma once
+// The hand-wired 1-Wire hook-up as a Fixture: the part's data pin on socket line 24, its
+// ground on line 16, and a 10 kΩ resistor from line 24 to line 18 (data bit D4), through which
+// the programmer reads the line back on status bit 4. Line 24 is a strong sink when Latch1
+// bit 4 is 0 and a pull-up to the rail when it is 1; released, the part can pull it low. The
+// program voltage switch on line 24 overrides both.
+//
+// Without a part (the "no part wired" case) the resistor alone holds D4 at the line's level.
+
+#include <memory>
+
+#include "sim/onewire_ds250x.h"
+#include "sim/part.h"
+
+namespace sim {
+
+class OneWireHookup : public Fixture {
+public:
+    explicit OneWireHookup(std::unique_ptr<Ds250x> part, const OneWireFaults& faults = {});
+
+    void update(const SocketLines& lines, uint64_t nowNs) override;
+    BusDrive drive(uint64_t nowNs) override;
+    bool followsTime() const override { return true; }
+    Part* part() override { return part_.get(); }
+    Ds250x* slave() { return part_.get(); }
+
+    // The level of the data line at nowNs, as the part and the programmer leave it.
+    bool lineHigh(uint64_t nowNs);
+
+private:
+    std::unique_ptr<Ds250x> part_;
+    ChipPins pins_;
+    Millivolts line_ = 0;
+    Millivolts rail_ = 0;
+};
+
+// The part models of the registry: DS2502, DS2505, DS2506.
+std::unique_ptr<Ds250x> makeDs250x(std::string_view name);
+
+}  // namespace sim

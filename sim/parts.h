@@ -1,0 +1,41 @@
+#pragma once
+// The registry of part models: names as the device list writes them (plus the captions and
+// other spellings as aliases), how each mounts in the socket, and a factory. Each family of
+// models contributes its own list; the simulator looks names up here, case-insensitively.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/part.h"
+
+namespace sim {
+
+enum class Mount {
+    Socket,  // bare chip, bottom-aligned in the ZIF
+    Brisk,   // 40-pin x16 EPROM adapter
+    Tallow,  // 42-pin x16 EPROM adapter
+    Fennel,  // 44-pin x16 flash adapter
+};
+
+struct PartOptions {
+    uint32_t programUs = 0;  // 0: the model's own cumulative pulse time
+};
+
+struct PartModel {
+    std::string name;
+    std::vector<std::string> aliases;
+    Mount mount = Mount::Socket;
+    std::function<std::unique_ptr<Part>(const PartOptions&)> make;
+};
+
+// Every model, in device-list order.
+const std::vector<PartModel>& partModels();
+const PartModel* findPartModel(std::string_view name);
+
+// The family lists the registry is built from.
+std::vector<PartModel> epromModels();
+
+}  // namespace sim

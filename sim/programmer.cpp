@@ -1,0 +1,97 @@
+#include "sim/programmer.h"
+
+namespace sim {
+
+namespace {
+constexpr uint16_t kEcrOffset = 0x402;
+// Status bits 2..0 are not connected and read 1; bit 3 is the revision echo.
+constexpr uint8_t kUnusedStatusBits = 0x07;
+}  // namespace
+
+Programmer::Programmer(VirtualClock& clock, uint16_t base, Revision revision)
+    : clock_(clock), base_(base), revision_(revision) {
+    resolveBus();
+}
+
+void Programmer::out(uint16_t port, uint8_t value) {
+    clock_.tick();
+    const uint16_t offset = uint16_t(port - base_);
+    if (offset == 2) {
+        // Latches take the data register on the rising edge of the strobe (control bit 2).
+        const bool rising = (value & 0x04) && !(controlReg_ & 0x04);
+        controlReg_ = value;
+        if (rising) {
+            const int latch = latchForCode(value & 0x0B);
+            if (latch >= 0) strobe(latch);
+        }
+    } else if (offset == 0) {
+        dataReg_ = value;
+    } else if (offset == kEcrOffset) {
+        ecr_ = value;
+    }
+}
+
+uint8_t Programmer::in(uint16_t port) {
+    clock_.tick();
+    const uint16_t offset = uint16_t(port - base_);
+    switch (offset) {
+        case 0: return dataReg_;
+        case 1: return status();
+        case 2: return controlReg_;
+        case kEcrOffset: return ecr_;
+        default: return 0xFF;  // nothing answers: the open bus reads all ones
+    }
+}
+
+uint8_t Programmer::status() {
+    if (!circuit_.powered()) return 0x7F;  // every status input floats high; the port inverts bit 7
+    if (fixtureFollowsTime_) resolveBus();
+    uint8_t s = status_[(controlReg_ >> 2) & 1];
+    // Revision IIA wires data bit 6 straight back to status bit 3; on revision II it floats high.
+    if (revision_ == Revision::IIA && !(dataReg_ & 0x40)) s &= uint8_t(~0x08);
+    return s;
+}
+
+void Programmer::strobe(int latch) {
+    const bool linesChanged = circuit_.setLatch(latch, dataReg_);
+    if (latch == L10 && !circuit_.driverEnabled()) return;  // loads the register, drives nothing
+    if (linesChanged || latch == L10) settle(linesChanged);
+}
+
+void Programmer::settle(bool linesChanged) {
+    // The chip sees what the programmer side puts on the data lines: its driver, or the level
+    // the bus holds.
+    const bool dataChanged = circuit_.setData(circuit_.driverEnabled() ? circuit_.latch(L10) : bus_);
+    if (fixture_ && (linesChanged || dataChanged)) fixture_->update(circuit_.lines(), clock_.nowNs());
+    resolveBus();
+}
+
+void Programmer::resolveBus() {
+    uint8_t v = bus_;  // the keeper
+    if (circuit_.powered()) {
+        BusDrive d;
+        if (fixture_) d = fixture_->drive(clock_.nowNs());
+        v = uint8_t((v & ~d.weakMask) | (d.weakValue & d.weakMask));
+        if (circuit_.driverEnabled()) v = circuit_.latch(L10);
+        // A chip output wins over the driver's 470 Ω series resistors.
+        v = uint8_t((v & ~d.mask) | (d.value & d.mask));
+        v = uint8_t(v & ~d.clampLow);
+    }
+    bus_ = v;
+    // The programmer presents D7..D4 (control bit 2 low) or D3..D0 (high) on status 7..4;
+    // the port inverts bit 7.
+    status_[0] = uint8_t(((v & 0xF0) ^ 0x80) | 0x08 | kUnusedStatusBits);
+    status_[1] = uint8_t((((v << 4) & 0xF0) ^ 0x80) | 0x08 | kUnusedStatusBits);
+}
+
+void Programmer::setPowered(bool on) {
+    if (circuit_.setPowered(on)) settle(true);
+}
+
+void Programmer::insert(std::unique_ptr<Fixture> fixture) {
+    fixture_ = std::move(fixture);
+    fixtureFollowsTime_ = fixture_ && fixture_->followsTime();
+    settle(true);
+}
+
+}  // namespace sim

@@ -1,0 +1,91 @@
+#include "sim/simulator.h"
+
+#include "sim/fixtures.h"
+#include "sim/image_file.h"
+
+namespace sim {
+
+Simulator::Simulator(const Config& config, std::unique_ptr<Part> part, Mount mount, const FaultSet& faults)
+    : config_(config),
+      clock_(config.clock),
+      programmer_(clock_, config.base, config.revisionIIA ? Revision::IIA : Revision::II) {
+    programmer_.setPowered(!faults.powerOff);
+    if (!part) return;
+    part->setFaults(faults.cells);
+    switch (mount) {
+        case Mount::Socket:
+            programmer_.insert(std::make_unique<BareSocket>(std::move(part), faults.backwards));
+            break;
+        case Mount::Brisk:
+            programmer_.insert(std::make_unique<AdapterFixture>(kBriskAdapter, std::move(part)));
+            break;
+        case Mount::Tallow:
+            programmer_.insert(std::make_unique<AdapterFixture>(kTallowAdapter, std::move(part)));
+            break;
+        case Mount::Fennel:
+            programmer_.insert(std::make_unique<AdapterFixture>(kFennelAdapter, std::move(part)));
+            break;
+    }
+}
+
+Simulator::~Simulator() {
+    // Nobody is left to tell about a failure here; save() reports it to callers who ask.
+    (void)save();
+}
+
+std::span<uint8_t> Simulator::contents() {
+    Part* p = part();
+    return p ? p->contents() : std::span<uint8_t>{};
+}
+
+std::optional<std::string> Simulator::save() {
+    if (config_.imagePath.empty() || !part()) return std::nullopt;
+    return saveImage(config_.imagePath, contents());
+}
+
+bool Simulator::uvErase() {
+    Part* p = part();
+    return p && p->uvErase();
+}
+
+std::unique_ptr<Simulator> makeSimulator(const Config& config, std::string* error) {
+    const auto fail = [&](std::string text) -> std::unique_ptr<Simulator> {
+        if (error) *error = std::move(text);
+        return nullptr;
+    };
+    const PartModel* model = findPartModel(config.part);
+    if (!model) return fail("--sim-part: unknown part \"" + config.part + "\" (--sim-list shows the names)");
+    FaultSet faults;
+    for (const std::string& list : config.faults) {
+        size_t start = 0;
+        while (start <= list.size()) {
+            const size_t comma = std::min(list.find(',', start), list.size());
+            if (comma > start)
+                if (auto e = addFault(faults, std::string_view(list).substr(start, comma - start))) return fail(*e);
+            start = comma + 1;
+        }
+    }
+    if (faults.backwards && model->mount != Mount::Socket)
+        return fail("--sim-fault backwards: the " + model->name + " sits on an adapter, which fits one way only");
+
+    std::unique_ptr<Part> part;
+    if (!faults.empty) {
+        part = model->make(PartOptions{config.programUs});
+        const size_t size = part->contents().size();
+        for (const auto& s : faults.cells.stuck)
+            if (s.address >= size) return fail("--sim-fault: stuck address beyond the " + model->name);
+        for (uint32_t d : faults.cells.dead)
+            if (d >= size) return fail("--sim-fault: dead address beyond the " + model->name);
+        for (const auto& w : faults.cells.weak)
+            if (w.address >= size) return fail("--sim-fault: weak address beyond the " + model->name);
+        if (!config.imagePath.empty()) {
+            bool found = false;
+            if (auto e = loadImage(config.imagePath, part->contents(), &found)) return fail(*e);
+            if (!found)
+                if (auto e = saveImage(config.imagePath, part->contents())) return fail("--sim-image: " + *e);
+        }
+    }
+    return std::make_unique<Simulator>(config, std::move(part), model->mount, faults);
+}
+
+}  // namespace sim

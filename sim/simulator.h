@@ -1,0 +1,47 @@
+#pragma once
+// One simulated set-up: the virtual clock, the programmer on its port, and what is in the socket.
+// Owns the part's image file: loaded at construction, saved by save() and on destruction.
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/port_io.h"
+#include "sim/config.h"
+#include "sim/faults.h"
+#include "sim/parts.h"
+#include "sim/programmer.h"
+#include "sim/virtual_clock.h"
+
+namespace sim {
+
+class Simulator {
+public:
+    // part may be null (empty socket).
+    Simulator(const Config& config, std::unique_ptr<Part> part, Mount mount, const FaultSet& faults);
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    platform::PortIo& port() { return programmer_; }
+    platform::Clock& clock() { return clock_; }
+    VirtualClock& virtualClock() { return clock_; }
+    Programmer& programmer() { return programmer_; }
+
+    // The chip (even when it sits the wrong way round); nullptr for an empty socket.
+    Part* part() { return programmer_.part(); }
+    std::span<uint8_t> contents();
+    // Writes the contents to the image file (no-op without one). Returns the error text.
+    std::optional<std::string> save();
+    // Puts the chip under the UV lamp. False when it has no window (or there is no chip).
+    bool uvErase();
+
+private:
+    Config config_;
+    VirtualClock clock_;
+    Programmer programmer_;
+};
+
+}  // namespace sim

@@ -1,0 +1,18 @@
+#include "sim/virtual_clock.h"
+
+#include "platform/window.h"
+
+namespace sim {
+
+platform::LocalTime VirtualClock::now() {
+    const uint64_t startMs = uint64_t(settings_.start.second) * 1000 + uint64_t(settings_.start.millisecond);
+    const uint64_t ms = (startMs + nowNs_ / 1'000'000) % 60'000;
+    return platform::LocalTime{int(ms / 1000), int(ms % 1000)};
+}
+
+void VirtualClock::waitMs(uint32_t ms, platform::Window& window) {
+    window.processMessages();
+    advanceNs(uint64_t{ms} * 1'000'000);
+}
+
+}  // namespace sim

@@ -1,0 +1,46 @@
+#pragma once
+// Virtual time for the simulated programmer. Nothing here really waits: every port access
+// costs one tick, sleeps and window waits jump ahead, and the 1-Wire empty loops cost a fixed
+// time per iteration. The elapsed virtual time tells a user how long a job would take on a
+// real programmer at the modelled port speed.
+
+#include <chrono>
+#include <cstdint>
+
+#include "platform/clock.h"
+
+namespace sim {
+
+struct ClockSettings {
+    // One port access. 1 µs makes the calibration's 500,000 reads last 500 ms, ProgramPulse 160.
+    uint32_t tickNs = 1000;
+    // One empty-loop iteration of the 1-Wire slot timing.
+    uint32_t spinNs = 5;
+    // Local time of day at the start, within the minute (only seconds and ms are ever read).
+    platform::LocalTime start{};
+};
+
+class VirtualClock : public platform::Clock {
+public:
+    explicit VirtualClock(ClockSettings settings = {}) : settings_(settings) {}
+
+    platform::LocalTime now() override;
+    void sleepMs(uint32_t ms) override { advanceNs(uint64_t{ms} * 1'000'000); }
+    // Lets the window take its messages once (where a Quit click lands), then jumps ahead.
+    void waitMs(uint32_t ms, platform::Window& window) override;
+    void spin(uint32_t iterations) override { advanceNs(uint64_t{iterations} * settings_.spinNs); }
+
+    // One port access; inline because the programmer calls it on every access.
+    void tick() { nowNs_ += settings_.tickNs; }
+    void advanceNs(uint64_t ns) { nowNs_ += ns; }
+
+    uint64_t nowNs() const { return nowNs_; }
+    std::chrono::nanoseconds elapsed() const { return std::chrono::nanoseconds(nowNs_); }
+    const ClockSettings& settings() const { return settings_; }
+
+private:
+    ClockSettings settings_;
+    uint64_t nowNs_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,132 @@
+// The simulator's options and its image file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "sim/config.h"
+#include "sim/simulator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ImageFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("sim_image_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        config.imagePath = (dir / "chip.bin").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::unique_ptr<sim::Simulator> open() {
+        std::string error;
+        auto s = sim::makeSimulator(config, &error);
+        EXPECT_TRUE(s) << error;
+        return s;
+    }
+
+    fs::path dir;
+    sim::Config config;
+};
+
+TEST_F(ImageFile, MissingFileIsCreatedBlank) {
+    auto s = open();
+    ASSERT_TRUE(fs::exists(config.imagePath));
+    EXPECT_EQ(fs::file_size(config.imagePath), 0x8000u);
+    std::ifstream in(config.imagePath, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) == 0xFF; }));
+}
+
+TEST_F(ImageFile, ContentsSurviveSaveAndLoad) {
+    {
+        auto s = open();
+        s->contents()[0x10] = 0x12;
+        s->contents()[0x7FFF] = 0x34;
+    }  // saved on destruction
+    {
+        auto s = open();
+        EXPECT_EQ(s->contents()[0x10], 0x12);
+        EXPECT_EQ(s->contents()[0x7FFF], 0x34);
+        s->contents()[0x10] = 0x56;
+        EXPECT_EQ(s->save(), std::nullopt);
+        std::ifstream in(config.imagePath, std::ios::binary);
+        in.seekg(0x10);
+        EXPECT_EQ(in.get(), 0x56);
+    }
+    // Nothing but the image is left behind (the temporary file was renamed over it).
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(ImageFile, FileOfAnotherSizeIsRefusedAndKept) {
+    { std::ofstream(config.imagePath, std::ios::binary) << std::string(100, 'x'); }
+    std::string error;
+    EXPECT_EQ(sim::makeSimulator(config, &error), nullptr);
+    EXPECT_NE(error.find("100 bytes"), std::string::npos) << error;
+    EXPECT_EQ(fs::file_size(config.imagePath), 100u);
+}
+
+TEST(Options, AcceptTheSharedSimulatorOptions) {
+    sim::Config c;
+    EXPECT_EQ(sim::parseOption(c, "--sim-part", "cy27c256"), std::nullopt);
+    EXPECT_EQ(sim::parseOption(c, "sim-image", "/tmp/x.bin"), std::nullopt);
+    EXPECT_EQ(sim::parseOption(c, "--sim-base", "0x3BC"), std::nullopt);
+    EXPECT_EQ(sim::parseOption(c, "--sim-revision", "ii"), std::nullopt);
+    EXPECT_EQ(sim::parseOption(c, "--sim-fault", "weak=10,stuck=20:80"), std::nullopt);
+    EXPECT_EQ(sim::parseOption(c, "--sim-fault", "backwards"), std::nullopt);
+    EXPECT_EQ(sim::parseOption(c, "--sim-start", "59.5"), std::nullopt);
+    EXPECT_EQ(c.part, "cy27c256");
+    EXPECT_EQ(c.imagePath, "/tmp/x.bin");
+    EXPECT_EQ(c.base, 0x3BC);
+    EXPECT_FALSE(c.revisionIIA);
+    EXPECT_EQ(c.faults, (std::vector<std::string>{"weak=10,stuck=20:80", "backwards"}));
+    EXPECT_EQ(c.clock.start.second, 59);
+    EXPECT_EQ(c.clock.start.millisecond, 500);
+}
+
+TEST(Options, RejectBadValuesWithAReason) {
+    const std::pair<const char*, const char*> bad[] = {
+        {"--sim-part", "27C999"},       {"--sim-base", "xyz"},          {"--sim-base", "FFFF"},
+        {"--sim-revision", "III"},      {"--sim-fault", "melted"},      {"--sim-fault", "stuck=10"},
+        {"--sim-fault", "stuck=10:100"}, {"--sim-fault", "dead=zz"},    {"--sim-fault", "weak=10:1"},
+        {"--sim-start", "60"},          {"--sim-program-us", "0"},      {"--sim-colour", "red"},
+    };
+    for (auto [name, value] : bad) {
+        sim::Config c;
+        const auto error = sim::parseOption(c, name, value);
+        ASSERT_TRUE(error) << name << " " << value;
+        EXPECT_NE(error->find(name), std::string::npos) << *error;
+    }
+}
+
+TEST(Options, PartNamesAreTheCatalogueNamesAndLookUpIgnoresCase) {
+    const auto names = sim::partNames();
+    for (const char* n : {"2716", "CY7C291", "27C256", "CY27C256", "NMC27C256", "87C257", "27513", "27C011",
+                          "27C100", "27C4001", "27C801", "27C210", "27C4096", "27C400", "27C322", "27SF256", "27E010"})
+        EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+    sim::Config c;
+    for (const char* alias : {"27c4001", "27V010", "NMC27256", "27C100 Intel"})
+        EXPECT_EQ(sim::parseOption(c, "--sim-part", alias), std::nullopt) << alias;
+}
+
+TEST(Options, FaultsOutsideThePartAreRefused) {
+    sim::Config c;
+    c.part = "2716";
+    c.faults = {"dead=800"};
+    std::string error;
+    EXPECT_EQ(sim::makeSimulator(c, &error), nullptr);
+    EXPECT_NE(error.find("dead"), std::string::npos) << error;
+    c.part = "27C400";
+    c.faults = {"backwards"};
+    EXPECT_EQ(sim::makeSimulator(c, &error), nullptr);
+}
+
+}  // namespace
