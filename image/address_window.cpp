@@ -35,6 +35,22 @@ void ClampAddressWindow(Image& image) {
     if (image.BufferStart > BufferStartLimit) image.BufferStart = BufferStartLimit;
 }
 
+void SetWindowValue(Image& image, WindowEntry entry, int32_t value) {
+    switch (entry) {
+        case WindowEntry::BufferStart: image.BufferStart = value; break;
+        case WindowEntry::DeviceStart: image.DeviceStart = value; break;
+        case WindowEntry::DeviceEnd: image.DeviceEnd = value; break;
+        case WindowEntry::HexFileStart: image.HexFileStart = value; break;
+        case WindowEntry::HexFileEnd: image.HexFileEnd = value; break;
+        case WindowEntry::HexOffset: image.HexOffset = value; break;
+    }
+}
+
+int EntryBoxTop(WindowEntry entry, bool largeButtons) {
+    const int top = 320 + 20 * (static_cast<int>(entry) - 1);
+    return largeButtons ? top * 20 / 17 + 5 : top;
+}
+
 std::string Hex(uint32_t value, int minDigits) {
     char text[16];
     std::snprintf(text, sizeof text, "%0*X", minDigits, value);

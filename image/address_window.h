@@ -27,6 +27,15 @@ inline std::optional<uint32_t> LanePosition(const Image& image, int64_t index) {
 inline constexpr int32_t BufferStartLimit = 0xFFFFF;
 void ClampAddressWindow(Image& image);
 
+// The entry codes of the six window buttons (the test panel's values use 7 to 10).
+enum class WindowEntry { BufferStart = 1, DeviceStart, DeviceEnd, HexFileStart, HexFileEnd, HexOffset };
+inline constexpr bool IsWindowEntry(int code) { return code >= 1 && code <= 6; }
+// Stores a typed value into the window value of `entry`.
+void SetWindowValue(Image& image, WindowEntry entry, int32_t value);
+// The entry box's vertical position for a window entry code (320 for Buffer Start, 20 pixels a
+// row below), scaled for the large-button layout.
+int EntryBoxTop(WindowEntry entry, bool largeButtons);
+
 // Upper-case hex with at least `minDigits` digits (more when the value needs them). Negative
 // window values show as their 32-bit pattern, as the typed entry stored them.
 std::string Hex(uint32_t value, int minDigits);

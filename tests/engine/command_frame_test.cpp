@@ -150,3 +150,50 @@ TEST_F(EngineTest, FillCoversTheWholeBufferAndShowsItsChecksum) {
 
 }  // namespace
 }  // namespace engine_tests
+
+namespace engine_tests {
+namespace {
+
+using image::WindowEntry;
+
+TEST_F(EngineTest, TypedWindowValueIsStoredAndShown) {
+    session.image.DeviceEnd = 0x7FFF;
+    engine::EnterWindowValue(session, WindowEntry::DeviceEnd, "1ff");
+    EXPECT_EQ(session.image.DeviceEnd, 0x1FF);
+    EXPECT_EQ(window.caption(Control::DeviceEndButton), "Device End=001FF");
+    EXPECT_EQ(window.commandsEnded, 1);
+}
+
+TEST_F(EngineTest, EmptyOrBadWindowEntryStoresNothingButReenablesTheButtons) {
+    session.image.BufferStart = 0x100;
+    engine::EnterWindowValue(session, WindowEntry::BufferStart, "");
+    EXPECT_EQ(session.image.BufferStart, 0x100);
+    EXPECT_TRUE(window.boxes.empty());
+    EXPECT_EQ(window.commandsEnded, 1);
+
+    engine::EnterWindowValue(session, WindowEntry::BufferStart, "12 34");
+    EXPECT_EQ(session.image.BufferStart, 0x100);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].text, "'12 34' is not a valid integer value");
+    EXPECT_EQ(window.commandsEnded, 2);
+}
+
+TEST_F(EngineTest, TypedBufferStartAboveTheLimitIsShownClamped) {
+    engine::EnterWindowValue(session, WindowEntry::BufferStart, "123456");
+    EXPECT_EQ(session.image.BufferStart, 0xFFFFF);
+    EXPECT_EQ(window.caption(Control::BufferStartButton), "Buffer Start=FFFFF");
+}
+
+TEST_F(EngineTest, TypedFillByteFillsTheBufferAndMarksItLoaded) {
+    engine::EnterFillValue(session, "5");
+    EXPECT_EQ(session.image.Buffer[0], 0x05);
+    EXPECT_EQ(session.image.Buffer[0x3FFFFF], 0x05);
+    EXPECT_EQ(session.image.BufferLoaded, 1);
+
+    engine::EnterFillValue(session, "");  // nothing typed: checksum and frame only
+    EXPECT_EQ(session.image.Buffer[0], 0x05);
+    EXPECT_TRUE(window.boxes.empty());
+}
+
+}  // namespace
+}  // namespace engine_tests
