@@ -6,7 +6,6 @@
 //   formats_bench [benchmark flags]
 
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -48,8 +47,10 @@ struct Workspace {
         source.HexFileEnd = source.DeviceEnd;
         QuietWindow window;
         image::SaveBinaryFile(source, window, folder / "image.bin");
-        image::SaveHexFile(source, window, folder / "image.hex", {image::FileVariant::Desk, image::FileType::IntelHex});
-        image::SaveHexFile(source, window, folder / "image.s28", {image::FileVariant::Desk, image::FileType::MotorolaHex});
+        image::SaveHexFile(source, window, folder / "image.hex",
+                           {image::FileVariant::Desk, image::FileType::IntelHex});
+        image::SaveHexFile(source, window, folder / "image.s28",
+                           {image::FileVariant::Desk, image::FileType::MotorolaHex});
     }
     ~Workspace() {
         std::error_code ec;
@@ -122,8 +123,8 @@ BENCHMARK(BM_SaveSRecords4MiB)->Unit(benchmark::kMillisecond);
 // Formatting alone, without the file system.
 void BM_FormatIntel4MiB(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(image::FormatHexImage(workspace().source.Buffer, workspace().source.size() - 1,
-                                                       image::FileType::IntelHex));
+        benchmark::DoNotOptimize(image::FormatHexImage(
+            workspace().source.Buffer, workspace().source.size() - 1, image::FileType::IntelHex));
 }
 BENCHMARK(BM_FormatIntel4MiB)->Unit(benchmark::kMillisecond);
 

@@ -4,25 +4,15 @@
 
 namespace image {
 
-std::string HexText(uint64_t value, int digits) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    char text[17];
-    int n = 0;
-    do {
-        text[16 - n++] = Digits[value & 0xF];
-        value >>= 4;
-    } while (value != 0 && n < 16);
-    std::string out;
-    if (n < digits) out.assign(static_cast<size_t>(digits - n), '0');
-    out.append(text + 17 - n, static_cast<size_t>(n));
-    return out;
-}
-
 void FileReport::status(std::string_view text) {
     switch (variant_) {
         case FileVariant::Desk:
-        case FileVariant::Wire: window_.setCaption(platform::Control::StatusLine, text); break;
-        case FileVariant::Batch: window_.addLog(text, platform::LogEnd::Top); break;
+        case FileVariant::Wire:
+            window_.setCaption(platform::Control::StatusLine, text);
+            break;
+        case FileVariant::Batch:
+            window_.addLog(text, platform::LogEnd::Top);
+            break;
     }
     window_.processMessages();
 }
@@ -30,8 +20,12 @@ void FileReport::status(std::string_view text) {
 void FileReport::problem(std::string_view text) {
     switch (variant_) {
         case FileVariant::Desk:
-        case FileVariant::Wire: window_.message(text, platform::ScreenPos{375, 325}); break;
-        case FileVariant::Batch: window_.addLog(text, platform::LogEnd::Top); break;
+        case FileVariant::Wire:
+            window_.message(text, platform::ScreenPos{375, 325});
+            break;
+        case FileVariant::Batch:
+            window_.addLog(text, platform::LogEnd::Top);
+            break;
     }
 }
 
@@ -42,15 +36,21 @@ void FileReport::failure(std::string_view text) {
             window_.setCaption(platform::Control::StatusLine, text);
             window_.message(text, platform::ScreenPos{375, 325});
             break;
-        case FileVariant::Batch: window_.addLog(text, platform::LogEnd::Top); break;
+        case FileVariant::Batch:
+            window_.addLog(text, platform::LogEnd::Top);
+            break;
     }
 }
 
 void FileReport::detail(std::string_view text) {
     switch (variant_) {
         case FileVariant::Desk:
-        case FileVariant::Wire: window_.setCaption(platform::Control::StatusLine, text); break;
-        case FileVariant::Batch: window_.addLog(text, platform::LogEnd::Top); break;
+        case FileVariant::Wire:
+            window_.setCaption(platform::Control::StatusLine, text);
+            break;
+        case FileVariant::Batch:
+            window_.addLog(text, platform::LogEnd::Top);
+            break;
     }
 }
 
@@ -65,7 +65,8 @@ void FileReport::progress(uint32_t address) {
     int digits = 5;
     while (digits < 8 && (address >> (4 * digits)) != 0) ++digits;
     for (int i = digits - 1; i >= 0; --i) *p++ = Digits[(address >> (4 * i)) & 0xF];
-    window_.setCaption(platform::Control::ProgressButton, std::string_view(text, static_cast<size_t>(p - text)));
+    window_.setCaption(platform::Control::ProgressButton,
+                       std::string_view(text, static_cast<size_t>(p - text)));
 }
 
 }  // namespace image

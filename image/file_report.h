@@ -31,7 +31,4 @@ private:
     FileVariant variant_;
 };
 
-// Upper-case hex with at least `digits` digits.
-std::string HexText(uint64_t value, int digits);
-
 }  // namespace image

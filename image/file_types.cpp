@@ -15,11 +15,16 @@ int DeskCodeOf(FileType type) {
 
 FileType FileTypeFromBatchNumber(int number) {
     switch (number) {
-        case 1: return FileType::Binary;
-        case 2: return FileType::IntelHex;
-        case 3: return FileType::MotorolaHex;
-        case 4: return FileType::AsciiHex;
-        default: return FileType::Unknown;
+        case 1:
+            return FileType::Binary;
+        case 2:
+            return FileType::IntelHex;
+        case 3:
+            return FileType::MotorolaHex;
+        case 4:
+            return FileType::AsciiHex;
+        default:
+            return FileType::Unknown;
     }
 }
 

@@ -119,15 +119,19 @@ private:
         std::string_view first = fields.take(1);
         char c = first.empty() ? '\0' : first[0];
         switch (options_.type) {
-            case FileType::IntelHex: return c == ':' ? intelRecord(fields) : true;
-            case FileType::MotorolaHex: return c == 'S' ? sRecord(fields) : true;
+            case FileType::IntelHex:
+                return c == ':' ? intelRecord(fields) : true;
+            case FileType::MotorolaHex:
+                return c == 'S' ? sRecord(fields) : true;
             case FileType::TektronixHex:
                 if (c == '/') return tektronixRecord(fields);
                 if (c == '%') return extendedTektronixRecord(fields);
                 return true;
-            case FileType::AsciiHex: return asciiHexLine(line.text);
+            case FileType::AsciiHex:
+                return asciiHexLine(line.text);
             case FileType::Binary:
-            case FileType::Unknown: return true;
+            case FileType::Unknown:
+                return true;
         }
         return true;
     }
@@ -139,8 +143,11 @@ private:
             !hexField(fields, 2, "record type", type))
             return false;
         switch (type) {
-            case 0x00: return storeRecord(address, count, fields, false);
-            case 0x01: endOfData_ = true; return true;
+            case 0x00:
+                return storeRecord(address, count, fields, false);
+            case 0x01:
+                endOfData_ = true;
+                return true;
             case 0x02:
                 if (!hexField(fields, 4, "segment address", value)) return false;
                 segmentBase_ = value * 16;
@@ -149,14 +156,16 @@ private:
                 if (!hexField(fields, 4, "linear address", value)) return false;
                 linearBase_ = value << 16;
                 return true;
-            default: return true;  // other record types carry nothing for the buffer
+            default:
+                return true;  // other record types carry nothing for the buffer
         }
     }
 
     // Motorola: "S" type(1) count(2) address(4/6/8) data... ; the checksum is not read.
     bool sRecord(Fields& fields) {
         std::string_view typeField = fields.take(1);
-        int type = (!typeField.empty() && typeField[0] >= '0' && typeField[0] <= '9') ? typeField[0] - '0' : 0;
+        int type =
+            (!typeField.empty() && typeField[0] >= '0' && typeField[0] <= '9') ? typeField[0] - '0' : 0;
         if (type >= 7) {
             endOfData_ = true;
             return true;
@@ -175,7 +184,8 @@ private:
     // Tektronix: "/" address(4) count(2) header checksum(2) data... ; a count of 0 stores nothing.
     bool tektronixRecord(Fields& fields) {
         uint32_t address, count;
-        if (!hexField(fields, 4, "address", address) || !hexField(fields, 2, "byte count", count)) return false;
+        if (!hexField(fields, 4, "address", address) || !hexField(fields, 2, "byte count", count))
+            return false;
         fields.take(2);  // the header checksum is skipped
         return storeRecord(address, count, fields, false);
     }
@@ -213,7 +223,8 @@ private:
 
     uint32_t deviceMask() const {
         uint32_t top = static_cast<uint32_t>(image_.DeviceTop);
-        bool wordWide = options_.variant != FileVariant::Batch && (image_.SplitMode == 1 || image_.SplitMode == 2);
+        bool wordWide =
+            options_.variant != FileVariant::Batch && (image_.SplitMode == 1 || image_.SplitMode == 2);
         return wordWide ? 2 * top + 1 : top;
     }
 
@@ -232,7 +243,8 @@ private:
             uint32_t value;
             std::string_view field = fields.take(2);
             if (!parseHex(field, 2, value)) {
-                fail(fieldProblem(field, 2, "data byte " + std::to_string(i + 1) + " of " + std::to_string(count)));
+                fail(fieldProblem(field, 2,
+                                  "data byte " + std::to_string(i + 1) + " of " + std::to_string(count)));
                 return false;
             }
             storeByte(static_cast<int64_t>(address) + i, value);
@@ -270,15 +282,16 @@ private:
     std::string warningText() const {
         std::string text;
         if (dropped_ > 0)
-            text += std::to_string(dropped_) + " bytes lay outside the buffer of " + std::to_string(image_.size()) +
-                    " bytes and were not loaded. ";
+            text += std::to_string(dropped_) + " bytes lay outside the buffer of " +
+                    std::to_string(image_.size()) + " bytes and were not loaded. ";
         if (truncatedLines_ > 0)
             text += std::to_string(truncatedLines_) + " lines longer than " + std::to_string(lineRest_ + 1) +
                     " characters were cut there (first: line " + std::to_string(firstTruncatedLine_) + "). ";
         if (foldedRecords_ > 0)
-            text += std::to_string(foldedRecords_) +
-                    " S-records had addresses above FFFFF and were stored at their low 20 bits (first: line " +
-                    std::to_string(firstFoldedLine_) + "). ";
+            text +=
+                std::to_string(foldedRecords_) +
+                " S-records had addresses above FFFFF and were stored at their low 20 bits (first: line " +
+                std::to_string(firstFoldedLine_) + "). ";
         if (text.empty()) return text;
         text.pop_back();
         return "Loading " + name_ + ": " + text;

@@ -98,7 +98,7 @@ std::string intelText(const Source& src) {
 }
 
 std::string motorolaText(const Source& src) {
-    TextOut out(static_cast<size_t>(std::max<int64_t>(src.last, 0) / 16 + 2) * 44 + 16);
+    TextOut out(static_cast<size_t>(std::max<int64_t>(src.last, 0) / 16 + 2) * 46 + 16);
     const uint32_t size = static_cast<uint32_t>(src.buffer.size());
     uint32_t p = 0;
     do {
@@ -146,12 +146,16 @@ std::string FormatHexImage(const std::vector<uint8_t>& buffer, int64_t last, Fil
     if (buffer.empty()) return {};
     Source src{buffer, std::min<int64_t>(last, static_cast<int64_t>(buffer.size()) - 1)};
     switch (type) {
-        case FileType::IntelHex: return intelText(src);
-        case FileType::MotorolaHex: return motorolaText(src);
-        case FileType::AsciiHex: return asciiHexText(src);
+        case FileType::IntelHex:
+            return intelText(src);
+        case FileType::MotorolaHex:
+            return motorolaText(src);
+        case FileType::AsciiHex:
+            return asciiHexText(src);
         case FileType::Binary:
         case FileType::TektronixHex:
-        case FileType::Unknown: return {};
+        case FileType::Unknown:
+            return {};
     }
     return {};
 }
@@ -177,7 +181,8 @@ SaveOutcome SaveHexFile(const Image& image, platform::Window& window, const std:
     bool hasWriter = options.type == FileType::IntelHex || options.type == FileType::MotorolaHex ||
                      options.type == FileType::AsciiHex;
     if (!hasWriter)
-        report.problem("Saving " + file.string() + ": this file type has no writer, so the file was created empty.");
+        report.problem("Saving " + file.string() +
+                       ": this file type has no writer, so the file was created empty.");
     else if (last > static_cast<int64_t>(image.size()) - 1)
         report.problem("Saving " + file.string() +
                        ": the device range ends past the buffer; the file holds the buffer up to its end.");

@@ -41,9 +41,9 @@ image::Image makeImage(const uint8_t* head) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
-    static constexpr image::FileType Types[] = {image::FileType::IntelHex, image::FileType::MotorolaHex,
+    static constexpr image::FileType Types[] = {image::FileType::IntelHex,     image::FileType::MotorolaHex,
                                                 image::FileType::TektronixHex, image::FileType::AsciiHex,
-                                                image::FileType::Unknown, image::FileType::IntelHex};
+                                                image::FileType::Unknown,      image::FileType::IntelHex};
     image::FileOptions options;
     options.type = Types[data[0] % 6];
     options.variant = (data[0] & 0x80) ? image::FileVariant::Batch : image::FileVariant::Desk;

@@ -2,7 +2,6 @@
 // type numbers that route a load to its reader.
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "file_fixture.h"
@@ -35,7 +34,8 @@ TEST(FileBinaryLoad, StoresFromBufferStartAndDropsWhatDoesNotFit) {
         {"DeskLongerThan4MiB", FileVariant::Desk, image::DeskBufferSize, 0, image::DeskBufferSize + 10, 0,
          image::DeskBufferSize},
         {"BatchFromBufferStart", FileVariant::Batch, image::DeskBufferSize, 0x20, 0x1000, 0x20, 0x1000},
-        {"WireOneBlockAtZero", FileVariant::Wire, image::WireBufferSize, 0x100, 20000, 0, image::WireBufferSize},
+        {"WireOneBlockAtZero", FileVariant::Wire, image::WireBufferSize, 0x100, 20000, 0,
+         image::WireBufferSize},
     };
     file_fixture::TempFolder folder;
     for (const Case& c : cases) {
@@ -54,8 +54,7 @@ TEST(FileBinaryLoad, StoresFromBufferStartAndDropsWhatDoesNotFit) {
         std::vector<uint8_t> expected(c.bufferSize, 0);
         for (size_t i = 0; i < c.fileSize; ++i) {
             int64_t at = c.firstOffset + static_cast<int64_t>(i);
-            if (at >= 0 && at < c.bufferSize)
-                expected[static_cast<size_t>(at)] = bytes[i];
+            if (at >= 0 && at < c.bufferSize) expected[static_cast<size_t>(at)] = bytes[i];
         }
         EXPECT_TRUE(img.Buffer == expected);
         EXPECT_TRUE(window.statusHistory.empty());  // binary loads show no status text
@@ -63,7 +62,8 @@ TEST(FileBinaryLoad, StoresFromBufferStartAndDropsWhatDoesNotFit) {
             EXPECT_TRUE(window.boxes.empty() && window.log.empty());
         } else {
             std::string shown = c.variant == FileVariant::Batch ? window.log.at(0) : window.boxes.at(0).text;
-            EXPECT_NE(shown.find(std::to_string(outcome.bytesDropped) + " bytes lay outside"), std::string::npos)
+            EXPECT_NE(shown.find(std::to_string(outcome.bytesDropped) + " bytes lay outside"),
+                      std::string::npos)
                 << shown;
         }
     }

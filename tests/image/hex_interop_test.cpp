@@ -38,7 +38,8 @@ TEST_F(HexInterop, SrecCatReadsOurFilesAsTheSameBytes) {
         int32_t deviceEnd;
     };
     // Intel across segment and linear records; Motorola S2 over the whole 4 MiB.
-    const Case cases[] = {{FileType::IntelHex, "-intel", 0x2FFFFF}, {FileType::MotorolaHex, "-motorola", 0x3FFFFF}};
+    const Case cases[] = {{FileType::IntelHex, "-intel", 0x2FFFFF},
+                          {FileType::MotorolaHex, "-motorola", 0x3FFFFF}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         image::Image img;
@@ -48,8 +49,8 @@ TEST_F(HexInterop, SrecCatReadsOurFilesAsTheSameBytes) {
         RecorderWindow window;
         ASSERT_TRUE(image::SaveHexFile(img, window, folder / "ours.hex", {FileVariant::Desk, c.type}).saved);
 
-        ASSERT_EQ(run("srec_cat " + quoted(folder / "ours.hex") + " " + c.format + " -o " + quoted(folder / "out.bin") +
-                      " -binary"),
+        ASSERT_EQ(run("srec_cat " + quoted(folder / "ours.hex") + " " + c.format + " -o " +
+                      quoted(folder / "out.bin") + " -binary"),
                   0);
         std::string out = file_fixture::readFile(folder / "out.bin");
         ASSERT_EQ(out.size(), static_cast<size_t>(c.deviceEnd) + 1);
@@ -79,13 +80,14 @@ TEST_F(HexInterop, SrecCatFilesLoadHereAsTheSameBytes) {
         SCOPED_TRACE(c.name);
         auto bytes = file_fixture::randomBytes(c.length, 33);
         file_fixture::writeFile(folder / "in.bin", std::string(bytes.begin(), bytes.end()));
-        ASSERT_EQ(run("srec_cat " + quoted(folder / "in.bin") + " -binary -offset " + std::to_string(c.offset) +
-                      " -o " + quoted(folder / "theirs.hex") + " " + c.options),
+        ASSERT_EQ(run("srec_cat " + quoted(folder / "in.bin") + " -binary -offset " +
+                      std::to_string(c.offset) + " -o " + quoted(folder / "theirs.hex") + " " + c.options),
                   0);
 
         image::Image img = file_fixture::wholeBufferImage();
         RecorderWindow window;
-        image::LoadOutcome outcome = image::LoadHexFile(img, window, folder / "theirs.hex", {FileVariant::Desk, c.type});
+        image::LoadOutcome outcome =
+            image::LoadHexFile(img, window, folder / "theirs.hex", {FileVariant::Desk, c.type});
         ASSERT_TRUE(outcome.complete) << outcome.error;
         EXPECT_EQ(outcome.bytesStored, c.length);
         std::vector<uint8_t> expected(img.size(), 0);

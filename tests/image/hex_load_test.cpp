@@ -1,6 +1,8 @@
 // Loading text image files: where each record's bytes land, what ends a load, and how bad or
 // oversized files are refused or cut without touching memory outside the buffer.
 
+#include "image/hex_load.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <utility>
 
 #include "file_fixture.h"
-#include "image/hex_load.h"
 
 namespace {
 
@@ -29,44 +30,59 @@ struct Placement {
     int splitMode = 0;
 };
 
+// clang-format off
 std::vector<Placement> placements() {
+    using T = FileType;
     return {
-        {"SegmentRecordMovesData", FileType::IntelHex, ":020000021000EC\r\n:02001000AABB00\r\n",
-         {{0x10010, {0xAA, 0xBB}}}, 0, 0, 0x3FFFFF, 0x1FFFF},
-        {"HexOffsetIsAdded", FileType::IntelHex, ":020000021000EC\r\n:02001000AABB00\r\n",
-         {{0x10110, {0xAA, 0xBB}}}, 0x100, 0, 0x3FFFFF, 0x1FFFF},
-        {"LinearAndSegmentBasesAddUp", FileType::IntelHex,
-         ":020000040001F9\r\n:01000000CC00\r\n:020000021000EC\r\n:01000000DD00\r\n",
-         {{0x10000, {0xCC}}, {0x20000, {0xDD}}}},
-        {"OtherRecordTypesIgnoredEndRecordStops", FileType::IntelHex,
-         ":0400000300001234B3\r\n:04000005000000CD2A\r\n:01000000AA00\r\n:00000001FF\r\n:01000100BB00\r\n",
-         {{0, {0xAA}}}},
-        {"LowerCaseDigitsAndBareLineEnds", FileType::IntelHex, ":02000000abcd00\n:01000200ef00\r:0100030012",
-         {{0, {0xAB, 0xCD, 0xEF, 0x12}}}},
-        {"DeviceMaskFoldsFirstAddress", FileType::IntelHex, ":02801000AABB00\r\n", {{0x0010, {0xAA, 0xBB}}}, 0, 0,
-         0x3FFFFF, 0x7FFF},
-        {"WordLanesDoubleTheMask", FileType::IntelHex, ":02801000AABB00\r\n:020000021000EC\r\n:01001000CC00\r\n",
-         {{0x8010, {0xAA, 0xBB}}, {0x0010, {0xCC}}}, 0, 0, 0x3FFFFF, 0x7FFF, 1},
-        {"WindowTestsTheFirstAddressOnly", FileType::IntelHex,
-         ":04001200010203040\r\n:01000F00FF00\r\n:01001400EE00\r\n", {{0x12, {1, 2, 3, 4}}}, 0, 0x10, 0x13},
-        {"SignedWindowSkipsNegativeAddresses", FileType::IntelHex, ":01008000AA00\r\n:01018000BB00\r\n",
-         {{0x80, {0xBB}}}, -0x100},
-        {"SRecordsS1S9AndIgnoredTypes", FileType::MotorolaHex,
-         "S00600004844521B\r\nS1130000000102030405060708090A0B0C0D0E0F74\r\nS5030001FB\r\nS9030000FC\r\n"
-         "S1050020AA00\r\n",
-         {{0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}}},
-        {"S2AndS3Records", FileType::MotorolaHex,
-         "S206001000112200\r\nS3080000345633445500\r\nS804000000FB\r\nS1050020AA00\r\n",
-         {{0x1000, {0x11, 0x22}}, {0x3456, {0x33, 0x44, 0x55}}}},
-        {"S8EndsTheLoad", FileType::MotorolaHex, "S804000000FB\r\nS1050020AA00\r\n", {}},
-        {"TektronixRecordsAndCounts", FileType::TektronixHex,
-         "/001002AA112233\r\n/0020000000\r\n%0E6000000000030\r\n%126FF8000000405566\r\n",
-         {{0x10, {0x11, 0x22}}, {0x40, {0x55, 0x66}}}},
-        {"AsciiHexRunsOnAcrossCrLfLines", FileType::AsciiHex, "0102\r\n03\r\nab\n", {{0, {1, 2, 3, 0xAB}}}},
-        {"AsciiHexIgnoresTheWindow", FileType::AsciiHex, "AABB\r\n", {{0, {0xAA, 0xBB}}}, 0x100, 0x10, 0x20, 0},
-        {"UnknownTypeStoresNothing", FileType::Unknown, ":01000000AA00\r\nAABB\r\n", {}},
+        {.name = "SegmentRecordMovesData", .type = T::IntelHex,
+         .text = ":020000021000EC\r\n:02001000AABB00\r\n",
+         .expected = {{0x10010, {0xAA, 0xBB}}}, .deviceTop = 0x1FFFF},
+        {.name = "HexOffsetIsAdded", .type = T::IntelHex,
+         .text = ":020000021000EC\r\n:02001000AABB00\r\n",
+         .expected = {{0x10110, {0xAA, 0xBB}}}, .hexOffset = 0x100, .deviceTop = 0x1FFFF},
+        {.name = "LinearAndSegmentBasesAddUp", .type = T::IntelHex,
+         .text = ":020000040001F9\r\n:01000000CC00\r\n:020000021000EC\r\n:01000000DD00\r\n",
+         .expected = {{0x10000, {0xCC}}, {0x20000, {0xDD}}}},
+        {.name = "OtherRecordTypesIgnoredEndRecordStops", .type = T::IntelHex,
+         .text = ":0400000300001234B3\r\n:04000005000000CD2A\r\n:01000000AA00\r\n:00000001FF\r\n:01000100BB00\r\n",
+         .expected = {{0, {0xAA}}}},
+        {.name = "LowerCaseDigitsAndBareLineEnds", .type = T::IntelHex,
+         .text = ":02000000abcd00\n:01000200ef00\r:0100030012",
+         .expected = {{0, {0xAB, 0xCD, 0xEF, 0x12}}}},
+        {.name = "DeviceMaskFoldsFirstAddress", .type = T::IntelHex,
+         .text = ":02801000AABB00\r\n",
+         .expected = {{0x0010, {0xAA, 0xBB}}}, .deviceTop = 0x7FFF},
+        {.name = "WordLanesDoubleTheMask", .type = T::IntelHex,
+         .text = ":02801000AABB00\r\n:020000021000EC\r\n:01001000CC00\r\n",
+         .expected = {{0x8010, {0xAA, 0xBB}}, {0x0010, {0xCC}}}, .deviceTop = 0x7FFF, .splitMode = 1},
+        {.name = "WindowTestsTheFirstAddressOnly", .type = T::IntelHex,
+         .text = ":04001200010203040\r\n:01000F00FF00\r\n:01001400EE00\r\n",
+         .expected = {{0x12, {1, 2, 3, 4}}}, .hexStart = 0x10, .hexEnd = 0x13},
+        {.name = "SignedWindowSkipsNegativeAddresses", .type = T::IntelHex,
+         .text = ":01008000AA00\r\n:01018000BB00\r\n",
+         .expected = {{0x80, {0xBB}}}, .hexOffset = -0x100},
+        {.name = "SRecordsS1S9AndIgnoredTypes", .type = T::MotorolaHex,
+         .text = "S00600004844521B\r\nS1130000000102030405060708090A0B0C0D0E0F74\r\nS5030001FB\r\n"
+                 "S9030000FC\r\nS1050020AA00\r\n",
+         .expected = {{0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}}},
+        {.name = "S2AndS3Records", .type = T::MotorolaHex,
+         .text = "S206001000112200\r\nS3080000345633445500\r\nS804000000FB\r\nS1050020AA00\r\n",
+         .expected = {{0x1000, {0x11, 0x22}}, {0x3456, {0x33, 0x44, 0x55}}}},
+        {.name = "S8EndsTheLoad", .type = T::MotorolaHex,
+         .text = "S804000000FB\r\nS1050020AA00\r\n", .expected = {}},
+        {.name = "TektronixRecordsAndCounts", .type = T::TektronixHex,
+         .text = "/001002AA112233\r\n/0020000000\r\n%0E6000000000030\r\n%126FF8000000405566\r\n",
+         .expected = {{0x10, {0x11, 0x22}}, {0x40, {0x55, 0x66}}}},
+        {.name = "AsciiHexRunsOnAcrossCrLfLines", .type = T::AsciiHex,
+         .text = "0102\r\n03\r\nab\n", .expected = {{0, {1, 2, 3, 0xAB}}}},
+        {.name = "AsciiHexIgnoresTheWindow", .type = T::AsciiHex,
+         .text = "AABB\r\n", .expected = {{0, {0xAA, 0xBB}}},
+         .hexOffset = 0x100, .hexStart = 0x10, .hexEnd = 0x20, .deviceTop = 0},
+        {.name = "UnknownTypeStoresNothing", .type = T::Unknown,
+         .text = ":01000000AA00\r\nAABB\r\n", .expected = {}},
     };
 }
+// clang-format on
 
 TEST(HexSRecords, AddressesAreCutTo20BitsAndTheUserIsTold) {
     // On a 4 MiB device the cut moves data the device mask would have kept apart: say so.
@@ -86,7 +102,8 @@ TEST(HexSRecords, AddressesAreCutTo20BitsAndTheUserIsTold) {
     image::Image small;
     small.DeviceTop = 0x7FFFF;
     RecorderWindow quiet;
-    image::LoadHexText(small, quiet, "S30800F23456AABBCC00\r\n", "fwh.s37", {FileVariant::Desk, FileType::MotorolaHex});
+    image::LoadHexText(small, quiet, "S30800F23456AABBCC00\r\n", "fwh.s37",
+                       {FileVariant::Desk, FileType::MotorolaHex});
     EXPECT_EQ(small.Buffer[0x23456], 0xAA);
     EXPECT_TRUE(quiet.boxes.empty());
 }
@@ -103,7 +120,8 @@ TEST_P(HexPlacement, StoresExactlyTheRecordBytes) {
     img.SplitMode = c.splitMode;
     RecorderWindow window;
 
-    image::LoadOutcome outcome = image::LoadHexText(img, window, c.text, "t.hex", {FileVariant::Desk, c.type});
+    image::LoadOutcome outcome =
+        image::LoadHexText(img, window, c.text, "t.hex", {FileVariant::Desk, c.type});
 
     std::vector<uint8_t> expected(img.size(), 0);
     for (const auto& [offset, bytes] : c.expected)
@@ -127,8 +145,8 @@ struct BadRecord {
     const char* name;
     FileType type;
     std::string text;
-    const char* fault;                       // part of the message
-    std::vector<uint8_t> firstBytes;         // buffer offsets 0.. afterwards
+    const char* fault;                // part of the message
+    std::vector<uint8_t> firstBytes;  // buffer offsets 0.. afterwards
 };
 
 void PrintTo(const BadRecord& c, std::ostream* os) { *os << c.name; }
@@ -141,7 +159,8 @@ TEST_P(HexBadRecord, StopsAtTheLineAndSaysWhy) {
     image::Image img = file_fixture::wholeBufferImage();
     RecorderWindow window;
 
-    image::LoadOutcome outcome = image::LoadHexText(img, window, c.text, "/data/board.hex", {FileVariant::Desk, c.type});
+    image::LoadOutcome outcome =
+        image::LoadHexText(img, window, c.text, "/data/board.hex", {FileVariant::Desk, c.type});
 
     EXPECT_TRUE(outcome.opened);
     EXPECT_FALSE(outcome.complete);
@@ -151,28 +170,33 @@ TEST_P(HexBadRecord, StopsAtTheLineAndSaysWhy) {
     EXPECT_NE(box.find("line 2:"), std::string::npos) << box;
     EXPECT_NE(box.find(c.fault), std::string::npos) << box;
     EXPECT_EQ(window.status(), box);  // never "Hex File Loaded...."
-    EXPECT_EQ(std::vector<uint8_t>(img.Buffer.begin(), img.Buffer.begin() + c.firstBytes.size()), c.firstBytes);
+    EXPECT_EQ(std::vector<uint8_t>(img.Buffer.begin(), img.Buffer.begin() + c.firstBytes.size()),
+              c.firstBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, HexBadRecord,
-    testing::Values(
-        BadRecord{"IntelBadDataDigit", FileType::IntelHex, ":0100000011EE\r\n:0200010022ZZ00\r\n:0100030033CC\r\n",
-                  "data byte 2 of 2 \"ZZ\" is not a hex number", {0x11, 0x22, 0, 0}},
-        BadRecord{"IntelShortLine", FileType::IntelHex, ":0100000011EE\n:04000100223344\n:0100050055CC\n",
-                  "the line ends inside the data byte 4 of 4", {0x11, 0x22, 0x33, 0x44, 0, 0}},
-        BadRecord{"IntelBadType", FileType::IntelHex, ":0100000011EE\r\n:010001G00000\r\n", "record type", {0x11, 0}},
-        BadRecord{"SRecordBadAddress", FileType::MotorolaHex, "S1040000AA00\r\nS1040X01BB00\r\n",
-                  "address \"0X01\"", {0xAA, 0}},
-        BadRecord{"TektronixBadCount", FileType::TektronixHex, "/000001AABB\r\n/0001-1\r\n", "byte count",
-                  {0xBB, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+// clang-format off
+const BadRecord BadRecords[] = {
+    {"IntelBadDataDigit", FileType::IntelHex, ":0100000011EE\r\n:0200010022ZZ00\r\n:0100030033CC\r\n",
+     "data byte 2 of 2 \"ZZ\" is not a hex number", {0x11, 0x22, 0, 0}},
+    {"IntelShortLine", FileType::IntelHex, ":0100000011EE\n:04000100223344\n:0100050055CC\n",
+     "the line ends inside the data byte 4 of 4", {0x11, 0x22, 0x33, 0x44, 0, 0}},
+    {"IntelBadType", FileType::IntelHex, ":0100000011EE\r\n:010001G00000\r\n",
+     "the record type \"G0\" is not a hex number", {0x11, 0}},
+    {"SRecordBadAddress", FileType::MotorolaHex, "S1040000AA00\r\nS1040X01BB00\r\n",
+     "the address \"0X01\" is not a hex number", {0xAA, 0}},
+    {"TektronixBadCount", FileType::TektronixHex, "/000001AABB\r\n/0001-1\r\n",
+     "the byte count \"-1\" is not a hex number", {0xBB, 0}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Records, HexBadRecord, testing::ValuesIn(BadRecords),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HexAsciiBadPair, ShowsTheBoxAndStopsAtThePair) {
     image::Image img;
     RecorderWindow window;
-    image::LoadOutcome outcome =
-        image::LoadHexText(img, window, "AA\r\n01 02\r\n0304\r\n", "a.hex", {FileVariant::Desk, FileType::AsciiHex});
+    image::LoadOutcome outcome = image::LoadHexText(img, window, "AA\r\n01 02\r\n0304\r\n", "a.hex",
+                                                    {FileVariant::Desk, FileType::AsciiHex});
 
     EXPECT_FALSE(outcome.complete);
     ASSERT_EQ(window.boxes.size(), 1u);
@@ -181,7 +205,8 @@ TEST(HexAsciiBadPair, ShowsTheBoxAndStopsAtThePair) {
     EXPECT_EQ(window.boxes[0].at->x, 375);
     EXPECT_EQ(window.boxes[0].at->y, 325);
     EXPECT_NE(window.status().find("line 2"), std::string::npos) << window.status();
-    EXPECT_EQ((std::vector<uint8_t>(img.Buffer.begin(), img.Buffer.begin() + 4)), (std::vector<uint8_t>{0xAA, 1, 0, 0}));
+    EXPECT_EQ((std::vector<uint8_t>(img.Buffer.begin(), img.Buffer.begin() + 4)),
+              (std::vector<uint8_t>{0xAA, 1, 0, 0}));
 
     RecorderWindow batchWindow;
     image::Image batchImg;
@@ -200,9 +225,11 @@ TEST(HexLineLimit, LinesAreUsedUpToTheir513thCharacter) {
     };
     image::Image img = file_fixture::wholeBufferImage();
     RecorderWindow window;
-    EXPECT_TRUE(image::LoadHexText(img, window, intelLine(252), "x", {FileVariant::Desk, FileType::IntelHex}).complete);
+    EXPECT_TRUE(image::LoadHexText(img, window, intelLine(252), "x", {FileVariant::Desk, FileType::IntelHex})
+                    .complete);
     EXPECT_EQ(img.Buffer[251], 0x77);
-    image::LoadOutcome cut = image::LoadHexText(img, window, intelLine(253), "x", {FileVariant::Desk, FileType::IntelHex});
+    image::LoadOutcome cut =
+        image::LoadHexText(img, window, intelLine(253), "x", {FileVariant::Desk, FileType::IntelHex});
     EXPECT_NE(cut.error.find("line ends inside the data byte 253"), std::string::npos) << cut.error;
 
     // S2 and S3 records keep 255 characters after the address: 127 data bytes fit, 128 do not.
@@ -211,7 +238,8 @@ TEST(HexLineLimit, LinesAreUsedUpToTheir513thCharacter) {
         std::snprintf(head, sizeof head, "S2%02X000000", data + 4);
         return std::string(head) + std::string(static_cast<size_t>(2 * data), '5') + "00\r\n";
     };
-    EXPECT_TRUE(image::LoadHexText(img, window, s2Line(127), "x", {FileVariant::Desk, FileType::MotorolaHex}).complete);
+    EXPECT_TRUE(image::LoadHexText(img, window, s2Line(127), "x", {FileVariant::Desk, FileType::MotorolaHex})
+                    .complete);
     EXPECT_NE(image::LoadHexText(img, window, s2Line(128), "x", {FileVariant::Desk, FileType::MotorolaHex})
                   .error.find("data byte 128"),
               std::string::npos);
@@ -222,7 +250,8 @@ TEST(HexLineLimit, LongAsciiHexLinesAreCutAndReported) {
     for (auto [variant, kept] : {std::pair{FileVariant::Desk, 256u}, std::pair{FileVariant::Batch, 128u}}) {
         image::Image img;
         RecorderWindow window;
-        image::LoadOutcome outcome = image::LoadHexText(img, window, text, "long.txt", {variant, FileType::AsciiHex});
+        image::LoadOutcome outcome =
+            image::LoadHexText(img, window, text, "long.txt", {variant, FileType::AsciiHex});
         EXPECT_TRUE(outcome.complete);
         EXPECT_EQ(outcome.bytesStored, kept + 1);
         EXPECT_EQ(img.Buffer[kept - 1], 0xAA);
@@ -244,7 +273,8 @@ TEST(HexBufferEnd, BytesPastTheBufferAreDroppedAndReported) {
     };
     const Case cases[] = {
         // A record that starts 8 bytes before the end of the buffer.
-        {FileType::IntelHex, ":020000043FFFBB\r\n:10FFF800000102030405060708090A0B0C0D0E0F00\r\n", 0x3FFFFF, 0, 8, 8},
+        {FileType::IntelHex, ":020000043FFFBB\r\n:10FFF800000102030405060708090A0B0C0D0E0F00\r\n", 0x3FFFFF,
+         0, 8, 8},
         // Word lanes on a 4 MiB device double the mask past the buffer.
         {FileType::IntelHex, ":020000040050AA\r\n:0200000011220000\r\n", 0x3FFFFF, 1, 0, 2},
     };
@@ -254,7 +284,8 @@ TEST(HexBufferEnd, BytesPastTheBufferAreDroppedAndReported) {
         img.SplitMode = c.splitMode;
         img.HexFileEnd = 0x7FFFFFFF;
         RecorderWindow window;
-        image::LoadOutcome outcome = image::LoadHexText(img, window, c.text, "big.hex", {FileVariant::Desk, c.type});
+        image::LoadOutcome outcome =
+            image::LoadHexText(img, window, c.text, "big.hex", {FileVariant::Desk, c.type});
         EXPECT_TRUE(outcome.complete) << outcome.error;
         EXPECT_EQ(outcome.bytesStored, c.stored) << c.text;
         EXPECT_EQ(outcome.bytesDropped, c.dropped) << c.text;
@@ -269,7 +300,8 @@ TEST(HexBufferEnd, AsciiHexLargerThanTheBufferFillsItAndStops) {
     std::string text;
     for (int line = 0; line < 5; ++line) text += std::string(32, '5') + "\r\n";  // 80 bytes
     RecorderWindow window;
-    image::LoadOutcome outcome = image::LoadHexText(img, window, text, "a.txt", {FileVariant::Desk, FileType::AsciiHex});
+    image::LoadOutcome outcome =
+        image::LoadHexText(img, window, text, "a.txt", {FileVariant::Desk, FileType::AsciiHex});
     EXPECT_EQ(outcome.bytesStored, 64u);
     EXPECT_EQ(outcome.bytesDropped, 16u);
     EXPECT_EQ(std::count(img.Buffer.begin(), img.Buffer.end(), 0x55), 64);
@@ -283,10 +315,12 @@ TEST(HexVariants, QuarnbatchHasNoWindowNoOffsetNoWordLanesAndLogsItsTexts) {
     img.DeviceTop = 0x7FFF;
     img.SplitMode = 1;
     RecorderWindow window;
-    image::LoadOutcome outcome = image::LoadHexText(img, window, text, "b.hex", {FileVariant::Batch, FileType::IntelHex});
+    image::LoadOutcome outcome =
+        image::LoadHexText(img, window, text, "b.hex", {FileVariant::Batch, FileType::IntelHex});
     EXPECT_TRUE(outcome.complete);
     EXPECT_EQ(img.Buffer[0x0010], 0xAA);
-    EXPECT_EQ(window.log, (std::vector<std::string>{"Hex File Loaded....", "Loading Buffer from Hex File...."}));
+    EXPECT_EQ(window.log,
+              (std::vector<std::string>{"Hex File Loaded....", "Loading Buffer from Hex File...."}));
     EXPECT_EQ(window.caption(platform::Control::ProgressButton), "00010");
     EXPECT_TRUE(window.statusHistory.empty());
 
@@ -305,19 +339,22 @@ TEST(HexFiles, ReadsFromDiskAndReportsAFileThatCannotBeOpened) {
     file_fixture::writeFile(folder / "ok.hex", text);
     image::Image img = file_fixture::wholeBufferImage();
     RecorderWindow window;
-    image::LoadOutcome outcome = image::LoadHexFile(img, window, folder / "ok.hex", {FileVariant::Desk, FileType::IntelHex});
+    image::LoadOutcome outcome =
+        image::LoadHexFile(img, window, folder / "ok.hex", {FileVariant::Desk, FileType::IntelHex});
     EXPECT_TRUE(outcome.complete);
     EXPECT_EQ(img.Buffer[0x10011], 0xBB);
 
     RecorderWindow missing;
-    image::LoadOutcome none = image::LoadHexFile(img, missing, folder / "none.hex", {FileVariant::Desk, FileType::IntelHex});
+    image::LoadOutcome none =
+        image::LoadHexFile(img, missing, folder / "none.hex", {FileVariant::Desk, FileType::IntelHex});
     EXPECT_FALSE(none.opened);
     ASSERT_EQ(missing.boxes.size(), 1u);
     EXPECT_EQ(missing.boxes[0].text, "Error... File was Not Loaded In Buffer...");
     EXPECT_EQ(missing.status(), "Loading Buffer from Hex File....");
 
     RecorderWindow folderWindow;
-    image::LoadOutcome dir = image::LoadHexFile(img, folderWindow, folder.path(), {FileVariant::Desk, FileType::IntelHex});
+    image::LoadOutcome dir =
+        image::LoadHexFile(img, folderWindow, folder.path(), {FileVariant::Desk, FileType::IntelHex});
     EXPECT_FALSE(dir.complete);
     EXPECT_FALSE(folderWindow.boxes.empty());
 }
@@ -329,7 +366,8 @@ TEST(HexFiles, LongLinesInAFileCostNoMemoryAndLineNumbersCountCrLfOnce) {
     file_fixture::writeFile(folder / "long.hex", text);
     image::Image img = file_fixture::wholeBufferImage();
     RecorderWindow window;
-    image::LoadOutcome outcome = image::LoadHexFile(img, window, folder / "long.hex", {FileVariant::Desk, FileType::IntelHex});
+    image::LoadOutcome outcome =
+        image::LoadHexFile(img, window, folder / "long.hex", {FileVariant::Desk, FileType::IntelHex});
     EXPECT_EQ(img.Buffer[0], 0xAA);
     EXPECT_NE(outcome.error.find("line 3:"), std::string::npos) << outcome.error;
 }

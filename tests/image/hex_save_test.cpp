@@ -1,8 +1,9 @@
 // Saving the buffer as Intel hex, Motorola S-records and ASCII hex: record layout, counts,
 // checksums and the last records, and what happens above 1 MiB and when a save fails.
 
-#include <gtest/gtest.h>
+#include "image/hex_save.h"
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include "file_fixture.h"
 #include "image/binary_file.h"
 #include "image/hex_load.h"
-#include "image/hex_save.h"
 
 namespace {
 
@@ -26,8 +26,10 @@ image::Image countingImage(int32_t deviceEnd) {
     return img;
 }
 
-std::vector<std::string> saveLines(const image::Image& img, FileType type, FileVariant variant = FileVariant::Desk) {
-    return file_fixture::crlfLines(image::FormatHexImage(img.Buffer, image::SaveLastOffset(img, variant), type));
+std::vector<std::string> saveLines(const image::Image& img, FileType type,
+                                   FileVariant variant = FileVariant::Desk) {
+    return file_fixture::crlfLines(
+        image::FormatHexImage(img.Buffer, image::SaveLastOffset(img, variant), type));
 }
 
 size_t countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -80,7 +82,8 @@ TEST(HexSaveIntel, AboveOneMegabyteSwitchesToLinearRecordsAndLoadsBack) {
     image::Image back = file_fixture::wholeBufferImage();
     RecorderWindow window;
     std::string text = image::FormatHexImage(img.Buffer, 0x1FFFFF, FileType::IntelHex);
-    ASSERT_TRUE(image::LoadHexText(back, window, text, "x", {FileVariant::Desk, FileType::IntelHex}).complete);
+    ASSERT_TRUE(
+        image::LoadHexText(back, window, text, "x", {FileVariant::Desk, FileType::IntelHex}).complete);
     EXPECT_TRUE(std::equal(back.Buffer.begin(), back.Buffer.begin() + 0x200000, img.Buffer.begin()));
     EXPECT_EQ(back.Buffer[0x200000], 0);
 }
@@ -121,14 +124,18 @@ TEST(HexSaveFiles, WritesTheFileAndSaysSo) {
     file_fixture::TempFolder folder;
     image::Image img = countingImage(0xFF);
     RecorderWindow window;
-    image::SaveOutcome outcome = image::SaveHexFile(img, window, folder / "out.hex", {FileVariant::Desk, FileType::MotorolaHex});
+    image::SaveOutcome outcome =
+        image::SaveHexFile(img, window, folder / "out.hex", {FileVariant::Desk, FileType::MotorolaHex});
     EXPECT_TRUE(outcome.saved);
     EXPECT_EQ(file_fixture::readFile(folder / "out.hex"),
               image::FormatHexImage(img.Buffer, 0xFF, FileType::MotorolaHex));
-    EXPECT_EQ(window.statusHistory, (std::vector<std::string>{"Saving Buffer to Hex File....", "Hex File Saved...."}));
+    EXPECT_EQ(window.statusHistory,
+              (std::vector<std::string>{"Saving Buffer to Hex File....", "Hex File Saved...."}));
     EXPECT_TRUE(window.boxes.empty());
     // Nothing but the file is left in the folder.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST(HexSaveFiles, TektronixAndUnknownTypesCreateAnEmptyFileAndSaySo) {
@@ -158,10 +165,12 @@ TEST(HexSaveFiles, AFailedSaveIsReportedAndKeepsThePreviousFile) {
     for (const Target& t : {Target{folder / "a folder", "Is a directory"},
                             Target{folder / "missing" / "x.hex", "No such file or directory"}}) {
         RecorderWindow window;
-        image::SaveOutcome outcome = image::SaveHexFile(img, window, t.path, {FileVariant::Desk, FileType::IntelHex});
+        image::SaveOutcome outcome =
+            image::SaveHexFile(img, window, t.path, {FileVariant::Desk, FileType::IntelHex});
         EXPECT_FALSE(outcome.saved);
         EXPECT_NE(outcome.error.find(t.reason), std::string::npos) << outcome.error;
-        EXPECT_EQ(std::count(window.statusHistory.begin(), window.statusHistory.end(), "Hex File Saved...."), 0);
+        EXPECT_EQ(std::count(window.statusHistory.begin(), window.statusHistory.end(), "Hex File Saved...."),
+                  0);
         ASSERT_EQ(window.boxes.size(), 1u);
         EXPECT_NE(window.boxes[0].text.find(t.path.string()), std::string::npos);
     }
@@ -175,7 +184,8 @@ TEST(HexSaveFiles, AFailedSaveIsReportedAndKeepsThePreviousFile) {
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     RecorderWindow window;
-    image::SaveOutcome full = image::SaveHexFile(img, window, folder / "keep.hex", {FileVariant::Desk, FileType::IntelHex});
+    image::SaveOutcome full =
+        image::SaveHexFile(img, window, folder / "keep.hex", {FileVariant::Desk, FileType::IntelHex});
     image::SaveOutcome fullBinary = image::SaveBinaryFile(img, window, folder / "keep.hex");
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
@@ -193,7 +203,8 @@ TEST(HexSaveFiles, AFailedSaveIsReportedAndKeepsThePreviousFile) {
 TEST(HexSaveFiles, QuarnbatchLogsItsTexts) {
     file_fixture::TempFolder folder;
     RecorderWindow window;
-    image::SaveHexFile(countingImage(0xF), window, folder / "b.hex", {FileVariant::Batch, FileType::IntelHex});
+    image::SaveHexFile(countingImage(0xF), window, folder / "b.hex",
+                       {FileVariant::Batch, FileType::IntelHex});
     EXPECT_EQ(window.log, (std::vector<std::string>{"Hex File Saved....", "Saving Buffer to Hex File...."}));
     EXPECT_EQ(file_fixture::crlfLines(file_fixture::readFile(folder / "b.hex")).size(), 3u);
 }
