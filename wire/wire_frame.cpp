@@ -1,0 +1,73 @@
+#include "wire/wire_frame.h"
+
+#include <string>
+
+#include "image/checksum.h"
+#include "wire/wire_text.h"
+
+namespace wire {
+
+void ResetOperation(WireSession& s) {
+    qlink::SetSafeState(s.link);
+    s.image.CurrentAddress = s.image.DeviceStart;
+    s.state.LastAddress = s.image.DeviceEnd;
+    s.image.QuitRequested = 0;
+    s.state.RetryCount = 0;
+    s.image.BufferIndex = 0;
+}
+
+void NextAddress(WireSession& s) {
+    if (s.image.CurrentAddress >= s.state.LastAddress) s.image.QuitRequested += 1;
+    s.image.CurrentAddress += 1;
+    s.image.BufferIndex += 1;
+}
+
+std::string QuitCaption(const WireSession& s) {
+    return "&Quit = " + Hex(static_cast<uint32_t>(s.image.CurrentAddress), 5);
+}
+
+void BeginCommand(WireSession& s) {
+    ResetOperation(s);
+    s.view.setGroupEnabled(ButtonGroup::Quit, false);
+    s.view.setGroupEnabled(ButtonGroup::DeviceCommands, false);
+    s.view.setGroupEnabled(ButtonGroup::BufferCommands, false);
+    s.view.setVisible(platform::Control::Log, false);
+    s.view.setVisible(platform::Control::AddressPanel, true);
+    s.view.setStatusColour(StatusColour::Yellow);
+    s.link.FailureMarker = 0;
+    s.view.setCaption(platform::Control::ProgressButton, QuitCaption(s));
+    s.view.commandStarted();
+    s.view.processMessages();
+}
+
+void EndCommand(WireSession& s) {
+    if (s.link.ProgrammerFound > 0) {
+        s.view.setGroupEnabled(ButtonGroup::Quit, true);
+        s.view.setGroupEnabled(ButtonGroup::DeviceCommands, true);
+    }
+    s.view.setGroupEnabled(ButtonGroup::BufferCommands, true);
+    s.view.commandEnded();  // hides FillBox and Fill_Edit
+    s.view.setVisible(platform::Control::AddressPanel, true);
+    s.view.setCaption(platform::Control::ProgressButton, QuitCaption(s));
+    s.view.setStatusColour(s.link.FailureMarker == 0 ? StatusColour::Lime : StatusColour::Red);
+    qlink::LowerPriority(s.link);
+    ResetOperation(s);
+    s.view.processMessages();
+}
+
+void QuitClick(WireSession& s) {
+    s.image.QuitRequested = StopQuit;
+    s.view.processMessages();
+}
+
+void ShowChecksum(WireSession& s) {
+    s.view.setCaption(platform::Control::ChecksumButton, image::WireChecksumCaption(image::WireChecksum(s.image)));
+}
+
+void ChecksumClick(WireSession& s) {
+    BeginCommand(s);
+    ShowChecksum(s);
+    EndCommand(s);
+}
+
+}  // namespace wire

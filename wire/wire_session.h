@@ -1,0 +1,75 @@
+#pragma once
+// quarnwire's shared state: the programmer link (in its Wire form), the 16 KiB image, the
+// window, and the 1-Wire values its commands work on, under the names the commands use.
+//
+// CurrentAddress, QuitRequested, DeviceStart (always 0), DeviceEnd and the buffer position
+// counter (BufferIndex) live in the Image; the failure mark (the status line's Tag) is the
+// link's FailureMarker.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "image/image.h"
+#include "link/link.h"
+#include "wire/wire_view.h"
+
+namespace wire {
+
+// The device kind: the Tag of the Device button.
+inline constexpr int KindDs2502 = 1;  // CRC8 checks, one CRC byte after the address of a read
+inline constexpr int KindDs2505 = 2;  // DS2505 and DS2506: CRC-16 checks
+
+// One row of the Device_Type list.
+struct DeviceType {
+    std::string_view name;
+    int kind;
+    int32_t deviceEnd;  // last data address
+    int32_t bufferTop;  // last buffer offset of the layout: data, status memory, 8 ROM bytes
+};
+
+inline constexpr std::array<DeviceType, 3> DeviceTypes{{
+    {"DS2502", KindDs2502, 0x7F, 0x8F},
+    {"DS2505", KindDs2505, 0x7FF, 0x947},
+    {"DS2506", KindDs2505, 0x1FFF, 0x2207},
+}};
+
+// QuitRequested values beyond the address step's count.
+inline constexpr int32_t StopInvalidRead = 2;   // move and read status: a location never read the same twice
+inline constexpr int32_t StopProgramFailed = 3; // 20 failed attempts at one byte
+// Added: the part stopped answering the reset that opens a transaction (removed, or the line
+// broken). Without this check every later read would see the pulled-up line as FF.
+inline constexpr int32_t StopPartLost = 4;
+inline constexpr int32_t StopQuit = 5;          // the Quit button
+
+struct WireState {
+    int32_t WireTimer = 0;  // loop-count scale of every wait; 0 = not calibrated
+    uint8_t WireBit = 0;    // last line sample: 0x10 high, 0 low
+    uint8_t ReadByte = 0;   // the byte ReadWireByte received
+    uint32_t SendByte = 0;
+    uint8_t MemoryCommand = 0;
+    uint16_t DataByte = 0;
+    uint16_t CrcAccumulator = 0;
+    int DeviceKind = KindDs2502;
+    int32_t RetryCount = 0;
+    int32_t LastAddress = 0;
+    int32_t DevicePresent = 0;
+    int32_t BufferTop = 0x8F;
+    // Set when a transaction's reset found no presence pulse; cleared by PrepareWire.
+    bool PartLost = false;
+};
+
+struct WireSession {
+    WireSession(qlink::Link& link, image::Image& image, WireView& view) : link(link), image(image), view(view) {
+        image.DeviceStart = 0;
+        image.DeviceEnd = DeviceTypes[0].deviceEnd;
+        image.DeviceTop = DeviceTypes[0].deviceEnd;
+    }
+
+    qlink::Link& link;
+    image::Image& image;
+    WireView& view;
+    WireState state;
+};
+
+}  // namespace wire
