@@ -1,0 +1,168 @@
+#pragma once
+// quarndesk's program: the form, the core's session over the chosen port, and every handler
+// that turns a click into core calls. Handlers keep the window's component names
+// (Program_EpromClick, Device_Box2Click, ...) so that they read like the window they serve.
+
+#include <QObject>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desk/dialogs.h"
+#include "desk/form.h"
+#include "desk/qt_window.h"
+#include "desk/settings.h"
+#include "engine/session.h"
+#include "image/editor.h"
+#include "platform/priority.h"
+
+namespace desk {
+
+// The priority the commands ask for. A system that refuses real-time scheduling (a desktop
+// user without the right to it) is told once per run, not at every command.
+class OncePriority final : public platform::Priority {
+public:
+    explicit OncePriority(platform::Priority& inner) : inner_(inner) {}
+    bool setRealtime() override { return report(inner_.setRealtime()); }
+    bool setNormal() override { return report(inner_.setNormal()); }
+    bool refused() const { return refused_; }
+
+private:
+    bool report(bool ok);
+    platform::Priority& inner_;
+    bool refused_ = false;
+};
+
+struct DeskConfig {
+    std::filesystem::path workDir;  // where quarndesk.Cfg lives; empty: the current directory
+    bool simulated = false;         // the simulator's clock does the waiting
+    // Where the help text is looked for, in order (its bare name in the current directory first).
+    std::vector<std::filesystem::path> helpPlaces;
+};
+
+inline constexpr const char* HelpFileName = "Win_QN2.Txt";
+// The letter that opens the hidden test panel from the Help or Vpp button.
+inline constexpr char TestPanelKey = 'T';
+
+class Desk : public QObject {
+    Q_OBJECT
+public:
+    Desk(platform::PortIo& port, platform::Clock& clock, platform::Priority& priority, UserDialogs& dialogs,
+         DeskConfig config);
+    ~Desk() override;
+
+    Form& form() { return *form_; }
+    QtWindow& window() { return *window_; }
+    engine::Session& session() { return *session_; }
+    image::Editor& editor() { return editor_; }
+    int fileType() const { return fileType_; }
+    std::filesystem::path settingsPath() const { return workDir_ / SettingsFileName; }
+    bool closed() const { return closed_; }
+
+    // FormActivate: settings, the programmer search, the device and voltage. Runs once.
+    void start();
+    // FormCloseQuery. While a command runs the close is put off: the command is stopped as by
+    // the Quit button and the window closes once it has returned.
+    bool closeRequested();
+
+    // Device commands.
+    void Program_EpromClick();
+    void Verify_EpromClick();
+    void Blank_ChkClick();
+    void Move_EpromClick();
+    void CompareClick();
+    void Erase_ButClick();
+    void Prog_IDClick();
+    void ProtectClick();
+    void Auto_VerifyClick();
+    void Quit_Func_ButClick();
+    void StaticText3Click();
+
+    // Address window, entry box, fill, checksum, files.
+    void AddressButtonClick(int code);  // the six window buttons, codes 1..6
+    void Edit_AddEnter();
+    void Chk_Sum_ButClick();
+    void FillClick();
+    void FillBoxClick(int item);
+    void Fill_EditEnter();
+    void File_ButClick();
+    void File_TypeClick(int row);
+    void Load_ButClick();
+    void Save_ButClick();
+
+    // Device list.
+    void DeviceClick();
+    void Device_Box2Click(int row);
+    void Flash_x16Click();
+
+    // Views and settings.
+    void Help_1Click();
+    void ScaleClick();
+    void Prg_Type_ButClick();
+    void Prg_TypeClick(int row);
+    void Vpp_ButClick();
+    void Vpp_ButKeyPress(char key);  // also the Help button's key handler
+    void TestValueClick(int code);   // Chg_Lpt4 10, Chg_Pass 7, Chg_Pulse 8, Chg_Delay 9
+    void Test_VppClick();
+    void BkWds_TestClick();
+    void Auto_IDClick();
+    void DefaultClick();
+    void Quit_TestClick();
+
+    // The hex editor.
+    void EditClick();
+    void Edit_1Exit();
+    void Edit_InfoClick();
+    void Chg_Edit_AddEnter();
+    void Chg_Edit_AddExit();
+
+    // The values the settings file would get now.
+    SettingsValues currentSettings() const;
+
+signals:
+    void finished();  // the window has closed
+
+private:
+    void connectControls();
+    template <class Fn>
+    void run(Fn&& handler);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    void applySettings(const SettingsLines& lines);
+    void exitSequence();
+    void showFileType();
+    void showSplitCaption();
+    void showAutoVerifyCaption();
+    void showTestCaptions();
+    void showEntryBox(int code, int top);
+    void loadFile(const QString& name);
+    void findProgrammer();
+    void afterMessages();
+    FrameState frameState() const;
+    void closeEditorQuietly();
+
+    std::unique_ptr<Form> form_;
+    std::unique_ptr<QtWindow> window_;
+    OncePriority priority_;
+    std::unique_ptr<engine::Session> session_;
+    UserDialogs& dialogs_;
+    DeskConfig config_;
+    std::filesystem::path workDir_;
+    image::Editor editor_;
+
+    int fileType_ = 0;
+    int previousVppCode_ = 0;
+    int entryCode_ = 0;  // the entry box's Tag
+    int testStep_ = 4;   // Test_Vpp's Tag
+    int panelVppCode_ = 0;
+    QString lastFile_;
+    QString dialogDirectory_;
+    bool started_ = false;
+    bool closed_ = false;
+    int depth_ = 0;  // handlers running (nested ones run inside message passes)
+    bool closePending_ = false;
+    bool settingsDeleted_ = false;
+};
+
+}  // namespace desk

@@ -1,0 +1,225 @@
+// The buffer side of the window: the address window's entry box, fill, checksum, the file type,
+// load and save, and the page editor.
+
+#include <QFileInfo>
+
+#include "desk/desk.h"
+#include "engine/buffer_commands.h"
+#include "engine/command_frame.h"
+#include "image/checksum.h"
+#include "image/entry.h"
+#include "image/address_window.h"
+#include "image/image_files.h"
+
+namespace desk {
+
+namespace {
+
+// The entry box's place for each window button (codes 1..6) and test value (codes 7..10).
+int EntryTop(int code) {
+    static constexpr int Tops[] = {0, 320, 340, 360, 380, 400, 420, 280, 300, 320, 260};
+    return code >= 1 && code <= 10 ? Tops[code] : 320;
+}
+
+}  // namespace
+
+void Desk::showEntryBox(int code, int top) {
+    // The box lies over its button; the large layout scales it with the rest of the window.
+    entryCode_ = code;
+    form_->setDesignTop(form_->Edit_Add, top);
+    form_->Edit_Add->clear();
+    form_->Edit_Add->show();
+    form_->Edit_Add->raise();
+    form_->Edit_Add->setFocus();
+}
+
+void Desk::AddressButtonClick(int code) {
+    engine::BeginCommand(*session_);
+    // The clicked button stays usable while its value is typed.
+    QPushButton* clicked = code == 1   ? form_->Start_Buf_Add
+                           : code == 2 ? form_->Start_Add
+                           : code == 3 ? form_->End_Add
+                           : code == 4 ? form_->Start_Hex
+                           : code == 5 ? form_->End_Hex
+                                       : form_->Offset;
+    clicked->setEnabled(true);
+    showEntryBox(code, EntryTop(code));
+}
+
+void Desk::Edit_AddEnter() {
+    form_->Edit_Add->hide();
+    const std::string text = form_->Edit_Add->text().toStdString();
+    auto& s = *session_;
+    const int code = entryCode_;
+    if (image::IsWindowEntry(code)) {
+        engine::EnterWindowValue(s, static_cast<image::WindowEntry>(code), text);
+        return;
+    }
+    if (text.empty()) return;
+    // The test panel's values: LPT4 in hex, the rest in decimal (16 bits, kept modulo 65536).
+    std::optional<uint64_t> value;
+    if (code == 10) {
+        value = image::ReadHex64(text).value;
+    } else if (const auto number = WholeNumber(text); number && *number >= 0) {
+        value = static_cast<uint64_t>(*number);
+    }
+    if (!value) {
+        window_->message(image::ConversionError(text), std::nullopt);
+        return;
+    }
+    const auto v16 = static_cast<uint16_t>(*value);
+    switch (code) {
+        case 7: s.options.ProgramPass = v16; break;
+        case 8:
+            s.link.ProgramPulse = v16;
+            s.link.DelayUnit = v16;
+            break;
+        case 9: s.link.PortDelay = v16; break;
+        case 10: s.link.Lpt4Address = v16; break;
+        default: break;
+    }
+    showTestCaptions();
+}
+
+void Desk::Chk_Sum_ButClick() { engine::ShowChecksum(*session_); }
+
+void Desk::FillClick() {
+    engine::BeginCommand(*session_);
+    form_->FillBox->clearSelection();
+    form_->FillBox->show();
+    form_->FillBox->raise();
+}
+
+void Desk::FillBoxClick(int item) {
+    switch (item) {
+        case 0: engine::FillAndShow(*session_, 0x00); break;
+        case 1: engine::FillAndShow(*session_, 0xFF); break;
+        case 2:
+            form_->Fill_Edit->clear();
+            form_->Fill_Edit->show();
+            form_->Fill_Edit->raise();
+            form_->Fill_Edit->setFocus();
+            break;
+        default: engine::EndCommand(*session_); break;
+    }
+}
+
+void Desk::Fill_EditEnter() {
+    engine::EnterFillValue(*session_, form_->Fill_Edit->text().toStdString());
+}
+
+void Desk::showFileType() {
+    const auto type = image::FileTypeFromDeskCode(fileType_);
+    const int row = image::DeskCodeOf(type);
+    const auto caption = row >= 0 ? image::FileTypeTable[static_cast<size_t>(row)].caption : std::string_view{};
+    if (!caption.empty()) form_->File_But->setText(FromView(caption));
+}
+
+void Desk::File_ButClick() {
+    engine::BeginCommand(*session_);
+    form_->File_Type->setCurrentRow(fileType_);
+    form_->File_Type->show();
+    form_->File_Type->raise();
+}
+
+void Desk::File_TypeClick(int row) {
+    fileType_ = row;
+    showFileType();
+    engine::EndCommand(*session_);
+}
+
+namespace {
+
+FileDialogRequest DialogRequest(int fileType, const QString& directory, const QString& fileName) {
+    const auto type = image::FileTypeFromDeskCode(fileType);
+    const bool binary = type == image::FileType::Binary;
+    return FileDialogRequest{directory, fileName, binary ? QStringLiteral("Bin") : QStringLiteral("Hex"), binary ? 1 : 2};
+}
+
+}  // namespace
+
+void Desk::loadFile(const QString& name) {
+    auto& s = *session_;
+    const image::FileOptions options{image::FileVariant::Desk, image::FileTypeFromDeskCode(fileType_)};
+    const auto outcome = image::LoadImageFile(s.image, *window_, name.toStdString(), options);
+    if (outcome.opened) engine::ShowChecksum(s);
+    if (outcome.complete)
+        form_->StaticText4->setText(FromView(image::LastFileLoadedPrefix) + name);
+}
+
+void Desk::Load_ButClick() {
+    engine::BeginCommand(*session_);
+    const QString name = dialogs_.openFile(form_.get(), DialogRequest(fileType_, dialogDirectory_, lastFile_));
+    if (!name.isEmpty()) {
+        lastFile_ = name;
+        dialogDirectory_ = QFileInfo(name).absolutePath();
+        loadFile(name);
+    }
+    engine::EndCommand(*session_);
+}
+
+void Desk::Save_ButClick() {
+    const QString name = dialogs_.saveFile(form_.get(), DialogRequest(fileType_, dialogDirectory_, QString()));
+    if (!name.isEmpty()) {
+        dialogDirectory_ = QFileInfo(name).absolutePath();
+        const image::FileOptions options{image::FileVariant::Desk, image::FileTypeFromDeskCode(fileType_)};
+        const auto outcome = image::SaveImageFile(session_->image, *window_, name.toStdString(), options);
+        if (!outcome.saved && !outcome.error.empty()) window_->message(outcome.error, std::nullopt);
+    }
+    engine::EndCommand(*session_);
+}
+
+void Desk::EditClick() {
+    form_->Memo1->hide();
+    engine::EndCommand(*session_);
+    auto& s = *session_;
+    editor_.open(image::EditorImageEnd(s.image, s.device.ProgIdTag == 1, s.device.IdTop));
+    form_->Edit_1->show();
+    form_->Edit_1->raise();
+    form_->Edit_Info->show();
+    form_->Edit_Info->raise();
+    form_->Edit_1->showPage();
+    form_->Edit_1->setFocus();
+    form_->Edit_Info->setText(FromView(editor_.info()));
+}
+
+void Desk::closeEditorQuietly() {
+    // The checksum without a command frame: the frame would disable the very button whose
+    // click is closing the editor, and that click must still reach its handler.
+    auto& s = *session_;
+    window_->setCaption(platform::Control::ChecksumButton, image::ChecksumCaption(image::WindowChecksum(s.image)));
+    s.image.BufferLoaded = 1;
+}
+
+void Desk::Edit_1Exit() {
+    if (!form_->Edit_1->isVisible()) return;
+    form_->Edit_1->hide();
+    form_->Edit_Info->hide();
+    form_->Chg_Edit_Add->hide();
+    closeEditorQuietly();
+}
+
+void Desk::Edit_InfoClick() {
+    form_->Chg_Edit_Add->clear();
+    form_->Chg_Edit_Add->show();
+    form_->Chg_Edit_Add->raise();
+    form_->Chg_Edit_Add->setFocus();
+}
+
+void Desk::Chg_Edit_AddEnter() {
+    const std::string text = form_->Chg_Edit_Add->text().toStdString();
+    form_->Edit_1->setFocus();
+    form_->Chg_Edit_Add->hide();
+    if (!text.empty()) {
+        const auto entry = image::ReadHex64(text);
+        if (entry.value) {
+            editor_.jumpTo(*entry.value);
+            form_->Edit_1->showPage();
+            form_->Edit_Info->setText(FromView(editor_.info()));
+        }
+    }
+}
+
+void Desk::Chg_Edit_AddExit() { form_->Chg_Edit_Add->hide(); }
+
+}  // namespace desk

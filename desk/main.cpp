@@ -1,0 +1,72 @@
+// quarndesk: the main window of the Quarnel programmer suite.
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/backend.h"
+#include "catalogue/device_listing.h"
+#include "desk/desk.h"
+#include "platform/options.h"
+
+namespace {
+
+// Where the help text may lie besides the current directory: next to the program, and where an
+// installation puts shared files.
+std::vector<std::filesystem::path> HelpPlaces() {
+    const std::filesystem::path exe = QCoreApplication::applicationDirPath().toStdString();
+    return {exe / desk::HelpFileName, exe / ".." / "share" / "quarnel" / desk::HelpFileName,
+            exe / ".." / "desk" / desk::HelpFileName};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Qt takes its own arguments (-platform, -style, ...) first; the rest are ours.
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quarndesk"));
+    if (QStyleFactory::keys().contains(QStringLiteral("Fusion"))) QApplication::setStyle(QStringLiteral("Fusion"));
+
+    std::vector<std::string> args;
+    const QStringList all = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < all.size(); ++i) args.push_back(all[i].toStdString());
+    const auto parsed = platform::ParseOptions(args);
+    if (parsed.error) {
+        std::fprintf(stderr, "quarndesk: %s\n%s", parsed.error->c_str(), platform::OptionsHelp("quarndesk").c_str());
+        return 2;
+    }
+    const auto& options = parsed.options;
+    if (options.help) {
+        std::fputs(platform::OptionsHelp("quarndesk").c_str(), stdout);
+        return 0;
+    }
+    if (options.listDevices) {
+        for (const auto& line : catalogue::ListDevices(false)) std::printf("%s\n", line.c_str());
+        return 0;
+    }
+    if (options.simList) {
+        for (const auto& name : app::SimulatedPartNames()) std::printf("%s\n", name.c_str());
+        return 0;
+    }
+
+    std::string error;
+    auto backend = app::Backend::Open(options, error);
+    if (!backend) {
+        std::fprintf(stderr, "quarndesk: %s\n", error.c_str());
+        return 2;
+    }
+
+    desk::QtDialogs dialogs;
+    desk::DeskConfig config;
+    config.workDir = std::filesystem::current_path();
+    config.simulated = backend->simulated();
+    config.helpPlaces = HelpPlaces();
+    desk::Desk desk(backend->port(), backend->clock(), backend->priority(), dialogs, config);
+    desk.form().show();
+    const int status = QApplication::exec();
+    backend->flush();  // the simulated chip keeps its contents for the next run
+    return status;
+}

@@ -1,0 +1,166 @@
+#include "desk/qt_window.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QTextCursor>
+#include <QTimer>
+
+namespace desk {
+
+using platform::Control;
+
+QString FromView(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+
+QtWindow::QtWindow(Form& form, UserDialogs& dialogs) : form_(form), dialogs_(dialogs) {}
+
+QWidget* QtWindow::widgetOf(Control control) const {
+    switch (control) {
+        case Control::StatusLine: return form_.StaticText3;
+        case Control::ProgressButton: return form_.Quit_Func_But;
+        case Control::Log: return form_.Memo1;
+        case Control::VppButton: return form_.Vpp_But;
+        case Control::DeviceButton: return form_.Device;
+        case Control::DeviceList: return form_.Device_Box2;
+        case Control::ChecksumButton: return form_.Chk_Sum_But;
+        case Control::BufferStartButton: return form_.Start_Buf_Add;
+        case Control::DeviceStartButton: return form_.Start_Add;
+        case Control::DeviceEndButton: return form_.End_Add;
+        case Control::HexStartButton: return form_.Start_Hex;
+        case Control::HexEndButton: return form_.End_Hex;
+        case Control::HexOffsetButton: return form_.Offset;
+        case Control::AddressPanel: return form_.Panel6;
+        case Control::CommandPanel: return form_.Panel7;
+        case Control::EraseButton: return form_.Erase_But;
+        case Control::ProgIdButton: return form_.Prog_ID;
+        case Control::ProtectButton: return form_.Protect;
+        case Control::Flash16Group: return form_.Flash_x16;
+        case Control::BriskPicture: return form_.BriskPicture;
+        case Control::TallowPicture: return form_.TallowPicture;
+        case Control::MfgText: return form_.Mfg;
+        case Control::DevText: return form_.Dev;
+    }
+    return nullptr;
+}
+
+void QtWindow::processMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (afterMessages) afterMessages();
+}
+
+void QtWindow::waitMs(unsigned ms) {
+    if (closing_) return;
+    if (!realWaits_ || ms == 0) {
+        processMessages();
+        return;
+    }
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(static_cast<int>(ms));
+    waitLoop_ = &loop;
+    loop.exec();
+    waitLoop_ = nullptr;
+    if (afterMessages) afterMessages();
+}
+
+void QtWindow::endWaits() {
+    closing_ = true;
+    if (waitLoop_) waitLoop_->quit();
+}
+
+void QtWindow::clearLog() { form_.Memo1->clear(); }
+
+void QtWindow::addLog(std::string_view line, platform::LogEnd where) {
+    auto* memo = form_.Memo1;
+    if (where == platform::LogEnd::Bottom || memo->document()->isEmpty()) {
+        memo->appendPlainText(FromView(line));
+        return;
+    }
+    // The newest finding goes on top.
+    QTextCursor cursor(memo->document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.insertText(FromView(line) + QLatin1Char('\n'));
+}
+
+void QtWindow::message(std::string_view text, std::optional<platform::ScreenPos> at) {
+    std::optional<QPoint> where;
+    if (at) where = QPoint(at->x, at->y);
+    dialogs_.inform(&form_, FromView(text), where);
+}
+
+bool QtWindow::confirm(std::string_view text, std::optional<platform::ScreenPos> at) {
+    std::optional<QPoint> where;
+    if (at) where = QPoint(at->x, at->y);
+    return dialogs_.confirm(&form_, FromView(text), where);
+}
+
+void QtWindow::setCaption(Control control, std::string_view text) {
+    QWidget* widget = widgetOf(control);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(FromView(text));
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(FromView(text));
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+        memo->setPlainText(FromView(text));
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        group->setTitle(FromView(text));
+    }
+    if (control == Control::StatusLine) form_.StaticText3->repaint();
+}
+
+void QtWindow::setVisible(Control control, bool visible) {
+    if (QWidget* widget = widgetOf(control)) {
+        widget->setVisible(visible);
+        if (visible) widget->raise();
+    }
+}
+
+void QtWindow::setEnabled(Control control, bool enabled) {
+    if (QWidget* widget = widgetOf(control)) widget->setEnabled(enabled);
+}
+
+void QtWindow::setHeight(Control control, int pixels) {
+    if (QWidget* widget = widgetOf(control)) form_.setScaledHeight(widget, pixels);
+}
+
+void QtWindow::selectRow(Control control, int row) {
+    if (auto* list = qobject_cast<QListWidget*>(widgetOf(control))) {
+        list->setCurrentRow(row);
+        if (auto* item = list->item(row)) list->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+    }
+}
+
+void QtWindow::setWindowEnabled(bool enabled) {
+    // The buttons keep their own states underneath; the close box stays reachable.
+    form_.setEnabled(enabled);
+}
+
+void QtWindow::setTitle(std::string_view title) { form_.setWindowTitle(FromView(title)); }
+
+void QtWindow::commandStarted() {
+    for (auto* button : form_.commandButtons()) button->setEnabled(false);
+    form_.Memo1->hide();
+    form_.Help1->hide();
+    form_.Panel6->show();
+    form_.setStatusColour(Qt::yellow);
+}
+
+void QtWindow::commandEnded() {
+    const FrameState state = frameState ? frameState() : FrameState{};
+    if (state.programmerFound)
+        for (auto* button : form_.deviceButtons()) button->setEnabled(true);
+    for (auto* button : form_.hexButtons()) button->setEnabled(state.hexWindow);
+    for (auto* button : form_.bufferButtons()) button->setEnabled(true);
+    for (QWidget* overlay : {static_cast<QWidget*>(form_.Mfg), static_cast<QWidget*>(form_.Dev),
+                             static_cast<QWidget*>(form_.Help1), static_cast<QWidget*>(form_.FillBox),
+                             static_cast<QWidget*>(form_.Fill_Edit), static_cast<QWidget*>(form_.File_Type)})
+        overlay->hide();
+    form_.Panel6->show();
+    form_.setStatusColour(state.failed ? Qt::red : QColor(0, 255, 0));
+}
+
+}  // namespace desk
+

@@ -1,0 +1,77 @@
+#pragma once
+// quarndesk's settings file: 26 decimal lines (one is a file name) written with CR LF at every
+// normal exit and read back at start-up. No toolkit here: the window applies what this reads.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace desk {
+
+inline constexpr const char* SettingsFileName = "quarndesk.Cfg";
+inline constexpr int SettingsLineCount = 26;  // lines written
+inline constexpr int SettingsLinesRead = 29;  // lines read; 27 to 29 are ignored
+
+// Every value the file carries, in file order (line n is the n-th member).
+struct SettingsValues {
+    int64_t ProgramPulse = 0;    // 1
+    int64_t ProgramPass = 1;     // 2
+    int64_t PortDelay = 0;       // 3
+    int64_t DeviceNumber = 0;    // 4
+    int64_t FileType = 0;        // 5
+    int64_t SplitMode = 0;       // 6
+    int64_t VppCode = 1;         // 7
+    int64_t AutoVerify = 1;      // 8
+    int64_t SocketTest = 1;      // 9
+    int64_t AutoId = 1;          // 10
+    int64_t BufferStart = 0;     // 11
+    int64_t DeviceStart = 0;     // 12
+    int64_t DeviceEnd = 0;       // 13
+    int64_t HexFileStart = 0;    // 14
+    int64_t HexFileEnd = 0x3FFFFF;  // 15
+    int64_t HexOffset = 0;       // 16
+    int64_t Width = 0;           // 17
+    int64_t Height = 0;          // 18
+    int64_t Top = 0;             // 19
+    int64_t Left = 0;            // 20
+    int64_t LargeButtons = 0;    // 21
+    int64_t ListRow = -1;        // 22
+    std::string LastFile;        // 23: loaded again at start-up when not empty
+    int64_t Lpt4Address = 0x278; // 24
+    int64_t ByteOrder = 0;       // 25
+    int64_t ListRow2 = -1;       // 26: the same row as line 22
+};
+
+// The lines of a settings file as read: always SettingsLinesRead of them, a missing line
+// reading as "1". Line ends (CR, LF or CR LF) are not part of a line.
+struct SettingsLines {
+    std::array<std::string, SettingsLinesRead> text;
+    // Line n (1-based).
+    const std::string& line(int n) const { return text[static_cast<size_t>(n - 1)]; }
+};
+
+SettingsLines ParseSettingsText(std::string_view text);
+// None when the file cannot be opened (first run, or after Reset Defaults).
+std::optional<SettingsLines> ReadSettingsFile(const std::filesystem::path& file);
+
+// A line as a whole decimal number (optional sign, surrounding blanks allowed); none otherwise.
+std::optional<int64_t> WholeNumber(std::string_view text);
+
+// The start-up's reading of the lines over the values in force:
+// - Program Pulse, Program Pass and Port Delay are taken only when larger than the current value;
+// - the LPT4 address only when its line is longer than 3 characters (so the default 632 is not);
+// - a line that is not a whole number leaves its value as it was (the file is normally written
+//   only by the program itself; a damaged line must not stop the start);
+// - line 23 is the file name as written.
+SettingsValues ReadSettings(const SettingsLines& lines, const SettingsValues& current);
+
+// The file's text: lines 1 to 26, each ended by CR LF.
+std::string FormatSettings(const SettingsValues& values);
+
+// Writes the file whole or not at all. Returns the error text, or none.
+std::optional<std::string> WriteSettingsFile(const std::filesystem::path& file, const SettingsValues& values);
+
+}  // namespace desk

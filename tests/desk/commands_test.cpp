@@ -1,0 +1,221 @@
+// Device selection and the device commands as a user clicks them, on the simulated 27C256.
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+
+#include "desk_harness.h"
+#include "image/checksum.h"
+
+namespace desk_tests {
+namespace {
+
+class CommandTest : public DeskTest {
+protected:
+    void SetUp() override {
+        start();
+        selectDevice(22);  // 27C256, as in the socket
+    }
+    // A pattern in the buffer's first 32 KiB, marked loaded as a fill or load would.
+    void loadPattern() {
+        auto& buffer = desk->session().image.Buffer;
+        for (size_t i = 0; i < 0x8000; ++i) buffer[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+        desk->Chk_Sum_ButClick();
+    }
+    // Clicks Quit as soon as the running command has enabled it.
+    void clickQuitDuringNextCommand() {
+        auto* timer = new QTimer(desk.get());
+        QObject::connect(timer, &QTimer::timeout, [this, timer] {
+            if (desk->form().Quit_Func_But->isEnabled() && status() != "The Quarnel was Found at 0378") {
+                desk->form().Quit_Func_But->click();
+                timer->stop();
+            }
+        });
+        timer->start(0);
+    }
+};
+
+TEST_F(CommandTest, SelectingAPartSetsItsButtonsAndPanelHeight) {
+    struct Case {
+        int number;
+        bool progId, erase, protect;
+        int height;
+    };
+    for (const Case c : {Case{89, true, false, true, 68}, Case{101, false, true, false, 48}, Case{22, false, false, false, 28}}) {
+        selectDevice(c.number);
+        auto& f = desk->form();
+        EXPECT_EQ(!f.Prog_ID->isHidden(), c.progId) << c.number;
+        EXPECT_EQ(!f.Erase_But->isHidden(), c.erase) << c.number;
+        EXPECT_EQ(!f.Protect->isHidden(), c.protect) << c.number;
+        EXPECT_EQ(f.Panel7->height(), c.height) << c.number;
+        EXPECT_TRUE(f.Device_Box2->isHidden());
+        EXPECT_TRUE(f.Program_Eprom->isEnabled());
+    }
+    desk->ScaleClick();
+    selectDevice(89);
+    EXPECT_EQ(desk->form().Panel7->height(), 82);
+}
+
+TEST_F(CommandTest, HeaderRowSelectsNoDevice) {
+    selectDevice(22);
+    desk->DeviceClick();
+    desk->Device_Box2Click(0);  // "                Eprom's"
+    EXPECT_EQ(dialogs.informs.back(), "No Device Was Selected.");
+    EXPECT_EQ(desk->form().Device->text(), "No Device");
+    EXPECT_EQ(desk->session().image.DeviceEnd, 0xFFFFF);
+    EXPECT_EQ(desk->session().device.FamilyCode, 4);
+}
+
+TEST_F(CommandTest, UnloadedBufferAnsweredNoWritesNothing) {
+    const std::string before = status();
+    dialogs.answers = {false};
+    desk->Program_EpromClick();
+    ASSERT_EQ(dialogs.confirms.size(), 1u);
+    EXPECT_EQ(dialogs.confirms[0], "Buffer has Not Been Loaded Continue Anyway ?");
+    EXPECT_TRUE(std::all_of(chip().begin(), chip().end(), [](uint8_t b) { return b == 0xFF; }));
+    EXPECT_EQ(status(), before);
+    EXPECT_TRUE(statusIs(Lime));
+    EXPECT_TRUE(desk->form().Program_Eprom->isEnabled());
+}
+
+TEST_F(CommandTest, ProgramWritesTheChipAndAutoVerifies) {
+    loadPattern();
+    desk->Program_EpromClick();
+    EXPECT_TRUE(dialogs.confirms.empty());  // the buffer was loaded: no question
+    const auto& buffer = desk->session().image.Buffer;
+    EXPECT_TRUE(std::equal(chip().begin(), chip().begin() + 0x8000, buffer.begin()));
+    EXPECT_EQ(status(), "Device Verified to Buffer....");
+    EXPECT_TRUE(statusIs(Lime));
+    EXPECT_TRUE(desk->form().Memo1->isHidden());
+
+    // Blank check of the programmed chip lists the bytes that are not FF, newest first.
+    desk->Blank_ChkClick();
+    EXPECT_EQ(status(), "Device is NOT Erased....");
+    EXPECT_TRUE(statusIs(Red));
+    const auto lines = memoLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_FALSE(desk->form().Memo1->isHidden());
+    EXPECT_EQ(lines.back(), "0000  EXPECTED-FF FOUND-00");
+    EXPECT_EQ(lines.front().substr(0, 4), "7FFF");
+}
+
+TEST_F(CommandTest, BlankCheckOfAnErasedChipIsLime) {
+    desk->Blank_ChkClick();
+    EXPECT_EQ(status(), "Device is Erased....");
+    EXPECT_TRUE(statusIs(Lime));
+    EXPECT_TRUE(desk->form().Memo1->isHidden());
+}
+
+TEST_F(CommandTest, MoveReadsTheChipAndShowsTheChecksum) {
+    std::fill(chip().begin(), chip().end(), 0x11);
+    desk->Move_EpromClick();
+    EXPECT_EQ(status(), "Device Has Been Moved to Buffer....");
+    EXPECT_EQ(desk->session().image.Buffer[0x7FFF], 0x11);
+    EXPECT_EQ(desk->form().Chk_Sum_But->text(),
+              QString::fromStdString(image::ChecksumCaption(static_cast<uint16_t>(0x8000 * 0x11))));
+    EXPECT_EQ(desk->session().image.BufferLoaded, 1);
+}
+
+TEST_F(CommandTest, QuitStopsMoveAtTheAddressInProgress) {
+    std::fill(chip().begin(), chip().end(), 0x22);
+    clickQuitDuringNextCommand();
+    desk->Move_EpromClick();
+    const auto& buffer = desk->session().image.Buffer;
+    EXPECT_EQ(buffer[0], 0x22);
+    EXPECT_EQ(buffer[0x7FFF], 0x00);  // never reached
+    const QString quit = desk->form().Quit_Func_But->text();
+    EXPECT_TRUE(quit.startsWith("&Quit = "));
+    EXPECT_LT(quit.mid(8).toInt(nullptr, 16), 0x7FFF);
+    // The next command starts normally.
+    desk->Blank_ChkClick();
+    EXPECT_EQ(status(), "Device is NOT Erased....");
+}
+
+TEST_F(CommandTest, CloseDuringACommandStopsItAndClosesAfterwards) {
+    desk->form().show();
+    std::fill(chip().begin(), chip().end(), 0x33);
+    bool closedDuringCommand = false;
+    auto* timer = new QTimer(desk.get());
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        if (status() == "Moving Device to Buffer....") {
+            desk->form().close();
+            closedDuringCommand = desk->closed();
+            timer->stop();
+        }
+    });
+    timer->start(0);
+    QSignalSpy finished(desk.get(), &desk::Desk::finished);
+    desk->form().Move_Eprom->click();
+    EXPECT_FALSE(closedDuringCommand);  // the port stays open until the command has returned
+    EXPECT_EQ(desk->session().image.Buffer[0x7FFF], 0x00);  // the read was stopped
+    ASSERT_TRUE(finished.wait(2000));
+    EXPECT_TRUE(desk->closed());
+    EXPECT_TRUE(desk->session().link.PortClosed);
+    EXPECT_TRUE(std::filesystem::exists(dir / desk::SettingsFileName));
+}
+
+TEST_F(CommandTest, AutoVerifyTogglesAndTwiceReturnsOn) {
+    desk->Auto_VerifyClick();
+    EXPECT_EQ(desk->form().Auto_Verify->text(), "Auto Verify Off");
+    EXPECT_EQ(desk->session().options.AutoVerify, 0);
+    loadPattern();
+    desk->Program_EpromClick();
+    EXPECT_EQ(status(), "Device is Programmed....");
+    desk->Auto_VerifyClick();
+    EXPECT_EQ(desk->form().Auto_Verify->text(), "Auto Verify On");
+    EXPECT_EQ(desk->session().options.AutoVerify, 1);
+}
+
+TEST_F(CommandTest, TypedWindowValuesAndFill) {
+    auto& f = desk->form();
+    desk->AddressButtonClick(3);
+    EXPECT_FALSE(f.Edit_Add->isHidden());
+    EXPECT_TRUE(f.End_Add->isEnabled());
+    EXPECT_FALSE(f.Start_Add->isEnabled());
+    QTest::keyClicks(f.Edit_Add, "1fg- f");
+    EXPECT_EQ(f.Edit_Add->text(), "1FF");
+    QTest::keyClick(f.Edit_Add, Qt::Key_Return);
+    EXPECT_TRUE(f.Edit_Add->isHidden());
+    EXPECT_EQ(f.End_Add->text(), "Device End=001FF");
+    EXPECT_TRUE(f.Start_Add->isEnabled());
+
+    desk->FillClick();
+    desk->FillBoxClick(2);
+    QTest::keyClicks(f.Fill_Edit, "5");
+    QTest::keyClick(f.Fill_Edit, Qt::Key_Return);
+    EXPECT_EQ(desk->session().image.Buffer[0x3FFFFF], 0x05);
+    EXPECT_EQ(desk->session().image.BufferLoaded, 1);
+    EXPECT_TRUE(f.Fill_Edit->isHidden());
+    EXPECT_TRUE(f.FillBox->isHidden());
+}
+
+TEST_F(CommandTest, LoadAndSaveGoThroughTheDialogs) {
+    const auto file = dir / "image.hex";
+    desk->FillClick();
+    desk->FillBoxClick(1);  // FF
+    desk->session().image.Buffer[0x10] = 0xAB;
+    desk->File_ButClick();
+    desk->File_TypeClick(1);  // Intel hex
+    dialogs.saveName = QString::fromStdString(file.string());
+    desk->Save_ButClick();
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests[0].defaultSuffix, "Hex");
+    EXPECT_EQ(dialogs.saveRequests[0].filterIndex, 2);
+    EXPECT_EQ(readFile(file).substr(0, 16), ":020000020000FC\r");
+
+    desk->FillClick();
+    desk->FillBoxClick(0);
+    dialogs.openName = QString::fromStdString(file.string());
+    desk->Load_ButClick();
+    EXPECT_EQ(desk->session().image.Buffer[0x10], 0xAB);
+    EXPECT_EQ(status(), "Hex File Loaded....");
+    EXPECT_EQ(desk->form().StaticText4->text(), "Last File Loaded in Buffer=" + dialogs.openName);
+
+    dialogs.openName.clear();  // cancelled: nothing changes, the buttons come back
+    desk->Load_ButClick();
+    EXPECT_TRUE(desk->form().Load_But->isEnabled());
+}
+
+}  // namespace
+}  // namespace desk_tests

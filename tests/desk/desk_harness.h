@@ -1,0 +1,123 @@
+#pragma once
+// quarndesk over the simulated programmer with a 27C256 in the socket, a scratch start
+// directory for the settings file, and boxes and file dialogs answered by the test.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/device_list.h"
+#include "desk/desk.h"
+#include "platform/priority.h"
+#include "sim/config.h"
+#include "sim/simulator.h"
+
+namespace desk_tests {
+
+class ScriptedDialogs final : public desk::UserDialogs {
+public:
+    void inform(QWidget*, const QString& text, std::optional<QPoint> at) override {
+        informs.push_back(text.toStdString());
+        informPlaces.push_back(at);
+    }
+    bool confirm(QWidget*, const QString& text, std::optional<QPoint>) override {
+        confirms.push_back(text.toStdString());
+        if (answers.empty()) return true;
+        const bool yes = answers.front();
+        answers.pop_front();
+        return yes;
+    }
+    QString openFile(QWidget*, const desk::FileDialogRequest& request) override {
+        openRequests.push_back(request);
+        return openName;
+    }
+    QString saveFile(QWidget*, const desk::FileDialogRequest& request) override {
+        saveRequests.push_back(request);
+        return saveName;
+    }
+
+    std::vector<std::string> informs;
+    std::vector<std::optional<QPoint>> informPlaces;
+    std::vector<std::string> confirms;
+    std::deque<bool> answers;  // Yes when empty
+    QString openName, saveName;
+    std::vector<desk::FileDialogRequest> openRequests, saveRequests;
+};
+
+// A fresh scratch directory per test.
+inline std::filesystem::path ScratchDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    auto dir = std::filesystem::temp_directory_path() /
+               ("quarndesk-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+inline int ListRowOf(int deviceNumber) { return catalogue::FindListRow(deviceNumber); }
+
+class DeskTest : public ::testing::Test {
+protected:
+    DeskTest() : dir(ScratchDir()) {}
+    ~DeskTest() override {
+        desk.reset();
+        simulator.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // The simulated programmer (27C256 unless the test changed `config`) and the window.
+    void build() {
+        std::string error;
+        simulator = sim::makeSimulator(config, &error);
+        ASSERT_TRUE(simulator) << error;
+        desk = std::make_unique<desk::Desk>(simulator->port(), simulator->clock(), priority, dialogs,
+                                            desk::DeskConfig{dir, true, {}});
+    }
+    void start() {
+        build();
+        desk->start();
+    }
+    void writeSettings(const std::string& text) {
+        std::ofstream(dir / desk::SettingsFileName, std::ios::binary) << text;
+    }
+    std::string readFile(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    void selectDevice(int number) {
+        desk->DeviceClick();
+        desk->Device_Box2Click(ListRowOf(number));
+    }
+    std::string status() const { return desk->form().StaticText3->text().toStdString(); }
+    bool statusIs(const char* colour) const {
+        return desk->form().StaticText3->styleSheet().contains(QStringLiteral("background-color: %1").arg(colour));
+    }
+    std::vector<std::string> memoLines() const {
+        const QString text = desk->form().Memo1->toPlainText();
+        std::vector<std::string> lines;
+        if (text.isEmpty()) return lines;
+        for (const auto& line : text.split('\n')) lines.push_back(line.toStdString());
+        return lines;
+    }
+    std::span<uint8_t> chip() { return simulator->contents(); }
+
+    std::filesystem::path dir;
+    sim::Config config;
+    std::unique_ptr<sim::Simulator> simulator;
+    platform::NullPriority priority;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<desk::Desk> desk;
+};
+
+inline const char* const Lime = "#00ff00";
+inline const char* const Red = "#ff0000";
+
+}  // namespace desk_tests

@@ -1,0 +1,140 @@
+// Start-up with and without a settings file, the settings written at exit, and Reset Defaults.
+
+#include <QSignalSpy>
+
+#include "desk_harness.h"
+
+namespace desk_tests {
+namespace {
+
+TEST_F(DeskTest, FirstRunUsesTheBuiltInDefaultsAndAsksForAPart) {
+    start();
+    auto& s = desk->session();
+    auto& f = desk->form();
+    EXPECT_GT(s.link.ProgrammerFound, 0);
+    EXPECT_EQ(s.link.Lpt4Address, 0x278);
+    EXPECT_EQ(s.options.ProgramPass, 1);
+    EXPECT_EQ(s.link.PortDelay, 10);
+    EXPECT_EQ(desk->fileType(), 0);
+    EXPECT_EQ(f.File_But->text(), "Binary File");
+    EXPECT_EQ(f.Prg_Type_But->text(), "Byte Program");
+    EXPECT_EQ(f.Auto_Verify->text(), "Auto Verify On");
+    EXPECT_EQ(s.options.SocketTest, 1);
+    EXPECT_EQ(s.options.AutoId, 1);
+    EXPECT_EQ(f.Device->text(), "No Device");
+    EXPECT_FALSE(f.Device_Box2->isHidden());  // the user is asked to pick a part
+    // With a programmer every device and buffer button is usable; binary files keep the hex
+    // window's buttons off.
+    EXPECT_TRUE(f.Program_Eprom->isEnabled());
+    EXPECT_TRUE(f.Blank_Chk->isEnabled());
+    EXPECT_TRUE(f.Load_But->isEnabled());
+    EXPECT_FALSE(f.Start_Hex->isEnabled());
+    EXPECT_EQ(f.Panel7->height(), 28);
+}
+
+TEST_F(DeskTest, WithoutAProgrammerOnlyTheBufferButtonsWork) {
+    config.faults = {"power-off"};
+    start();
+    auto& f = desk->form();
+    EXPECT_EQ(desk->session().link.ProgrammerFound, 0);
+    for (auto* button : f.deviceButtons()) EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    for (auto* button : f.bufferButtons()) EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_TRUE(statusIs(Red));
+}
+
+TEST_F(DeskTest, SettingsFileRestoresTheSession) {
+    std::ofstream(dir / "rom.bin", std::ios::binary) << std::string("\x12\x34\x56", 3);
+    writeSettings(
+        "160\r\n5\r\n10\r\n22\r\n0\r\n0\r\n6\r\n0\r\n1\r\n0\r\n0\r\n16\r\n4095\r\n0\r\n4194303\r\n0\r\n"
+        "700\r\n520\r\n30\r\n40\r\n0\r\n26\r\n" +
+        (dir / "rom.bin").string() + "\r\n1000\r\n0\r\n26\r\n");
+    start();
+    auto& s = desk->session();
+    auto& f = desk->form();
+    EXPECT_EQ(f.Device->text(), "27C256");
+    EXPECT_EQ(s.device.FamilyCode, 4);
+    EXPECT_EQ(s.options.ProgramPass, 5);
+    EXPECT_EQ(s.options.AutoVerify, 0);
+    EXPECT_EQ(f.Auto_Verify->text(), "Auto Verify Off");
+    EXPECT_EQ(s.options.AutoId, 0);
+    // The saved window values replace those of the device selection.
+    EXPECT_EQ(s.image.DeviceStart, 16);
+    EXPECT_EQ(s.image.DeviceEnd, 4095);
+    EXPECT_EQ(f.End_Add->text(), "Device End=00FFF");
+    EXPECT_EQ(s.link.Lpt4Address, 1000);
+    EXPECT_EQ(f.Chg_Lpt4->text(), "LPT4=03E8");
+    // The last file is loaded again.
+    EXPECT_EQ(s.image.Buffer[1], 0x34);
+    EXPECT_EQ(s.image.BufferLoaded, 1);
+    EXPECT_TRUE(f.StaticText4->text().endsWith("rom.bin"));
+    EXPECT_EQ(f.Device_Box2->currentRow(), 26);
+    EXPECT_TRUE(f.Device_Box2->isHidden());
+    EXPECT_EQ(f.width(), 700);
+}
+
+TEST_F(DeskTest, ShortSettingsFileTakesOneForEveryMissingLine) {
+    writeSettings("160\r\n0\r\n10\r\n22\r\n0\r\n0\r\n6\r\n1\r\n1\r\n1\r\n0\r\n0\r\n32767\r\n0\r\n4194303\r\n0\r\n");
+    start();
+    auto& s = desk->session();
+    auto& f = desk->form();
+    EXPECT_EQ(s.options.ProgramPass, 1);  // a saved 0 is not restored
+    EXPECT_EQ(s.options.LargeButtons, 1);
+    EXPECT_EQ(f.Scale->text(), "Small Buttons");
+    EXPECT_DOUBLE_EQ(f.scale(), desk::LargeScale);
+    EXPECT_TRUE(f.Hi_Lo->isChecked());
+    EXPECT_EQ(s.engine.ByteOrder, 1);
+    // A file named "1" does not exist: the load says so and the start goes on.
+    ASSERT_FALSE(dialogs.informs.empty());
+    EXPECT_EQ(dialogs.informs.back(), "Error... File was Not Loaded In Buffer...");
+    // The 1-pixel window of the missing lines is never smaller than the layout.
+    EXPECT_GE(f.width(), f.designSize().width());
+    EXPECT_GT(s.link.ProgrammerFound, 0);
+}
+
+TEST_F(DeskTest, ExitWritesTheSettingsAndTheNextStartRestoresThem) {
+    start();
+    selectDevice(36);  // 27C010
+    desk->Auto_VerifyClick();
+    desk->File_ButClick();
+    desk->File_TypeClick(1);
+    desk->Prg_Type_ButClick();
+    desk->Prg_TypeClick(2);
+    ASSERT_TRUE(desk->closeRequested());
+    EXPECT_TRUE(desk->session().link.PortClosed);
+    const std::string saved = readFile(dir / desk::SettingsFileName);
+    EXPECT_NE(saved.find("\r\n36\r\n1\r\n2\r\n6\r\n0\r\n"), std::string::npos) << saved;
+
+    desk.reset();
+    simulator.reset();
+    start();
+    auto& f = desk->form();
+    EXPECT_EQ(f.Device->text(), "27C010");
+    EXPECT_EQ(f.File_But->text(), "Intel Hex File");
+    EXPECT_TRUE(f.Start_Hex->isEnabled());
+    EXPECT_EQ(f.Prg_Type_But->text(), "Word Odd/Low");
+    EXPECT_EQ(f.Auto_Verify->text(), "Auto Verify Off");
+    EXPECT_EQ(desk->session().image.DeviceEnd, 0x1FFFF);
+}
+
+TEST_F(DeskTest, ResetDefaultsDeletesTheFileAndEndsWithoutWritingIt) {
+    start();
+    ASSERT_TRUE(desk->closeRequested());
+    desk.reset();
+    simulator.reset();
+    ASSERT_TRUE(std::filesystem::exists(dir / desk::SettingsFileName));
+
+    start();
+    QSignalSpy finished(desk.get(), &desk::Desk::finished);
+    desk->form().show();
+    dialogs.answers = {false};
+    desk->DefaultClick();
+    EXPECT_TRUE(std::filesystem::exists(dir / desk::SettingsFileName));
+    EXPECT_EQ(dialogs.confirms.back(), "Do you really want to delete quarndesk.Cfg\nand Exit this Program ?");
+    desk->DefaultClick();  // Yes
+    ASSERT_TRUE(finished.wait(2000));
+    EXPECT_TRUE(desk->closed());
+    EXPECT_FALSE(std::filesystem::exists(dir / desk::SettingsFileName));
+}
+
+}  // namespace
+}  // namespace desk_tests
