@@ -27,8 +27,10 @@ bool parseUnsigned(std::string_view text, int base, uint64_t max, uint64_t& out)
 
 std::optional<std::string> parseOption(Config& config, std::string_view name, std::string_view value) {
     while (!name.empty() && name.front() == '-') name.remove_prefix(1);
-    const std::string option = "--" + std::string(name);
-    const std::string quoted = "\"" + std::string(value) + "\"";
+    std::string option = "--";
+    option += name;
+    std::string quoted = "\"";
+    quoted.append(value).append("\"");
     uint64_t n = 0;
     if (name == "sim-part") {
         if (!findPartModel(value)) return option + ": unknown part " + quoted + " (--sim-list shows the names)";
