@@ -1,0 +1,23 @@
+#pragma once
+// quarnbatch's own state beside the shared Session: the status marks of the last command file
+// and what the last DEVICE line selected.
+
+namespace batch {
+
+struct BatchState {
+    // The status marks, 0 or 1 (Dev_Program lives in Session::options.DevProgram, which
+    // ProgramDevice sets). All are set back to 0 when a command file has been read.
+    int DevErased = 0;
+    int DevBlank = 0;
+    int DevVerified = 0;
+    int DevMoved = 0;
+    int BufLoaded = 0;
+    int BufSaved = 0;
+
+    // The last DEVICE number had no row in the table: the previous device's parameters are
+    // still in place under a FamilyCode equal to that number, so nothing may be written or
+    // erased until a device with a row is selected.
+    bool DeviceWithoutRow = false;
+};
+
+}  // namespace batch

@@ -1,0 +1,30 @@
+#pragma once
+// quarnbatch's five device commands. Each runs the socket check first and its own steps only
+// when the check passed; each reports through log lines and its status mark alone.
+//
+// Before anything reaches the port, a command is refused with a log line when it cannot do
+// what it says: no programmer was found (or the port was already released by CLOSE), the
+// address window would take the buffer past its end (VERIFY, MOVE, PROGRAM), or, for PROGRAM
+// and ERASE, no device with a row in the table is selected, so that a write or erase that
+// never happened is never reported as done.
+
+#include "batch/batch_state.h"
+#include "engine/session.h"
+
+namespace batch {
+
+void BlankCommand(engine::Session& session, BatchState& state);
+void VerifyCommand(engine::Session& session, BatchState& state);
+void MoveCommand(engine::Session& session, BatchState& state);
+void ProgramCommand(engine::Session& session, BatchState& state);
+void EraseCommand(engine::Session& session, BatchState& state);
+
+inline constexpr const char* NoProgrammerText = "The Quarnel Can Not Be Found, Command Not Carried Out....";
+inline constexpr const char* PortReleasedText = "The Port Has Been Released, Command Not Carried Out....";
+inline constexpr const char* PastBufferText =
+    "Device End Reaches Past the Buffer, Command Not Carried Out....";
+inline constexpr const char* NoDeviceText = "No Device Selected, Command Not Carried Out....";
+// Followed by the number and "....".
+inline constexpr const char* UnknownDevicePrefix = "No Device Has the Number ";
+
+}  // namespace batch

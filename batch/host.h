@@ -1,0 +1,29 @@
+#pragma once
+// What the command-file interpreter needs from its window beyond platform::Window: the boxes'
+// captions, showing, hiding and minimizing the window, the poll timer and the close.
+// The Qt window implements it; the interpreter itself stays free of Qt.
+
+#include "batch/captions.h"
+
+namespace batch {
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    virtual void showCaptions(const Captions& captions) = 0;
+
+    // SHOW: 1 shows the window, anything else hides it. WINDOW: 1 normal, anything else minimized.
+    virtual void setShown(bool shown) = 0;
+    virtual void setNormal(bool normal) = 0;
+    // For the result file: visible, and in its normal state (neither minimized nor maximized).
+    virtual bool shown() const = 0;
+    virtual bool normal() const = 0;
+
+    // CLOSE: stop the poll timer, then close the window. The close ends in
+    // Interpreter::windowClosing, and the program ends once the running tick returns.
+    virtual void stopPolling() = 0;
+    virtual void closeWindow() = 0;
+};
+
+}  // namespace batch

@@ -1,0 +1,89 @@
+// quarnbatch: carries out the command files another program writes into its start directory
+// and answers each with a result file. Run it from the folder the driving program uses:
+//   quarnbatch [-platform offscreen] [--port sim|ppdev|direct] [--sim-…] [--trace FILE]
+//   quarnbatch --list-devices      the DEVICE numbers it knows
+
+#include <QApplication>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/backend.h"
+#include "batch/interpreter.h"
+#include "batch/main_window.h"
+#include "catalogue/device_listing.h"
+#include "engine/session.h"
+#include "platform/options.h"
+
+namespace {
+
+// Answers that need no window: they are printed before the toolkit is started, so they work
+// where no display is.
+int AnswerWithoutWindow(int argc, char** argv, bool& answered) {
+    answered = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(platform::OptionsHelp("quarnbatch").c_str(), stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--list-devices") == 0) {
+            for (const auto& line : catalogue::ListDevices(true)) std::puts(line.c_str());
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--sim-list") == 0) {
+            for (const auto& name : app::SimulatedPartNames()) std::puts(name.c_str());
+            return 0;
+        }
+    }
+    answered = false;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool answered = false;
+    const int status = AnswerWithoutWindow(argc, argv, answered);
+    if (answered) return status;
+
+    QApplication application(argc, argv);
+    // The program ends by CLOSE or by closing its window, never because it was hidden.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    std::vector<std::string> args;
+    const QStringList arguments = QApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
+    const platform::ParsedOptions parsed = platform::ParseOptions(args);
+    if (parsed.error) {
+        std::fprintf(stderr, "quarnbatch: %s\n", parsed.error->c_str());
+        return 2;
+    }
+    std::string error;
+    std::unique_ptr<app::Backend> backend = app::Backend::Open(parsed.options, error);
+    if (!backend) {
+        std::fprintf(stderr, "quarnbatch: %s\n", error.c_str());
+        return 2;
+    }
+
+    batch::MainWindow window;
+    engine::Session session(backend->port(), backend->clock(), window, backend->priority(),
+                            qlink::Variant::Batch);
+    batch::Interpreter interpreter(session, window);
+    window.attach(&interpreter);
+    interpreter.startUp();
+    window.show();
+
+    std::error_code cwdError;
+    const std::filesystem::path startDirectory = std::filesystem::current_path(cwdError);
+    if (cwdError) {
+        std::fprintf(stderr, "quarnbatch: cannot read the start directory: %s\n", cwdError.message().c_str());
+        return 1;
+    }
+    QTimer::singleShot(0, &window, [&window, startDirectory] { window.startPolling(startDirectory); });
+    const int result = QApplication::exec();
+    backend->flush();
+    return result;
+}

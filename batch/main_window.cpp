@@ -1,0 +1,234 @@
+#include "batch/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QThread>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <string>
+
+namespace batch {
+
+namespace {
+
+// The memo keeps the newest lines; a program that serves command files for days must not grow
+// without bound.
+constexpr int MaxLogLines = 5000;
+constexpr int PollIntervalMs = 100;
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QLabel* Box(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setMinimumWidth(140);
+    return label;
+}
+
+void Echo(FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+MainWindow::MainWindow() {
+    setWindowTitle("quarnbatch");
+    statusLine_ = new QLabel;
+    addressBox_ = Box("00000");
+    devProgram_ = Box("Programmed No");
+    devErased_ = Box("Erased No");
+    devBlank_ = Box("Blank No");
+    devVerified_ = Box("Verified No");
+    devMoved_ = Box("Moved No");
+    bufLoaded_ = Box("Loaded No");
+    bufSaved_ = Box("Saved No");
+    device_ = Box("No Device");
+    vpp_ = Box("");
+    pass_ = Box("Program Pass=1");
+    oldPulse_ = Box("Program Pulse=1");
+    timer_ = Box("Timer=10");
+    readHL_ = Box("Read Lo/Hi");
+    bkWds_ = Box("Backwards Test=On");
+    startBuf_ = Box("Buffer Start=00000");
+    startAdd_ = Box("Device Start=00000");
+    endAdd_ = Box("Device End=00000");
+    memo_ = new QPlainTextEdit;
+    memo_->setReadOnly(true);
+    memo_->setFocusPolicy(Qt::NoFocus);
+    memo_->setMinimumSize(320, 300);
+
+    auto* marks = new QVBoxLayout;
+    for (QLabel* box : {devProgram_, devErased_, devBlank_, devVerified_, devMoved_, bufLoaded_, bufSaved_})
+        marks->addWidget(box);
+    marks->addStretch();
+    auto* settings = new QVBoxLayout;
+    for (QLabel* box : {device_, vpp_, pass_, oldPulse_, timer_, readHL_, bkWds_, startBuf_, startAdd_,
+                        endAdd_, addressBox_})
+        settings->addWidget(box);
+    settings->addStretch();
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(marks);
+    columns->addLayout(settings);
+    columns->addWidget(memo_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(statusLine_);
+    layout->addLayout(columns, 1);
+
+    pollTimer_.setInterval(PollIntervalMs);
+    QObject::connect(&pollTimer_, &QTimer::timeout, this, [this] { tick(); });
+}
+
+void MainWindow::startPolling(const std::filesystem::path& startDirectory) {
+    interpreter_->activate(startDirectory);
+    if (!closing_) pollTimer_.start();
+}
+
+void MainWindow::tick() {
+    if (interpreter_ == nullptr) return;
+    ++tickDepth_;
+    interpreter_->pollTick();
+    --tickDepth_;
+    if (closing_) quitWhenIdle();
+}
+
+void MainWindow::quitWhenIdle() {
+    // The program ends once the tick that closed the window has carried out its last line.
+    if (tickDepth_ == 0) QCoreApplication::exit(0);
+}
+
+void MainWindow::processMessages() { QCoreApplication::processEvents(); }
+
+void MainWindow::waitMs(unsigned ms) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!closing_ && elapsed.elapsed() < static_cast<qint64>(ms)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
+void MainWindow::clearLog() { memo_->clear(); }
+
+void MainWindow::addLog(std::string_view line, platform::LogEnd where) {
+    QTextCursor cursor(memo_->document());
+    const bool top = where == platform::LogEnd::Top;
+    if (top) {
+        cursor.movePosition(QTextCursor::Start);
+        cursor.insertText(Text(line) + (memo_->document()->isEmpty() ? QString() : QStringLiteral("\n")));
+    } else {
+        memo_->appendPlainText(Text(line));
+    }
+    // Drop the oldest lines: at the bottom when the newest go on top, and the other way round.
+    while (memo_->document()->blockCount() > MaxLogLines) {
+        QTextCursor drop(top ? memo_->document()->lastBlock() : memo_->document()->firstBlock());
+        drop.select(QTextCursor::BlockUnderCursor);
+        drop.removeSelectedText();
+        if (!top) drop.deleteChar();
+    }
+    Echo(stdout, line);
+}
+
+void MainWindow::message(std::string_view text, std::optional<platform::ScreenPos>) {
+    // Nobody may be there to click a box: the text goes where a driving program and an operator
+    // both find it.
+    std::string line(text);
+    for (char& c : line)
+        if (c == '\n') c = ' ';
+    addLog(line, platform::LogEnd::Top);
+    Echo(stderr, "quarnbatch: " + line);
+}
+
+bool MainWindow::confirm(std::string_view text, std::optional<platform::ScreenPos> at) {
+    // No question can be answered unattended; No leaves the chip and the files alone.
+    message(std::string(text) + " - answered No", at);
+    return false;
+}
+
+void MainWindow::setCaption(platform::Control control, std::string_view text) {
+    switch (control) {
+        case platform::Control::StatusLine:
+            statusLine_->setText(Text(text));
+            break;
+        case platform::Control::ProgressButton:
+            addressBox_->setText(Text(text));
+            break;
+        case platform::Control::DeviceButton:
+            device_->setText(Text(text));
+            break;
+        case platform::Control::VppButton:
+            vpp_->setText(Text(text));
+            break;
+        default:
+            break;  // quarnbatch has no other captioned controls
+    }
+}
+
+void MainWindow::setTitle(std::string_view title) { setWindowTitle(Text(title)); }
+
+void MainWindow::showCaptions(const Captions& c) {
+    const std::pair<QLabel*, const std::string*> boxes[] = {
+        {devProgram_, &c.DevProgram},
+        {devErased_, &c.DevErased},
+        {devBlank_, &c.DevBlank},
+        {devVerified_, &c.DevVerified},
+        {devMoved_, &c.DevMoved},
+        {bufLoaded_, &c.BufLoaded},
+        {bufSaved_, &c.BufSaved},
+        {device_, &c.Device},
+        {vpp_, &c.Vpp},
+        {pass_, &c.Pass},
+        {oldPulse_, &c.OldPulse},
+        {timer_, &c.Timer},
+        {readHL_, &c.ReadHL},
+        {bkWds_, &c.BkWds},
+        {startBuf_, &c.StartBuf},
+        {startAdd_, &c.StartAdd},
+        {endAdd_, &c.EndAdd},
+    };
+    for (const auto& [label, text] : boxes) label->setText(Text(*text));
+}
+
+void MainWindow::setShown(bool shown) { QWidget::setVisible(shown); }
+
+void MainWindow::setNormal(bool normal) {
+    Qt::WindowStates states = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (!normal) states |= Qt::WindowMinimized;
+    setWindowState(states);
+}
+
+bool MainWindow::shown() const { return isVisible(); }
+
+bool MainWindow::normal() const { return (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) == 0; }
+
+void MainWindow::stopPolling() { pollTimer_.stop(); }
+
+void MainWindow::closeWindow() {
+    close();
+    // A hidden window is closed the same way as a shown one.
+    closeDown();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The close is never refused.
+    event->accept();
+    closeDown();
+}
+
+void MainWindow::closeDown() {
+    if (closing_) return;
+    closing_ = true;
+    pollTimer_.stop();
+    if (interpreter_ != nullptr) interpreter_->windowClosing();
+    quitWhenIdle();
+}
+
+}  // namespace batch

@@ -1,0 +1,26 @@
+#include "batch/result_file.h"
+
+#include "batch/command_file.h"
+
+namespace batch {
+
+std::string ResultText(const ResultValues& v) {
+    const std::array<int, 20> values{
+        v.ProgrammerFound, v.DevProgram, v.DevErased, v.DevBlank,    v.DevVerified, v.DevMoved,  v.BufLoaded,
+        v.BufSaved,        v.Device,     v.CheckSum,  v.BufferStart, v.DeviceStart, v.DeviceEnd, v.Pass,
+        v.Pulse,           v.Timer,      v.ReadHiLo,  v.BackWards,   v.Show,        v.Window,
+    };
+    std::string text;
+    for (size_t i = 0; i < values.size(); ++i) {
+        text += ResultLabels[i];
+        text += std::to_string(values[i]);
+        text += "\r\n";
+    }
+    return text;
+}
+
+image::AtomicWriteResult WriteResultFile(const std::filesystem::path& directory, const ResultValues& values) {
+    return image::WriteFileAtomically(directory / ResultFileName, ResultText(values));
+}
+
+}  // namespace batch

@@ -1,0 +1,64 @@
+#pragma once
+// Drives the built quarnbatch from outside, as a production line's program would: starts it in a
+// fresh folder on the simulated programmer, writes command files (under another name, then
+// renamed into place), waits for result files and reads its log from standard output.
+// Every wait is bounded; the destructor ends a program that is still running.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace batch_test {
+
+using namespace std::chrono_literals;
+
+class BatchRun {
+public:
+    // Starts quarnbatch in a new folder with `args` after "-platform offscreen". Before the
+    // start, `files` (name to contents) are written into base(); "@BASE@" in an argument
+    // stands for base().
+    explicit BatchRun(const std::vector<std::string>& args,
+                      const std::map<std::string, std::string>& files = {});
+    ~BatchRun();
+    BatchRun(const BatchRun&) = delete;
+    BatchRun& operator=(const BatchRun&) = delete;
+
+    // The program's start directory, where command and result files live.
+    const std::filesystem::path& dir() const { return dir_; }
+    // A folder beside it for the test's own files (chip images, logs).
+    const std::filesystem::path& base() const { return base_; }
+
+    // Removes the old result file, then puts `text` in place as the command file.
+    void send(const std::string& text);
+    // Waits until the command file has been taken and a result file is there; its lines.
+    std::optional<std::vector<std::string>> waitForResult(std::chrono::milliseconds limit = 60s);
+    // Waits until the command file has been taken (deleted by the program).
+    bool waitTaken(std::chrono::milliseconds limit = 60s);
+    // Waits until standard error holds `text`.
+    bool waitForError(const std::string& text, std::chrono::milliseconds limit = 60s);
+    // Waits for the program to end: its exit status, or none when it did not end in time.
+    std::optional<int> waitForExit(std::chrono::milliseconds limit = 60s);
+
+    std::vector<std::string> log() const;  // standard output: the log lines, oldest first
+    std::string errors() const;            // standard error
+    bool hasResult() const;
+
+private:
+    std::filesystem::path base_;
+    std::filesystem::path dir_;
+    pid_t pid_ = -1;
+    std::optional<int> exitStatus_;
+};
+
+// "Blank     - 1" -> {"Blank", 1} for every result line; labels without their padding.
+std::map<std::string, int> ResultMap(const std::vector<std::string>& lines);
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace batch_test

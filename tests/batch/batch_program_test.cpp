@@ -1,0 +1,164 @@
+// quarnbatch driven from outside, as a production line's program drives it: command files in,
+// result files out, the simulated chip's contents checked through its image file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "batch/command_file.h"
+#include "batch_driver.h"
+
+namespace batch_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t ChipSize = 0x8000;  // 27C256
+
+std::string Pattern() {
+    std::string bytes(ChipSize, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + (i >> 8)) & 0xFF);
+    return bytes;
+}
+
+int Checksum(const std::string& bytes) {
+    unsigned sum = 0;
+    for (unsigned char b : bytes) sum += b;
+    return static_cast<int>(sum & 0xFFFF);
+}
+
+bool Logged(const std::vector<std::string>& log, const std::string& line) {
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+// One quarnbatch on a simulated 27C256 whose contents live in chip.bin.
+class BatchProgram : public testing::Test {
+protected:
+    void start(const std::string& chipContents = {}) {
+        std::map<std::string, std::string> files;
+        if (!chipContents.empty()) files["chip.bin"] = chipContents;
+        run_.reset();
+        run_ = std::make_unique<BatchRun>(
+            std::vector<std::string>{"--sim-part", "27C256", "--sim-image", "@BASE@/chip.bin"}, files);
+        chip_ = run_->base() / "chip.bin";
+    }
+    std::map<std::string, int> result(const std::string& commands) {
+        run_->send(commands);
+        auto lines = run_->waitForResult();
+        EXPECT_TRUE(lines) << "no result file; log:\n" << run_->errors();
+        if (!lines) return {};
+        EXPECT_EQ(lines->size(), 20u);
+        return ResultMap(*lines);
+    }
+    std::string chipAfterClose() {
+        run_->send("CLOSE\r\n");
+        EXPECT_EQ(run_->waitForExit(), 0);
+        return ReadFile(chip_);
+    }
+
+    std::unique_ptr<BatchRun> run_;
+    fs::path chip_;
+};
+
+TEST_F(BatchProgram, FullJobProgramsVerifiesAndSavesTheChip) {
+    start();
+    const std::string image = Pattern();
+    WriteFile(run_->dir() / "Rom Image.bin", image);
+    auto r = result(
+        "DEVICE      022\r\n"
+        "LOAD        1 Rom Image.bin\r\n"
+        "PROGRAM\r\n"
+        "VERIFY\r\n"
+        "SAVE        1 Saved.bin\r\n");
+    EXPECT_NE(r["Prg Found"], 0);
+    EXPECT_EQ(r["Device"], 4);
+    EXPECT_EQ(r["Load"], 1);
+    EXPECT_EQ(r["Program"], 1);
+    EXPECT_EQ(r["Verify"], 1);
+    EXPECT_EQ(r["Save"], 1);
+    EXPECT_EQ(r["Blank"], 0);
+    EXPECT_EQ(r["Dev End"], 32767);
+    EXPECT_EQ(r["CheckSum"], Checksum(image));
+    EXPECT_EQ(ReadFile(run_->dir() / "Saved.bin"), image);
+
+    const auto log = run_->log();
+    for (const char* line : {"Programming Device from Buffer....", "Device is Programmed....",
+                             "Verifying Device to Buffer....", "Device Verified to Buffer...."})
+        EXPECT_TRUE(Logged(log, line)) << line;
+    EXPECT_EQ(chipAfterClose(), image);
+}
+
+TEST_F(BatchProgram, BlankOnABlankChipAndOnAProgrammedOne) {
+    start();
+    auto r = result("DEVICE      022\r\nBLANK\r\n");
+    EXPECT_EQ(r["Blank"], 1);
+    for (const char* mark : {"Program", "Erase", "Verify", "Move", "Load", "Save"})
+        EXPECT_EQ(r[mark], 0) << mark;
+    const auto log = run_->log();
+    const auto blank = std::find(log.begin(), log.end(), "Blank Checking Device....");
+    ASSERT_NE(blank, log.end());
+    ASSERT_NE(blank + 1, log.end());
+    EXPECT_EQ(*(blank + 1), "Device is Blank....");
+
+    std::string programmed(ChipSize, '\xFF');
+    programmed[0x1234] = 0x5A;
+    start(programmed);
+    r = result("DEVICE      022\r\nBLANK\r\nMOVE\r\n");
+    EXPECT_EQ(r["Blank"], 0);
+    EXPECT_EQ(r["Move"], 1);
+    EXPECT_TRUE(Logged(run_->log(), "Device is Not Blank...."));
+    EXPECT_EQ(r["CheckSum"], Checksum(programmed));
+}
+
+TEST_F(BatchProgram, ThirtyFiveLinesRunTheFirstTwentyNineOnly) {
+    start();
+    std::string commands;
+    for (int line = 1; line <= 29; ++line) commands += "TIMER       0" + std::to_string(10 + line) + "\r\n";
+    for (int line = 30; line <= 35; ++line) commands += "PASS        7\r\n";
+    auto r = result(commands);
+    EXPECT_EQ(r["Timer"], 39);
+    EXPECT_EQ(r["Pass"], 1);
+    EXPECT_FALSE(fs::exists(run_->dir() / batch::CommandFileName));
+}
+
+TEST_F(BatchProgram, ConversionErrorStopsTheFileWithoutAResultAndServingGoesOn) {
+    start();
+    run_->send("PASS        3\r\nPASS\r\nTIMER       020\r\n");
+    ASSERT_TRUE(run_->waitTaken());
+    ASSERT_TRUE(run_->waitForError("'' is not a valid integer value"));
+    EXPECT_FALSE(run_->hasResult());
+
+    auto r = result("TIMER       030\r\n");
+    EXPECT_EQ(r["Pass"], 3);  // the line before the bad one ran
+    EXPECT_EQ(r["Timer"], 30);
+    EXPECT_TRUE(Logged(run_->log(), "'' is not a valid integer value"));
+}
+
+TEST_F(BatchProgram, CloseFirstStillRunsTheLaterLinesAndEnds) {
+    start();
+    run_->send("CLOSE\r\nPASS        5\r\nDEV END     007FFF\r\n");
+    ASSERT_EQ(run_->waitForExit(), 0);
+    const auto r = ResultMap(*run_->waitForResult(1s));
+    EXPECT_EQ(r.at("Pass"), 5);
+    EXPECT_EQ(r.at("Dev End"), 32767);
+}
+
+TEST_F(BatchProgram, UnopenableLoadIsLoggedAndServingGoesOn) {
+    start();
+    auto r = result("LOAD        1 missing.bin\r\nLOAD        2 \r\nPASS        4\r\n");
+    EXPECT_EQ(r["Load"], 0);
+    EXPECT_EQ(r["Pass"], 4);
+    const auto log = run_->log();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) {
+                                return line.rfind("Error... File was Not Loaded In Buffer...", 0) == 0;
+                            }),
+              2);
+    r = result("DEVICE      022\r\nBLANK\r\n");
+    EXPECT_EQ(r["Blank"], 1);
+}
+
+}  // namespace
+}  // namespace batch_test
