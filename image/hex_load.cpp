@@ -112,7 +112,9 @@ public:
 private:
     bool readLine(const TextLine& line) {
         lineNumber_ = line.number;
-        if (line.truncated) {
+        // A cut record line either still holds its record or fails on it; a cut ASCII hex line
+        // loses data without any other sign, so that is what gets reported.
+        if (line.truncated && options_.type == FileType::AsciiHex) {
             if (truncatedLines_++ == 0) firstTruncatedLine_ = line.number;
         }
         Fields fields(line.text, lineRest_);

@@ -105,10 +105,10 @@ TEST(FileBinarySave, WritesOffsetZeroToTheLastOffset) {
         {"EndPastTheBufferIsCut", FileVariant::Desk, 0x3FFFFF, 1, image::DeskBufferSize, true},
     };
     file_fixture::TempFolder folder;
+    const auto bytes = file_fixture::randomBytes(image::DeskBufferSize, 9);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         image::Image img;
-        auto bytes = file_fixture::randomBytes(img.size(), 9);
         std::copy(bytes.begin(), bytes.end(), img.Buffer.begin());
         img.BufferStart = 0x100;  // plays no part in a save
         img.DeviceEnd = c.deviceEnd;

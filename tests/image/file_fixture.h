@@ -52,7 +52,10 @@ inline std::string readFile(const fs::path& path) {
 inline std::vector<uint8_t> randomBytes(size_t n, uint32_t seed) {
     std::mt19937 gen(seed);
     std::vector<uint8_t> bytes(n);
-    for (auto& b : bytes) b = static_cast<uint8_t>(gen());
+    for (size_t i = 0; i < n; i += 4) {
+        uint32_t word = gen();
+        for (size_t k = 0; k < 4 && i + k < n; ++k) bytes[i + k] = static_cast<uint8_t>(word >> (8 * k));
+    }
     return bytes;
 }
 

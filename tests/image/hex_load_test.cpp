@@ -112,7 +112,7 @@ class HexPlacement : public testing::TestWithParam<Placement> {};
 
 TEST_P(HexPlacement, StoresExactlyTheRecordBytes) {
     const Placement& c = GetParam();
-    image::Image img;
+    image::Image img(0x40000);  // room for every address the cases use
     img.HexOffset = c.hexOffset;
     img.HexFileStart = c.hexStart;
     img.HexFileEnd = c.hexEnd;
