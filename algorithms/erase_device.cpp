@@ -1,5 +1,9 @@
 #include "algorithms/erase_device.h"
 
+#include "algorithms/high_voltage_erase.h"
+#include "algorithms/intel_flash_erase.h"
+#include "algorithms/jedec_erase.h"
+#include "algorithms/lpc_erase.h"
 #include "engine/voltage.h"
 
 namespace algorithms {
@@ -30,45 +34,48 @@ std::optional<EraseAlgorithm> EraseAlgorithmFor(int familyCode) {
     return std::nullopt;
 }
 
-bool EraseAlgorithmAvailable(EraseAlgorithm algorithm) {
+void RunEraseAlgorithm(engine::Session& session, EraseAlgorithm algorithm) {
     switch (algorithm) {
         case EraseAlgorithm::HighVoltage:
+            HighVoltageErase(session);
+            return;
         case EraseAlgorithm::JedecChip5555:
+            JedecChipErase5555(session);
+            return;
         case EraseAlgorithm::Sst28sfChip:
+            Sst28sfChipErase(session);
+            return;
         case EraseAlgorithm::JedecChip555:
+            JedecChipErase555(session);
+            return;
         case EraseAlgorithm::FlashQuick:
+            FlashQuickErase(session);
+            return;
         case EraseAlgorithm::BootBlock:
+            BootBlockErase(session);
+            return;
         case EraseAlgorithm::MxChip:
+            MxChipErase(session);
+            return;
         case EraseAlgorithm::LpcChip:
+            LpcChipErase(session);
+            return;
         case EraseAlgorithm::FwhBlock:
+            FwhBlockErase(session);
+            return;
         case EraseAlgorithm::IntelX16Block:
+            IntelX16BlockErase(session);
+            return;
         case EraseAlgorithm::AmdX16Chip:
-            return false;
+            AmdX16ChipErase(session);
+            return;
     }
-    return false;
 }
 
 void EraseDevice(engine::Session& session) {
     engine::ApplyVpp(session);
-    const auto algorithm = EraseAlgorithmFor(session.device.FamilyCode);
-    if (!algorithm) return;
-    switch (*algorithm) {
-        case EraseAlgorithm::HighVoltage:
-        case EraseAlgorithm::JedecChip5555:
-        case EraseAlgorithm::Sst28sfChip:
-        case EraseAlgorithm::JedecChip555:
-        case EraseAlgorithm::FlashQuick:
-        case EraseAlgorithm::BootBlock:
-        case EraseAlgorithm::MxChip:
-        case EraseAlgorithm::LpcChip:
-        case EraseAlgorithm::FwhBlock:
-        case EraseAlgorithm::IntelX16Block:
-        case EraseAlgorithm::AmdX16Chip:
-            // Not built yet: fail rather than report an erase that never happened.
-            session.window().addLog("This device family cannot be erased by this version yet.", platform::LogEnd::Top);
-            session.link.FailureMarker = 1;
-            return;
-    }
+    if (const auto algorithm = EraseAlgorithmFor(session.device.FamilyCode))
+        RunEraseAlgorithm(session, *algorithm);
 }
 
 }  // namespace algorithms

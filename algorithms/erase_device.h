@@ -23,7 +23,9 @@ enum class EraseAlgorithm {
 
 // The erase algorithm of a family, or none (nothing to erase: the command reports success).
 std::optional<EraseAlgorithm> EraseAlgorithmFor(int familyCode);
-bool EraseAlgorithmAvailable(EraseAlgorithm algorithm);
+
+// Runs one erase algorithm (the voltage applied first by the caller).
+void RunEraseAlgorithm(engine::Session& session, EraseAlgorithm algorithm);
 
 // Runs the family's erase algorithm after ApplyVpp. Failure shows only as the failure marker.
 void EraseDevice(engine::Session& session);

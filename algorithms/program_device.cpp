@@ -1,6 +1,11 @@
 #include "algorithms/program_device.h"
 
+#include "algorithms/eeprom_program.h"
 #include "algorithms/eprom_program.h"
+#include "algorithms/intel_flash_program.h"
+#include "algorithms/jedec_program.h"
+#include "algorithms/lpc_program.h"
+#include "algorithms/sector_program.h"
 #include "engine/command_frame.h"
 #include "engine/control_states.h"
 #include "engine/voltage.h"
@@ -17,16 +22,26 @@ struct ProgramRow {
 
 // The one place where a family meets its programming algorithm. Families in no row write nothing.
 constexpr ProgramRow ProgramTable[] = {
-    {1, 5, ProgramAlgorithm::EpromAdaptive},    {6, 6, ProgramAlgorithm::EpromFixed},
-    {7, 10, ProgramAlgorithm::EpromAdaptive},   {11, 12, ProgramAlgorithm::EpromFixed},
-    {13, 13, ProgramAlgorithm::EpromAdaptive},  {15, 24, ProgramAlgorithm::EpromAdaptive},
-    {30, 36, ProgramAlgorithm::EepromByte},     {37, 38, ProgramAlgorithm::EepromPage},
-    {40, 40, ProgramAlgorithm::Jedec5555},      {41, 41, ProgramAlgorithm::Sst28sf},
-    {42, 44, ProgramAlgorithm::Jedec555},       {45, 45, ProgramAlgorithm::Jedec5555},
-    {50, 50, ProgramAlgorithm::FlashQuickPulse}, {51, 52, ProgramAlgorithm::FlashStatus},
-    {60, 61, ProgramAlgorithm::Sector},         {70, 70, ProgramAlgorithm::Lpc},
-    {71, 71, ProgramAlgorithm::Fwh},            {80, 80, ProgramAlgorithm::IntelX16},
-    {81, 81, ProgramAlgorithm::AmdX16},         {82, 82, ProgramAlgorithm::JedecAAA},
+    {1, 5, ProgramAlgorithm::EpromAdaptive},
+    {6, 6, ProgramAlgorithm::EpromFixed},
+    {7, 10, ProgramAlgorithm::EpromAdaptive},
+    {11, 12, ProgramAlgorithm::EpromFixed},
+    {13, 13, ProgramAlgorithm::EpromAdaptive},
+    {15, 24, ProgramAlgorithm::EpromAdaptive},
+    {30, 36, ProgramAlgorithm::EepromByte},
+    {37, 38, ProgramAlgorithm::EepromPage},
+    {40, 40, ProgramAlgorithm::Jedec5555},
+    {41, 41, ProgramAlgorithm::Sst28sf},
+    {42, 44, ProgramAlgorithm::Jedec555},
+    {45, 45, ProgramAlgorithm::Jedec5555},
+    {50, 50, ProgramAlgorithm::FlashQuickPulse},
+    {51, 52, ProgramAlgorithm::FlashStatus},
+    {60, 61, ProgramAlgorithm::Sector},
+    {70, 70, ProgramAlgorithm::Lpc},
+    {71, 71, ProgramAlgorithm::Fwh},
+    {80, 80, ProgramAlgorithm::IntelX16},
+    {81, 81, ProgramAlgorithm::AmdX16},
+    {82, 82, ProgramAlgorithm::JedecAAA},
 };
 
 constexpr const char* Programmed = "Device is Programmed....";
@@ -42,29 +57,6 @@ std::optional<ProgramAlgorithm> ProgramAlgorithmFor(int familyCode, qlink::Varia
     return std::nullopt;
 }
 
-bool ProgramAlgorithmAvailable(ProgramAlgorithm algorithm) {
-    switch (algorithm) {
-        case ProgramAlgorithm::EpromAdaptive:
-        case ProgramAlgorithm::EpromFixed:
-            return true;
-        case ProgramAlgorithm::EepromByte:
-        case ProgramAlgorithm::EepromPage:
-        case ProgramAlgorithm::Jedec5555:
-        case ProgramAlgorithm::Sst28sf:
-        case ProgramAlgorithm::Jedec555:
-        case ProgramAlgorithm::FlashQuickPulse:
-        case ProgramAlgorithm::FlashStatus:
-        case ProgramAlgorithm::Sector:
-        case ProgramAlgorithm::Lpc:
-        case ProgramAlgorithm::Fwh:
-        case ProgramAlgorithm::IntelX16:
-        case ProgramAlgorithm::AmdX16:
-        case ProgramAlgorithm::JedecAAA:
-            return false;
-    }
-    return false;
-}
-
 void RunProgramAlgorithm(engine::Session& session, ProgramAlgorithm algorithm) {
     switch (algorithm) {
         case ProgramAlgorithm::EpromAdaptive:
@@ -74,23 +66,43 @@ void RunProgramAlgorithm(engine::Session& session, ProgramAlgorithm algorithm) {
             EpromFixedProgram(session);
             return;
         case ProgramAlgorithm::EepromByte:
+            EepromByteProgram(session);
+            return;
         case ProgramAlgorithm::EepromPage:
+            EepromPageProgram(session);
+            return;
         case ProgramAlgorithm::Jedec5555:
+            JedecProgram5555(session);
+            return;
         case ProgramAlgorithm::Sst28sf:
+            Sst28sfProgram(session);
+            return;
         case ProgramAlgorithm::Jedec555:
+            JedecProgram555(session);
+            return;
         case ProgramAlgorithm::FlashQuickPulse:
+            FlashQuickPulseProgram(session);
+            return;
         case ProgramAlgorithm::FlashStatus:
+            FlashStatusProgram(session);
+            return;
         case ProgramAlgorithm::Sector:
+            SectorProgram(session);
+            return;
         case ProgramAlgorithm::Lpc:
+            LpcProgram(session);
+            return;
         case ProgramAlgorithm::Fwh:
+            FwhProgram(session);
+            return;
         case ProgramAlgorithm::IntelX16:
+            IntelX16Program(session);
+            return;
         case ProgramAlgorithm::AmdX16:
+            AmdX16Program(session);
+            return;
         case ProgramAlgorithm::JedecAAA:
-            // Not built yet: the chip is left alone and the run fails rather than report a write
-            // that never happened.
-            session.window().addLog("This device family cannot be programmed by this version yet.",
-                                    platform::LogEnd::Top);
-            session.engine.CheckPassed = 0;
+            JedecProgramAAA(session);
             return;
     }
 }

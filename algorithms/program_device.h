@@ -29,9 +29,8 @@ enum class ProgramAlgorithm {
 // The algorithm of a family in the given program, or none (the family writes nothing).
 std::optional<ProgramAlgorithm> ProgramAlgorithmFor(int familyCode, qlink::Variant variant);
 
-// Runs one algorithm (whether it is built yet is told by ProgramAlgorithmAvailable).
+// Runs one algorithm from the entry state ProgramDevice sets up.
 void RunProgramAlgorithm(engine::Session& session, ProgramAlgorithm algorithm);
-bool ProgramAlgorithmAvailable(ProgramAlgorithm algorithm);
 
 // ApplyVpp, SetProgramMode, the family's algorithm from DeviceStart, ResetOperation, and the
 // result: "Device is Programmed...." or "Device DID NOT Program...." (quarndesk: status line and a

@@ -74,17 +74,6 @@ TEST_F(ProgramDeviceOutcome, AFamilyWithoutAnAlgorithmWritesNothingAndReportsPro
     for (const auto& w : writesSince(0)) EXPECT_NE(w.rfind("L10=", 0), 0u) << "no data byte may reach the chip";
 }
 
-TEST_F(ProgramDeviceOutcome, AnAlgorithmNotBuiltYetFailsInsteadOfClaimingSuccess) {
-    if (algorithms::ProgramAlgorithmAvailable(ProgramAlgorithm::AmdX16)) GTEST_SKIP() << "x16 flash is built";
-    session.device.FamilyCode = 81;
-    session.engine.CheckPassed = 1;
-    algorithms::ProgramDevice(session);
-    EXPECT_EQ(window.status(), "Device DID NOT Program....");
-    EXPECT_EQ(session.link.FailureMarker, 1);
-    ASSERT_FALSE(window.boxes.empty());
-    EXPECT_EQ(window.boxes.back().text, "Device DID NOT Program....");
-}
-
 TEST(ProgramDeviceBatch, ReportsInTheLogAndSetsTheProgramMark) {
     engine_tests::SessionHarness h(Variant::Batch);
     h.session.device.FamilyCode = 25;

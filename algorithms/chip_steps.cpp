@@ -1,0 +1,114 @@
+#include "algorithms/chip_steps.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/bus.h"
+#include "image/address_window.h"
+
+namespace algorithms {
+
+void WriteAt(engine::Session& s, int32_t address, uint8_t data) {
+    s.image.CurrentAddress = address;
+    s.link.LatchByte = data;
+    engine::WriteDeviceByte(s);
+}
+
+void Command(engine::Session& s, uint8_t data) {
+    s.link.LatchByte = data;
+    engine::WriteCommandCycle(s);
+}
+
+void MuxWriteAt(engine::Session& s, int32_t address, uint8_t data) {
+    s.image.CurrentAddress = address;
+    s.link.LatchByte = data;
+    engine::WriteMuxCycle(s);
+}
+
+void UnlockAndWriteDataByte(engine::Session& s, int32_t x, int32_t y) {
+    const int32_t savedAddress = s.image.CurrentAddress;
+    WriteAt(s, x, 0xAA);
+    WriteAt(s, y, 0x55);
+    WriteAt(s, x, 0xA0);
+    WriteAt(s, savedAddress, s.engine.DataByte);
+}
+
+void ChipEraseSequence(engine::Session& s, int32_t x, int32_t y, CycleKind kind) {
+    const int32_t addresses[] = {x, y, x, x, y, x};
+    const uint8_t data[] = {0xAA, 0x55, 0x80, 0xAA, 0x55, 0x10};
+    for (size_t i = 0; i < std::size(addresses); ++i) {
+        if (kind == CycleKind::Mux)
+            MuxWriteAt(s, addresses[i], data[i]);
+        else
+            WriteAt(s, addresses[i], data[i]);
+    }
+}
+
+bool PollForDataByte(engine::Session& s, int32_t limit, Messages messages) {
+    auto& e = s.engine;
+    e.PollCount = 0;
+    for (;;) {
+        qlink::ReadStatusByte(s.link);
+        ++e.PollCount;
+        if (messages == Messages::Processed) s.window().processMessages();
+        if (s.link.ReadByte == e.DataByte) {
+            e.CheckPassed = 1;
+            return true;
+        }
+        if (e.PollCount >= limit) {
+            e.CheckPassed = 0;
+            return false;
+        }
+    }
+}
+
+void ShowStatus(engine::Session& s, std::string_view text) {
+    if (s.isBatch())
+        s.window().addLog(text, platform::LogEnd::Top);
+    else
+        s.window().setCaption(platform::Control::StatusLine, text);
+}
+
+void MarkFailure(engine::Session& s) { s.link.FailureMarker = 1; }
+
+void AlgorithmWaitMs(engine::Session& s, uint32_t ms) {
+    ms = std::max<uint32_t>(ms, 1);
+    if (s.isBatch())
+        qlink::SleepMs(s.link, ms);
+    else
+        qlink::WaitMs(s.link, ms);
+}
+
+bool WindowCoversWholeGroups(engine::Session& s, int32_t groupSize, std::string_view groupName) {
+    const auto& im = s.image;
+    const int64_t start = im.DeviceStart, end = im.DeviceEnd;
+    const int64_t length = end - start + 1;
+    std::string reason;
+    if (groupSize <= 0) {
+        reason = "This device has no " + std::string(groupName) + " size: nothing was written.";
+    } else if (length <= 0 || start % groupSize != 0 || length % groupSize != 0) {
+        reason = "Device Start and Device End must cover whole " + std::string(groupName) + "s of " +
+                 std::to_string(groupSize) + " bytes: nothing was written.";
+    } else {
+        const int mode = s.isBatch() ? 0 : im.SplitMode;
+        const bool lanes = mode >= 0 && mode <= 2;
+        if (lanes && (!image::LanePosition(im, im.BufferStart, mode) ||
+                      !image::LanePosition(im, int64_t{im.BufferStart} + length - 1, mode)))
+            reason = "The window runs past the end of the buffer: nothing was written.";
+    }
+    if (reason.empty()) return true;
+    if (s.isBatch())
+        s.window().addLog(reason, platform::LogEnd::Top);
+    else
+        s.window().message(reason);
+    s.engine.CheckPassed = 0;
+    return false;
+}
+
+bool FetchPlainSourceByte(engine::Session& s) {
+    if (!s.image.holds(s.image.BufferIndex)) return false;
+    s.engine.DataByte = s.image.Buffer[static_cast<uint32_t>(s.image.BufferIndex)];
+    return true;
+}
+
+}  // namespace algorithms

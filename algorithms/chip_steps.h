@@ -1,0 +1,54 @@
+#pragma once
+// The small steps the EEPROM, flash and erase algorithms are written in: a byte written at a
+// fixed address, a command cycle at the loaded address, the JEDEC unlock and erase sequences,
+// data polling with a limit, and how a status text, a failure and a timed wait reach the user
+// in each program.
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/session.h"
+
+namespace algorithms {
+
+// "Write b at a": CurrentAddress := a, LatchByte := b, WriteDeviceByte.
+void WriteAt(engine::Session& session, int32_t address, uint8_t data);
+// "Command b": LatchByte := b, WriteCommandCycle at the address already on the latches.
+void Command(engine::Session& session, uint8_t data);
+// "Mux-write b at a": CurrentAddress := a, LatchByte := b, WriteMuxCycle.
+void MuxWriteAt(engine::Session& session, int32_t address, uint8_t data);
+
+// The JEDEC byte-program unlock: 0xAA at x, 0x55 at y, 0xA0 at x, then DataByte at the location
+// in work (CurrentAddress is kept across the fixed-address cycles).
+void UnlockAndWriteDataByte(engine::Session& session, int32_t x, int32_t y);
+
+// The six-write chip-erase sequence: 0xAA x, 0x55 y, 0x80 x, 0xAA x, 0x55 y, 0x10 x.
+enum class CycleKind { Device, Mux };
+void ChipEraseSequence(engine::Session& session, int32_t x, int32_t y, CycleKind kind);
+
+// Data polling: reads the chip (without reloading the address) until it gives back DataByte
+// or `limit` reads have failed. Sets PollCount and CheckPassed; true when the byte came back.
+enum class Messages { Ignored, Processed };  // whether the window gets a pass after each read
+bool PollForDataByte(engine::Session& session, int32_t limit, Messages messages);
+
+// A status text: quarndesk's status line, a new top line of quarnbatch's log.
+void ShowStatus(engine::Session& session, std::string_view text);
+// The command failed: the status line's (quarnbatch: the log memo's) failure marker.
+void MarkFailure(engine::Session& session);
+// The timed waits of the erase polls and sector writes: WaitMs in quarndesk, a plain sleep of
+// the same length in quarnbatch. Never shorter than 1 ms, so a wait derived from a DelayUnit of
+// 0 still lets the chip's time pass and the poll limit keeps its meaning.
+void AlgorithmWaitMs(engine::Session& session, uint32_t ms);
+
+// The page and sector writers load whole groups of `groupSize` bytes counted from DeviceStart.
+// A window that does not start on a group boundary or does not end at the end of one would
+// load bytes past DeviceEnd or leave a group half written; it is refused before anything is
+// written: the reason goes to the user (a box in quarndesk, a log line in quarnbatch) and
+// CheckPassed := 0. A window whose source bytes would lie outside the buffer is refused too.
+bool WindowCoversWholeGroups(engine::Session& session, int32_t groupSize, std::string_view groupName);
+
+// Buffer[BufferIndex] into DataByte (the LPC and firmware-hub parts take no lanes). False when
+// BufferIndex lies outside the buffer: then nothing may be written.
+bool FetchPlainSourceByte(engine::Session& session);
+
+}  // namespace algorithms

@@ -1,0 +1,132 @@
+#include "algorithms/id_area.h"
+
+#include "algorithms/chip_steps.h"
+#include "algorithms/socket_check.h"
+#include "engine/bus.h"
+#include "engine/bus_table.h"
+#include "engine/command_frame.h"
+#include "engine/control_states.h"
+#include "engine/state_table.h"
+#include "engine/voltage.h"
+
+namespace algorithms {
+
+namespace {
+
+using qlink::Latch;
+
+constexpr int32_t IdPollLimit = 4096;
+constexpr uint32_t ProtectSettleMs = 50;
+constexpr const char* NotProgrammedBox = "Device DID NOT Program....";
+
+// Latch3 with the high voltage on A9: the ID area answers instead of the main array.
+int32_t IdAreaLatch3(const engine::Session& s) { return s.engine.VppLatch3 | 0x60; }
+
+bool LoadsLatch3(int family) {
+    const engine::BusRow* row = engine::FindBusRow(family);
+    return row && row->addressClass == engine::AddressClass::J;
+}
+
+// Whose program-state values Protect enters for a family.
+int ProtectStateFamily(int family) {
+    switch (family) {
+        case 30:
+        case 36:
+            return 30;
+        case 31:
+        case 37:
+            return 31;
+        // The 28C010's own program values: the values once named for it belong to no family,
+        // so nothing was entered and the sequence ran on whatever state the last command left.
+        case 38:
+            return 38;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+// Three changes make the command sound. A failed socket check stops it, as it stops every other
+// command: writing to a chip that sits the wrong way round can only harm it. The verdict covers
+// every ID byte (the loop still writes them all), so an earlier byte that never read back is not
+// hidden by a good last one. And the parts whose address loader rewrites Latch3 (the byte-wide
+// layout) get the A9 high voltage back after each page change: without it the first load drops
+// A9 to its normal level and the ID bytes land in the top of the main array.
+void ProgramIdArea(engine::Session& s) {
+    auto& e = s.engine;
+    auto& im = s.image;
+    auto& window = s.window();
+    SocketCheck(s);
+    engine::BeginCommand(s);
+    if (e.CheckPassed == 0) {
+        engine::EndCommand(s);
+        return;
+    }
+    window.setCaption(platform::Control::StatusLine, "Programming Device from Buffer....");
+    window.setEnabled(platform::Control::ProgressButton, true);
+
+    engine::ApplyVpp(s);
+    engine::SetProgramMode(s);
+    engine::Put(s, Latch::Latch3, IdAreaLatch3(s));
+    const bool reassertLatch3 = LoadsLatch3(s.device.FamilyCode);
+
+    im.CurrentAddress = im.DeviceTop - s.device.IdTop;
+    im.BufferIndex = im.DeviceTop + 1;
+    bool allPassed = true;
+    for (int i = 0; i <= s.device.IdTop; ++i) {
+        if (!im.holds(im.BufferIndex)) {  // no buffer byte for it: not written, and a failure
+            allPassed = false;
+        } else {
+            e.DataByte = im.Buffer[static_cast<uint32_t>(im.BufferIndex)];
+            const uint16_t pageBefore = e.LoadedPage;
+            engine::LoadAddress(s);
+            if (reassertLatch3 && e.LoadedPage != pageBefore) engine::Put(s, Latch::Latch3, IdAreaLatch3(s));
+            engine::Put(s, Latch::Latch10, e.DataByte);
+            engine::ProgramStrobe(s);
+            s.link.DelayMultiplier = 1;
+            if (!PollForDataByte(s, IdPollLimit, Messages::Processed)) allPassed = false;
+        }
+        im.CurrentAddress += 1;
+        im.BufferIndex += 1;
+    }
+    e.CheckPassed = allPassed ? 1 : 0;
+    engine::ResetOperation(s);
+
+    if (allPassed) {
+        window.setCaption(platform::Control::StatusLine, IdProgrammedText);
+    } else {
+        window.setCaption(platform::Control::StatusLine, IdNotProgrammedText);
+        s.link.FailureMarker = 1;
+        window.message(NotProgrammedBox);
+    }
+    engine::EndCommand(s);
+}
+
+void ProtectDevice(engine::Session& s) {
+    auto& e = s.engine;
+    e.StateLatch2 = e.VppLatch2 & 0xF7;
+    qlink::RaisePriority(s.link);
+    if (const engine::StateRow* row = engine::FindStateRow(ProtectStateFamily(s.device.FamilyCode))) {
+        e.StateLatch11 = row->program.latch11;
+        e.StateLatch1 = row->program.latch1;
+        e.StateLatch2 = row->program.latch2.apply(e.VppLatch2);
+        engine::ApplyControlState(s);
+        if (row->program.latch1Then) {
+            e.StateLatch1 = *row->program.latch1Then;
+            engine::ApplyControlState(s);
+        }
+    }
+    const int32_t addresses[] = {0x5555, 0x2AAA, 0x5555};
+    const uint8_t data[] = {0xAA, 0x55, 0xA0};
+    for (size_t i = 0; i < std::size(addresses); ++i) {
+        s.image.CurrentAddress = addresses[i];
+        s.link.LatchByte = data[i];
+        engine::WriteEepromCommand(s);
+    }
+    qlink::SleepMs(s.link, ProtectSettleMs);
+    s.window().setCaption(platform::Control::StatusLine, ProtectedText);
+    engine::EndCommand(s);
+}
+
+}  // namespace algorithms
