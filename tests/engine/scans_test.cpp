@@ -210,10 +210,12 @@ TEST(ScansAtTheBufferEnd, WordModeReadOfTheLargestPartStaysInsideTheBuffer) {
     EXPECT_EQ(session.link.FailureMarker, 1);
     EXPECT_EQ(window.status(), "Device Has Been Moved to Buffer....");
 
-    engine::BeginCommand(session);
-    engine::CompareForReprogram(session);  // positions 2A + 1 past the end are not read
-    EXPECT_EQ(window.status(), "Device Can be Reprogrammed....");
     EXPECT_EQ(image::WindowChecksum(session.image), static_cast<uint16_t>(0x5A * 0x1F0000));
+
+    session.image.DeviceStart = 0x3FFF00;  // the top of the part: every position 2A + 1 is past the end
+    engine::BeginCommand(session);
+    engine::CompareForReprogram(session);
+    EXPECT_EQ(window.status(), "Device Can be Reprogrammed....");
 }
 
 TEST(BatchScans, BlankStopsAtTheFirstDifference) {

@@ -28,13 +28,14 @@ struct PartCase {
     // inverts, so the chip sees each 16 KiB page with its 8 KiB halves swapped (reads, programs
     // and verifies agree; sim/README documents it).
     uint32_t chipAddressXor = 0;
+    int32_t deviceStart = 0;  // the large parts read only their top, where the high address bits are set
 };
 
 // Device-list values of a few EPROMs of different layouts (J, B, C, E, T).
 const PartCase parts[] = {
     {"2716", 1, 0x7FF, 1, false},      {"2532", 6, 0xFFF, 1, false},       {"2564", 7, 0x1FFF, 1, false},
     {"27C256", 4, 0x7FFF, 6, false},   {"27C512", 5, 0xFFFF, 6, true},     {"27513", 10, 0xFFFF, 6, false, 0xFF, 0x2000},
-    {"27C010", 20, 0x1FFFF, 6, true},  {"27C080", 22, 0xFFFFF, 6, false},
+    {"27C010", 20, 0x1FFFF, 6, true},  {"27C080", 22, 0xFFFFF, 6, false, 0xFF, 0, 0xF7F00},
 };
 
 class SimBench {
@@ -80,12 +81,14 @@ TEST(SimScans, ReadIntoBufferCopiesEveryLayoutsChip) {
         SCOPED_TRACE(p.part);
         SimBench bench(p);
         bench.fillPattern();
+        bench.session->image.DeviceStart = p.deviceStart;
         bench.begin();
         engine::ReadIntoBuffer(*bench.session);
         const auto chip = bench.chip();
         ASSERT_EQ(chip.size(), static_cast<size_t>(p.deviceEnd) + 1);
         const auto& buffer = bench.session->image.Buffer;
-        for (size_t a = 0; a < chip.size(); ++a) ASSERT_EQ(buffer[a], chip[a ^ p.chipAddressXor]) << a;
+        for (size_t a = static_cast<size_t>(p.deviceStart); a < chip.size(); ++a)
+            ASSERT_EQ(buffer[a - static_cast<size_t>(p.deviceStart)], chip[a ^ p.chipAddressXor]) << a;
         EXPECT_EQ(bench.window.status(), "Device Has Been Moved to Buffer....");
         EXPECT_EQ(bench.session->link.FailureMarker, 0);
     }
