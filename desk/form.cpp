@@ -36,6 +36,7 @@ const char* const VppTestPicture =
 QFont FixedFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(8);  // a page line of the editor (74 characters) fits the window
     return font;
 }
 
@@ -111,7 +112,8 @@ Form::Form(QWidget* parent) : QWidget(parent) {
     QPalette navy = palette();
     navy.setColor(QPalette::Window, QColor(0, 0, 128));
     setPalette(navy);
-    basePointSize_ = font().pointSizeF() > 0 ? font().pointSizeF() : 9;
+    // A compact font so that the longest captions ("Hex File Start=3FFFFF") fit their buttons.
+    basePointSize_ = 8;
 
     Quit_Func_But = button(this, "Quit_Func_But", QRect(8, 4, 120, 24), "&Quit = 00000", "Lets You Stop a Fuction in Process..");
     StaticText3 = make<ClickLabel>(this, "StaticText3", QRect(136, 4, 536, 24));
@@ -161,15 +163,15 @@ Form::Form(QWidget* parent) : QWidget(parent) {
     StaticText4->setText(QStringLiteral("Last File Loaded in Buffer=No File Loaded"));
     StaticText4->setStyleSheet(QStringLiteral("color: white;"));
 
-    Memo1 = memo("Memo1", QRect(136, 32, 400, 448), true);
+    Memo1 = memo("Memo1", QRect(136, 32, 388, 448), true);
 
-    Panel6 = panel("Panel6", QRect(540, 316, 136, 128), "aqua");
-    Start_Buf_Add = button(Panel6, "Start_Buf_Add", Row(0, 128), "Buffer Start=00000", "");
-    Start_Add = button(Panel6, "Start_Add", Row(1, 128), "Device Start=00000", "");
-    End_Add = button(Panel6, "End_Add", Row(2, 128), "Device End=00000", "");
-    Start_Hex = button(Panel6, "Start_Hex", Row(3, 128), "Hex File Start=00000", "");
-    End_Hex = button(Panel6, "End_Hex", Row(4, 128), "Hex File End=00000", "");
-    Offset = button(Panel6, "Offset", Row(5, 128), "Hex Offset=00000", "");
+    Panel6 = panel("Panel6", QRect(528, 316, 148, 128), "aqua");
+    Start_Buf_Add = button(Panel6, "Start_Buf_Add", Row(0, 140), "Buffer Start=00000", "");
+    Start_Add = button(Panel6, "Start_Add", Row(1, 140), "Device Start=00000", "");
+    End_Add = button(Panel6, "End_Add", Row(2, 140), "Device End=00000", "");
+    Start_Hex = button(Panel6, "Start_Hex", Row(3, 140), "Hex File Start=00000", "");
+    End_Hex = button(Panel6, "End_Hex", Row(4, 140), "Hex File End=00000", "");
+    Offset = button(Panel6, "Offset", Row(5, 140), "Hex Offset=00000", "");
 
     // Overlays, hidden until needed; later ones lie on top.
     Mfg = make<QLabel>(this, "Mfg", QRect(544, 32, 125, 20));
@@ -203,12 +205,12 @@ Form::Form(QWidget* parent) : QWidget(parent) {
     Vpp_Test->setPlainText(QString::fromLatin1(VppTestPicture));
     Vpp_Test->hide();
 
-    Test = panel("Test", QRect(540, 236, 136, 208), "blue");
-    TestTitle = make<QLabel>(Test, "TestTitle", QRect(4, 2, 128, 20));
+    Test = panel("Test", QRect(528, 236, 148, 208), "blue");
+    TestTitle = make<QLabel>(Test, "TestTitle", QRect(4, 2, 140, 20));
     TestTitle->setText(QStringLiteral("Test Buttons"));
     TestTitle->setAlignment(Qt::AlignCenter);
     TestTitle->setStyleSheet(QStringLiteral("color: yellow; font-weight: bold;"));
-    auto testRow = [](int i) { return QRect(4, 24 + 20 * i, 128, 20); };
+    auto testRow = [](int i) { return QRect(4, 24 + 20 * i, 140, 20); };
     Chg_Lpt4 = button(Test, "Chg_Lpt4", testRow(0), "LPT4=0000", "");
     Chg_Pass = button(Test, "Chg_Pass", testRow(1), "Program Pass=1", "");
     Chg_Pulse = button(Test, "Chg_Pulse", testRow(2), "Program Pulse=1", "");
@@ -243,7 +245,7 @@ Form::Form(QWidget* parent) : QWidget(parent) {
     design_[Chg_Edit_Add].pointSize = Chg_Edit_Add->font().pointSizeF();
     Chg_Edit_Add->hide();
 
-    Edit_Add = make<EntryBox>(this, "Edit_Add", QRect(544, 320, 128, 20));
+    Edit_Add = make<EntryBox>(this, "Edit_Add", QRect(532, 320, 140, 20));
     Edit_Add->hide();
     Fill_Edit = make<EntryBox>(this, "Fill_Edit", QRect(340, 240, 40, 20));
     Fill_Edit->setMaxLength(2);

@@ -38,6 +38,7 @@ HexEditorView::HexEditorView(QWidget* parent) : QPlainTextEdit(parent) {
     setCursorWidth(2);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(8);
     setFont(font);
 }
 

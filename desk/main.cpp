@@ -24,7 +24,29 @@ std::vector<std::filesystem::path> HelpPlaces() {
 
 }  // namespace
 
+// --help, --list-devices and --sim-list print and exit, so they work without a display too.
+int PrintOnly(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const auto parsed = platform::ParseOptions(args);
+    if (parsed.error) return -1;  // perhaps options of Qt's: let the window toolkit see them
+    const auto& options = parsed.options;
+    if (options.help) {
+        std::fputs(platform::OptionsHelp("quarndesk").c_str(), stdout);
+        return 0;
+    }
+    if (options.listDevices) {
+        for (const auto& line : catalogue::ListDevices(false)) std::printf("%s\n", line.c_str());
+        return 0;
+    }
+    if (options.simList) {
+        for (const auto& name : app::SimulatedPartNames()) std::printf("%s\n", name.c_str());
+        return 0;
+    }
+    return -1;
+}
+
 int main(int argc, char** argv) {
+    if (const int status = PrintOnly(argc, argv); status >= 0) return status;
     // Qt takes its own arguments (-platform, -style, ...) first; the rest are ours.
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quarndesk"));
