@@ -160,5 +160,65 @@ TEST_F(BatchProgram, UnopenableLoadIsLoggedAndServingGoesOn) {
     EXPECT_EQ(r["Blank"], 1);
 }
 
+TEST_F(BatchProgram, WithoutAProgrammerDeviceCommandsAreRefusedAndServingGoesOn) {
+    run_ = std::make_unique<BatchRun>(std::vector<std::string>{"--sim-fault", "power-off"});
+    auto r = result("DEVICE      022\r\nBLANK\r\nPROGRAM\r\n");
+    EXPECT_EQ(r["Prg Found"], 0);
+    EXPECT_EQ(r["Blank"], 0);
+    EXPECT_EQ(r["Program"], 0);
+    const auto log = run_->log();
+    EXPECT_TRUE(Logged(log, "The Quarnel Can Not Be Found..."));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "The Quarnel Can Not Be Found, Command Not Carried Out...."),
+              2);
+    r = result("PASS        2\r\n");
+    EXPECT_EQ(r["Pass"], 2);
+}
+
+TEST_F(BatchProgram, ADeviceNumberWithoutARowNeverReportsAWriteOrErase) {
+    start();
+    WriteFile(run_->dir() / "image.bin", Pattern());
+    auto r = result("DEVICE      022\r\nLOAD        1 image.bin\r\nDEVICE      205\r\nPROGRAM\r\nERASE\r\n");
+    EXPECT_EQ(r["Device"], 205);
+    EXPECT_EQ(r["Dev End"], 32767);  // the previous device's window stays
+    EXPECT_EQ(r["Program"], 0);
+    EXPECT_EQ(r["Erase"], 0);
+    const auto log = run_->log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "No Device Has the Number 205, Command Not Carried Out...."),
+              2);
+    EXPECT_TRUE(Logged(log, "Device DID NOT Program...."));
+    EXPECT_TRUE(Logged(log, "Flash Fail Erase Cycle...."));
+    EXPECT_EQ(chipAfterClose(), std::string(ChipSize, '\xFF'));
+}
+
+TEST_F(BatchProgram, AWindowPastTheBufferIsRefusedWithoutTouchingTheChip) {
+    start();
+    auto r = result(
+        "DEVICE      022\r\nFILL BUF    00\r\nBUF START   0FFFFF\r\nDEV END     3FFFFF\r\n"
+        "MOVE\r\nVERIFY\r\nPROGRAM\r\n");
+    EXPECT_EQ(r["Buf Start"], 0xFFFFF);
+    EXPECT_EQ(r["Dev End"], 0x3FFFFF);
+    EXPECT_EQ(r["Move"], 0);
+    EXPECT_EQ(r["Verify"], 0);
+    EXPECT_EQ(r["Program"], 0);
+    const auto log = run_->log();
+    EXPECT_EQ(
+        std::count(log.begin(), log.end(), "Device End Reaches Past the Buffer, Command Not Carried Out...."),
+        3);
+
+    r = result("BUF START   000000\r\nDEV END     007FFF\r\nBLANK\r\n");
+    EXPECT_EQ(r["Blank"], 1);
+    EXPECT_EQ(chipAfterClose(), std::string(ChipSize, '\xFF'));
+}
+
+TEST_F(BatchProgram, ShowAndWindowAreReportedBack) {
+    start();
+    auto r = result("SHOW        0\r\nWINDOW      0\r\n");
+    EXPECT_EQ(r["Show"], 0);
+    EXPECT_EQ(r["Window"], 0);
+    r = result("SHOW        1\r\nWINDOW      1\r\n");
+    EXPECT_EQ(r["Show"], 1);
+    EXPECT_EQ(r["Window"], 1);
+}
+
 }  // namespace
 }  // namespace batch_test
