@@ -7,8 +7,8 @@ namespace platform {
 namespace {
 
 // Options of the simulator that take a value; --sim-list takes none.
-constexpr std::array<std::string_view, 5> SimValueOptions = {"sim-part", "sim-image", "sim-base", "sim-revision",
-                                                             "sim-fault"};
+constexpr std::array<std::string_view, 6> SimValueOptions = {"sim-part", "sim-image", "sim-base", "sim-revision",
+                                                             "sim-fault", "sim-serial"};
 
 bool isSimValueOption(std::string_view name) {
     for (auto o : SimValueOptions)
@@ -90,6 +90,7 @@ std::string OptionsHelp(std::string_view program) {
         "  --sim-revision II|IIA    the simulated programmer's revision\n"
         "  --sim-fault LIST         faults to inject, comma-separated (power-off, backwards,\n"
         "                           empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR, ...)\n"
+        "  --sim-serial HEX         the simulated 1-Wire part's 48-bit serial number\n"
         "  --sim-list               print the simulated part names and exit\n"
         "  --list-devices           print the device list and exit\n"
         "  --help                   print this text and exit\n";

@@ -29,9 +29,21 @@ std::optional<std::string> addFault(FaultSet& faults, std::string_view item) {
         faults.empty = true;
         return std::nullopt;
     }
+    if (item == "noisy") {
+        faults.noisyEvery = 4;
+        return std::nullopt;
+    }
+    if (item.starts_with("noisy=") || item.starts_with("removed=")) {
+        const bool noisy = item.starts_with("noisy=");
+        uint32_t n = 0;
+        if (!parseNumber(item.substr(item.find('=') + 1), 10, n) || n == 0)
+            return bad + (noisy ? ": noisy=N takes a decimal N from 1 (every byte spoiled)" : ": removed=N takes a decimal count of resets from 1");
+        (noisy ? faults.noisyEvery : faults.answersResets) = n;
+        return std::nullopt;
+    }
     const size_t eq = item.find('=');
     if (eq == std::string_view::npos)
-        return bad + " (known: power-off, backwards, empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR])";
+        return bad + " (known: power-off, backwards, empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR], noisy[=N], removed=N)";
     const std::string_view kind = item.substr(0, eq);
     const std::string_view args = item.substr(eq + 1);
     const size_t colon = args.find(':');
@@ -58,7 +70,7 @@ std::optional<std::string> addFault(FaultSet& faults, std::string_view item) {
         faults.cells.weak.push_back({address, factor});
         return std::nullopt;
     }
-    return bad + " (known: power-off, backwards, empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR])";
+    return bad + " (known: power-off, backwards, empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR], noisy[=N], removed=N)";
 }
 
 }  // namespace sim

@@ -14,6 +14,10 @@ struct FaultSet {
     bool backwards = false;  // backwards: the chip is turned round in the socket
     bool empty = false;      // empty: nothing in the socket
     CellFaults cells;        // stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR] (hex addresses and masks)
+    // 1-Wire parts: noisy[=N] spoils one byte in N that the part sends (4 without N); removed=N:
+    // the part stops answering after N resets (pulled out mid-run).
+    uint32_t noisyEvery = 0;
+    uint32_t answersResets = 0;
 };
 
 inline constexpr uint32_t kDefaultWeakFactor = 8;

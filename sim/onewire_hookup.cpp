@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "sim/parts.h"
+
 namespace sim {
 
 OneWireHookup::OneWireHookup(std::unique_ptr<Ds250x> part, const OneWireFaults& faults) : part_(std::move(part)) {
@@ -41,6 +43,18 @@ std::unique_ptr<Ds250x> makeDs250x(std::string_view name) {
     if (n == "DS2505") return std::make_unique<Ds250x>(OneWireKind::DS2505);
     if (n == "DS2506") return std::make_unique<Ds250x>(OneWireKind::DS2506);
     return nullptr;
+}
+
+std::vector<PartModel> oneWireModels() {
+    std::vector<PartModel> models;
+    for (const char* name : {"DS2502", "DS2505", "DS2506"}) {
+        models.push_back({name, {}, Mount::OneWire, [name](const PartOptions& options) -> std::unique_ptr<Part> {
+                              auto part = makeDs250x(name);
+                              if (options.serial != 0) part->setSerial(options.serial);
+                              return part;
+                          }});
+    }
+    return models;
 }
 
 }  // namespace sim

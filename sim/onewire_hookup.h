@@ -34,7 +34,7 @@ private:
     Millivolts rail_ = 0;
 };
 
-// The part models of the registry: DS2502, DS2505, DS2506.
+// A DS2502, DS2505 or DS2506 by name (any case); nullptr for another name.
 std::unique_ptr<Ds250x> makeDs250x(std::string_view name);
 
 }  // namespace sim

@@ -18,10 +18,12 @@ enum class Mount {
     Brisk,   // 40-pin x16 EPROM adapter
     Tallow,  // 42-pin x16 EPROM adapter
     Fennel,  // 44-pin x16 flash adapter
+    OneWire, // hand-wired 1-Wire hook-up: data s24, ground s16, 10 kΩ s24-s18
 };
 
 struct PartOptions {
     uint32_t programUs = 0;  // 0: the model's own cumulative pulse time
+    uint64_t serial = 0;     // 1-Wire parts: the 48-bit serial number, 0 = the model's own
 };
 
 struct PartModel {
@@ -37,5 +39,6 @@ const PartModel* findPartModel(std::string_view name);
 
 // The family lists the registry is built from.
 std::vector<PartModel> epromModels();
+std::vector<PartModel> oneWireModels();  // sim/onewire_hookup.cpp
 
 }  // namespace sim

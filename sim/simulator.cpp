@@ -2,6 +2,7 @@
 
 #include "sim/fixtures.h"
 #include "sim/image_file.h"
+#include "sim/onewire_hookup.h"
 
 namespace sim {
 
@@ -10,6 +11,8 @@ Simulator::Simulator(const Config& config, std::unique_ptr<Part> part, Mount mou
       clock_(config.clock),
       programmer_(clock_, config.base, config.revisionIIA ? Revision::IIA : Revision::II) {
     programmer_.setPowered(!faults.powerOff);
+    // With no part wired, the hook-up's resistor still holds the line's level on D4.
+    if (!part && mount == Mount::OneWire) programmer_.insert(std::make_unique<OneWireHookup>(nullptr));
     if (!part) return;
     part->setFaults(faults.cells);
     switch (mount) {
@@ -24,6 +27,11 @@ Simulator::Simulator(const Config& config, std::unique_ptr<Part> part, Mount mou
             break;
         case Mount::Fennel:
             programmer_.insert(std::make_unique<AdapterFixture>(kFennelAdapter, std::move(part)));
+            break;
+        case Mount::OneWire:
+            programmer_.insert(std::make_unique<OneWireHookup>(
+                std::unique_ptr<Ds250x>(static_cast<Ds250x*>(part.release())),
+                OneWireFaults{faults.noisyEvery, faults.answersResets}));
             break;
     }
 }
@@ -70,7 +78,7 @@ std::unique_ptr<Simulator> makeSimulator(const Config& config, std::string* erro
 
     std::unique_ptr<Part> part;
     if (!faults.empty) {
-        part = model->make(PartOptions{config.programUs});
+        part = model->make(PartOptions{config.programUs, config.serial});
         const size_t size = part->contents().size();
         for (const auto& s : faults.cells.stuck)
             if (s.address >= size) return fail("--sim-fault: stuck address beyond the " + model->name);
