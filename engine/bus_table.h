@@ -27,7 +27,30 @@ enum class AddressClass {
 
 // The write strobes. None: the family writes through WriteCommandCycle or WriteMuxCycle.
 // Batch60 is quarnbatch's own strobe of FamilyCode 60.
-enum class Strobe { None, S1, S2, S3, S4, S5, S6, S7, S8, S9, S10, S11, S12, S13, S14, S15, S16, S17, S18, S19, S20, Batch60 };
+enum class Strobe {
+    None,
+    S1,
+    S2,
+    S3,
+    S4,
+    S5,
+    S6,
+    S7,
+    S8,
+    S9,
+    S10,
+    S11,
+    S12,
+    S13,
+    S14,
+    S15,
+    S16,
+    S17,
+    S18,
+    S19,
+    S20,
+    Batch60
+};
 
 struct BusRow {
     int family;

@@ -63,10 +63,17 @@ void SetProgramMode(Session& session) {
 
     switch (row->extra) {
         case ExtraStep::None:
-        case ExtraStep::SstUnprotectFirst: break;
-        case ExtraStep::EepromProtectionDisable: DisableDataProtection(session, ProtectionForm::Eeprom); break;
-        case ExtraStep::ShortProtectionDisable: DisableDataProtection(session, ProtectionForm::Short); break;
-        case ExtraStep::LongProtectionDisable: DisableDataProtection(session, ProtectionForm::Long); break;
+        case ExtraStep::SstUnprotectFirst:
+            break;
+        case ExtraStep::EepromProtectionDisable:
+            DisableDataProtection(session, ProtectionForm::Eeprom);
+            break;
+        case ExtraStep::ShortProtectionDisable:
+            DisableDataProtection(session, ProtectionForm::Short);
+            break;
+        case ExtraStep::LongProtectionDisable:
+            DisableDataProtection(session, ProtectionForm::Long);
+            break;
         case ExtraStep::LongDisableThenRewrite:
             DisableDataProtection(session, ProtectionForm::Long);
             // Leave the chip with the state's Latch2 value, not what the sequence left

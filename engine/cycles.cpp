@@ -80,9 +80,14 @@ void DisableDataProtection(Session& session, ProtectionForm form) {
     int32_t x = 0x5555, y = 0x2AAA;
     uint32_t sleepMs = 300;
     switch (form) {
-        case ProtectionForm::Short: x = 0x555, y = 0x2AA; break;
-        case ProtectionForm::Eeprom: y = 0xAAAA, sleepMs = 50; break;
-        case ProtectionForm::Long: break;
+        case ProtectionForm::Short:
+            x = 0x555, y = 0x2AA;
+            break;
+        case ProtectionForm::Eeprom:
+            y = 0xAAAA, sleepMs = 50;
+            break;
+        case ProtectionForm::Long:
+            break;
     }
     const std::array<int32_t, 6> addresses{x, y, x, x, y, x};
     const std::array<uint8_t, 6> data{0xAA, 0x55, 0x80, 0xAA, 0x55, 0x20};

@@ -114,7 +114,8 @@ void CompareForReprogram(Session& session) {
         image::NextAddress(im);
     } while (im.QuitRequested <= 0);
 
-    setStatus(session, failed(session) ? "Device CAN NOT be Reprogrammed...." : "Device Can be Reprogrammed....");
+    setStatus(session,
+              failed(session) ? "Device CAN NOT be Reprogrammed...." : "Device Can be Reprogrammed....");
 }
 
 namespace {

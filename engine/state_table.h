@@ -40,11 +40,11 @@ enum class AfterPulse {
 
 enum class ExtraStep {
     None,
-    SstUnprotectFirst,         // before the program values: the SST unprotect reads
-    EepromProtectionDisable,   // 0x5555/0xAAAA with the EEPROM command write, 50 ms
-    ShortProtectionDisable,    // 0x555/0x2AA with the family's write, 300 ms
-    LongProtectionDisable,     // 0x5555/0x2AAA with the family's write, 300 ms
-    LongDisableThenRewrite,    // as Long, then Latch1 and Latch2 back to the state's values
+    SstUnprotectFirst,        // before the program values: the SST unprotect reads
+    EepromProtectionDisable,  // 0x5555/0xAAAA with the EEPROM command write, 50 ms
+    ShortProtectionDisable,   // 0x555/0x2AA with the family's write, 300 ms
+    LongProtectionDisable,    // 0x5555/0x2AAA with the family's write, 300 ms
+    LongDisableThenRewrite,   // as Long, then Latch1 and Latch2 back to the state's values
 };
 
 struct StateRow {
@@ -57,9 +57,12 @@ struct StateRow {
 
 constexpr uint8_t applyAfterPulse(AfterPulse rule, uint8_t s) {
     switch (rule) {
-        case AfterPulse::Or08: return static_cast<uint8_t>(s | 0x08);
-        case AfterPulse::Or09: return static_cast<uint8_t>(s | 0x09);
-        case AfterPulse::Or08Clear80: return static_cast<uint8_t>((s | 0x08) & 0x7F);
+        case AfterPulse::Or08:
+            return static_cast<uint8_t>(s | 0x08);
+        case AfterPulse::Or09:
+            return static_cast<uint8_t>(s | 0x09);
+        case AfterPulse::Or08Clear80:
+            return static_cast<uint8_t>((s | 0x08) & 0x7F);
     }
     return s;
 }

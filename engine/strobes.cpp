@@ -27,7 +27,9 @@ struct Step {
     uint8_t orMask = 0x00;  // the value itself for From::Const
 };
 
-constexpr Step l1(uint8_t andMask = 0xFF, uint8_t orMask = 0) { return {Op::Write, Latch::Latch1, From::L1, andMask, orMask}; }
+constexpr Step l1(uint8_t andMask = 0xFF, uint8_t orMask = 0) {
+    return {Op::Write, Latch::Latch1, From::L1, andMask, orMask};
+}
 constexpr Step l1Const(uint8_t v) { return {Op::Write, Latch::Latch1, From::Const, 0xFF, v}; }
 constexpr Step l11(uint8_t andMask = 0xFF) { return {Op::Write, Latch::Latch11, From::L11, andMask, 0}; }
 constexpr Step l2State(uint8_t orMask = 0) { return {Op::Write, Latch::Latch2, From::State2, 0xFF, orMask}; }
@@ -69,28 +71,50 @@ constexpr std::array Batch60{l1(), l2State(), l11(0x7F), l11(), l2Const(0x3F), l
 
 std::span<const Step> stepsOf(Strobe strobe, bool batch) {
     switch (strobe) {
-        case Strobe::None: return {};
-        case Strobe::S1: return S1;
-        case Strobe::S2: return batch ? std::span<const Step>(S2Batch) : std::span<const Step>(S2);
-        case Strobe::S3: return S3;
-        case Strobe::S4: return S4;
-        case Strobe::S5: return S5;
-        case Strobe::S6: return S6;
-        case Strobe::S7: return S7;
-        case Strobe::S8: return S8;
-        case Strobe::S9: return S9;
-        case Strobe::S10: return S10;
-        case Strobe::S11: return S11;
-        case Strobe::S12: return S12;
-        case Strobe::S13: return S13;
-        case Strobe::S14: return S14;
-        case Strobe::S15: return S15;
-        case Strobe::S16: return S16;
-        case Strobe::S17: return S17;
-        case Strobe::S18: return S18;
-        case Strobe::S19: return S19;
-        case Strobe::S20: return S20;
-        case Strobe::Batch60: return Batch60;
+        case Strobe::None:
+            return {};
+        case Strobe::S1:
+            return S1;
+        case Strobe::S2:
+            return batch ? std::span<const Step>(S2Batch) : std::span<const Step>(S2);
+        case Strobe::S3:
+            return S3;
+        case Strobe::S4:
+            return S4;
+        case Strobe::S5:
+            return S5;
+        case Strobe::S6:
+            return S6;
+        case Strobe::S7:
+            return S7;
+        case Strobe::S8:
+            return S8;
+        case Strobe::S9:
+            return S9;
+        case Strobe::S10:
+            return S10;
+        case Strobe::S11:
+            return S11;
+        case Strobe::S12:
+            return S12;
+        case Strobe::S13:
+            return S13;
+        case Strobe::S14:
+            return S14;
+        case Strobe::S15:
+            return S15;
+        case Strobe::S16:
+            return S16;
+        case Strobe::S17:
+            return S17;
+        case Strobe::S18:
+            return S18;
+        case Strobe::S19:
+            return S19;
+        case Strobe::S20:
+            return S20;
+        case Strobe::Batch60:
+            return Batch60;
     }
     return {};
 }
@@ -98,11 +122,16 @@ std::span<const Step> stepsOf(Strobe strobe, bool batch) {
 int32_t base(const Session& session, From from) {
     const auto& e = session.engine;
     switch (from) {
-        case From::L1: return e.Latch1Image;
-        case From::L11: return e.Latch11Image;
-        case From::State2: return e.StateLatch2;
-        case From::After: return e.AfterPulseLatch2;
-        case From::Const: return 0;
+        case From::L1:
+            return e.Latch1Image;
+        case From::L11:
+            return e.Latch11Image;
+        case From::State2:
+            return e.StateLatch2;
+        case From::After:
+            return e.AfterPulseLatch2;
+        case From::Const:
+            return 0;
     }
     return 0;
 }
@@ -114,10 +143,18 @@ void ProgramStrobe(Session& session) {
     if (!strobe) return;
     for (const Step& step : stepsOf(*strobe, session.isBatch())) {
         switch (step.op) {
-            case Op::Write: Put(session, step.latch, (base(session, step.from) & step.andMask) | step.orMask); break;
-            case Op::Pulse: qlink::WaitDelayUnits(session.link); break;
-            case Op::Settle: qlink::WaitPortDelay(session.link); break;
-            case Op::Pass: session.engine.CheckPassed = 1; break;
+            case Op::Write:
+                Put(session, step.latch, (base(session, step.from) & step.andMask) | step.orMask);
+                break;
+            case Op::Pulse:
+                qlink::WaitDelayUnits(session.link);
+                break;
+            case Op::Settle:
+                qlink::WaitPortDelay(session.link);
+                break;
+            case Op::Pass:
+                session.engine.CheckPassed = 1;
+                break;
         }
     }
 }

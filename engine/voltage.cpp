@@ -11,17 +11,20 @@ constexpr uint8_t DefaultLatch3 = 0x30;
 
 // quarndesk. Codes 4, 5 and 11 put out the same values; 3 and 6 share values and caption.
 constexpr std::array DeskVpp{
-    VppRow{1, 0x0F, 0xB0, "Vpp = 25"},  VppRow{2, 0x1F, 0xB0, "Vpp = 21"},   VppRow{3, 0xBF, 0xB0, "Vpp = 12.75"},
-    VppRow{4, 0x3F, 0x30, "Vpp = 12"},  VppRow{5, 0x3F, 0x30, "Vpp = 5"},    VppRow{6, 0xBF, 0xB0, "Vpp = 12.75"},
-    VppRow{8, 0xBF, 0x30, "Vpp = 12"},  VppRow{9, 0x3F, 0x20, "Vpp = 12/3"}, VppRow{10, 0x3F, 0x00, "Vpp = 3"},
-    VppRow{11, 0x3F, 0x30, "Vpp = 12"},
+    VppRow{1, 0x0F, 0xB0, "Vpp = 25"},    VppRow{2, 0x1F, 0xB0, "Vpp = 21"},
+    VppRow{3, 0xBF, 0xB0, "Vpp = 12.75"}, VppRow{4, 0x3F, 0x30, "Vpp = 12"},
+    VppRow{5, 0x3F, 0x30, "Vpp = 5"},     VppRow{6, 0xBF, 0xB0, "Vpp = 12.75"},
+    VppRow{8, 0xBF, 0x30, "Vpp = 12"},    VppRow{9, 0x3F, 0x20, "Vpp = 12/3"},
+    VppRow{10, 0x3F, 0x00, "Vpp = 3"},    VppRow{11, 0x3F, 0x30, "Vpp = 12"},
 };
 
 // quarnbatch knows codes up to 10 only and names the 12.75 V codes "12.5".
 constexpr std::array BatchVpp{
-    VppRow{1, 0x0F, 0xB0, "Vpp = 25"},  VppRow{2, 0x1F, 0xB0, "Vpp = 21"},   VppRow{3, 0xBF, 0xB0, "Vpp = 12.5"},
-    VppRow{4, 0x3F, 0x30, "Vpp = 12"},  VppRow{5, 0x3F, 0x30, "Vpp = 5"},    VppRow{6, 0xBF, 0xB0, "Vpp = 12.5"},
-    VppRow{8, 0xBF, 0x30, "Vpp = 12"},  VppRow{9, 0x3F, 0x20, "Vpp = 12/3"}, VppRow{10, 0x3F, 0x00, "Vpp = 3"},
+    VppRow{1, 0x0F, 0xB0, "Vpp = 25"},   VppRow{2, 0x1F, 0xB0, "Vpp = 21"},
+    VppRow{3, 0xBF, 0xB0, "Vpp = 12.5"}, VppRow{4, 0x3F, 0x30, "Vpp = 12"},
+    VppRow{5, 0x3F, 0x30, "Vpp = 5"},    VppRow{6, 0xBF, 0xB0, "Vpp = 12.5"},
+    VppRow{8, 0xBF, 0x30, "Vpp = 12"},   VppRow{9, 0x3F, 0x20, "Vpp = 12/3"},
+    VppRow{10, 0x3F, 0x00, "Vpp = 3"},
 };
 
 }  // namespace

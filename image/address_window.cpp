@@ -21,10 +21,17 @@ void NextAddress(Image& image) {
 std::optional<uint32_t> LanePosition(const Image& image, int64_t index, int splitMode) {
     int64_t position = 0;
     switch (splitMode) {
-        case 0: position = index; break;
-        case 1: position = 2 * index; break;
-        case 2: position = 2 * index + 1; break;
-        default: return std::nullopt;
+        case 0:
+            position = index;
+            break;
+        case 1:
+            position = 2 * index;
+            break;
+        case 2:
+            position = 2 * index + 1;
+            break;
+        default:
+            return std::nullopt;
     }
     if (!image.holds(position)) return std::nullopt;
     return static_cast<uint32_t>(position);
@@ -37,12 +44,24 @@ void ClampAddressWindow(Image& image) {
 
 void SetWindowValue(Image& image, WindowEntry entry, int32_t value) {
     switch (entry) {
-        case WindowEntry::BufferStart: image.BufferStart = value; break;
-        case WindowEntry::DeviceStart: image.DeviceStart = value; break;
-        case WindowEntry::DeviceEnd: image.DeviceEnd = value; break;
-        case WindowEntry::HexFileStart: image.HexFileStart = value; break;
-        case WindowEntry::HexFileEnd: image.HexFileEnd = value; break;
-        case WindowEntry::HexOffset: image.HexOffset = value; break;
+        case WindowEntry::BufferStart:
+            image.BufferStart = value;
+            break;
+        case WindowEntry::DeviceStart:
+            image.DeviceStart = value;
+            break;
+        case WindowEntry::DeviceEnd:
+            image.DeviceEnd = value;
+            break;
+        case WindowEntry::HexFileStart:
+            image.HexFileStart = value;
+            break;
+        case WindowEntry::HexFileEnd:
+            image.HexFileEnd = value;
+            break;
+        case WindowEntry::HexOffset:
+            image.HexOffset = value;
+            break;
     }
 }
 
@@ -63,10 +82,16 @@ std::string windowCaption(const char* prefix, int32_t value) {
 }
 }  // namespace
 
-std::string BufferStartCaption(const Image& image) { return windowCaption("Buffer Start=", image.BufferStart); }
-std::string DeviceStartCaption(const Image& image) { return windowCaption("Device Start=", image.DeviceStart); }
+std::string BufferStartCaption(const Image& image) {
+    return windowCaption("Buffer Start=", image.BufferStart);
+}
+std::string DeviceStartCaption(const Image& image) {
+    return windowCaption("Device Start=", image.DeviceStart);
+}
 std::string DeviceEndCaption(const Image& image) { return windowCaption("Device End=", image.DeviceEnd); }
-std::string HexStartCaption(const Image& image) { return windowCaption("Hex File Start=", image.HexFileStart); }
+std::string HexStartCaption(const Image& image) {
+    return windowCaption("Hex File Start=", image.HexFileStart);
+}
 std::string HexEndCaption(const Image& image) { return windowCaption("Hex File End=", image.HexFileEnd); }
 std::string HexOffsetCaption(const Image& image) { return windowCaption("Hex Offset=", image.HexOffset); }
 

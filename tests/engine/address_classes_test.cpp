@@ -11,7 +11,7 @@ struct LoadCase {
     int family;
     int32_t stateLatch11, stateLatch1, stateLatch2;
     int32_t address;
-    Trace writes;       // the first LoadAddress of a command (every address latch)
+    Trace writes;          // the first LoadAddress of a command (every address latch)
     const char* progress;  // the progress caption that load showed, or nullptr
 };
 

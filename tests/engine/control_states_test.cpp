@@ -185,10 +185,28 @@ TEST_F(ControlStates, Family44DisablesProtectionAt555And2AA) {
     select(44);
     engine::SetProgramMode(session);
     auto at555 = [](const char* data) {
-        return Trace{std::string("L10=") + data, "L11=25", "L1=76", "L9=55", "L1=76", "L2=33", "L1=72", "L1=76", "L2=3B", "L1=66"};
+        return Trace{std::string("L10=") + data,
+                     "L11=25",
+                     "L1=76",
+                     "L9=55",
+                     "L1=76",
+                     "L2=33",
+                     "L1=72",
+                     "L1=76",
+                     "L2=3B",
+                     "L1=66"};
     };
     auto at2AA = [](const char* data) {
-        return Trace{std::string("L10=") + data, "L11=22", "L1=76", "L9=AA", "L1=76", "L2=33", "L1=72", "L1=76", "L2=3B", "L1=66"};
+        return Trace{std::string("L10=") + data,
+                     "L11=22",
+                     "L1=76",
+                     "L9=AA",
+                     "L1=76",
+                     "L2=33",
+                     "L1=72",
+                     "L1=76",
+                     "L2=3B",
+                     "L1=66"};
     };
     Trace expected = applied(44, {0x20, {0x76}, 0x33});
     for (const Trace& t : {at555("AA"), at2AA("55"), at555("80"), at555("AA"), at2AA("55"), at555("20")})
@@ -202,13 +220,16 @@ TEST_F(ControlStates, Family37DisablesProtectionWithEepromCommandWrites) {
     select(37);
     engine::SetProgramMode(session);
     auto at5555 = [](const char* data) {
-        return Trace{std::string("L10=") + data, "L11=F5", "L1=70", "L9=55", "L2=B7", "L1=70", "L11=B5", "L11=F5"};
+        return Trace{
+            std::string("L10=") + data, "L11=F5", "L1=70", "L9=55", "L2=B7", "L1=70", "L11=B5", "L11=F5"};
     };
     auto atAAAA = [](const char* data) {
-        return Trace{std::string("L10=") + data, "L11=4A", "L1=74", "L9=AA", "L2=B7", "L1=74", "L11=0A", "L11=4A"};
+        return Trace{
+            std::string("L10=") + data, "L11=4A", "L1=74", "L9=AA", "L2=B7", "L1=74", "L11=0A", "L11=4A"};
     };
     Trace expected = applied(37, {0x60, {0x70}, 0xB7});
-    for (const Trace& t : {at5555("AA"), atAAAA("55"), at5555("80"), at5555("AA"), atAAAA("55"), at5555("20")})
+    for (const Trace& t :
+         {at5555("AA"), atAAAA("55"), at5555("80"), at5555("AA"), atAAAA("55"), at5555("20")})
         expected.insert(expected.end(), t.begin(), t.end());
     EXPECT_EQ(writesSince(0), expected);
     EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{100, 50}));
@@ -235,7 +256,8 @@ TEST_F(ControlStates, Family60DisablesProtectionThenRewritesItsState) {
         return Trace{std::string("L10=") + data, "L11=8A", "L1=70", "L3=B0", "L9=AA", "L11=0A", "L11=8A"};
     };
     Trace expected = applied(60, {0xA0, {0x70}, 0x37});
-    for (const Trace& t : {at5555("AA"), at2AAA("55"), at5555("80"), at5555("AA"), at2AAA("55"), at5555("20")})
+    for (const Trace& t :
+         {at5555("AA"), at2AAA("55"), at5555("80"), at5555("AA"), at2AAA("55"), at5555("20")})
         expected.insert(expected.end(), t.begin(), t.end());
     expected.insert(expected.end(), {"L1=70", "L2=37"});
     EXPECT_EQ(writesSince(0), expected);
@@ -251,9 +273,9 @@ TEST(ControlStatesBatch, Family60UsesItsOwnStrobeAndNoRewrite) {
     const size_t from = h.mark();
     engine::SetProgramMode(h.session);
     const Trace got = h.writesSince(from);
-    const Trace firstWrite{"L9=FF", "L11=A0", "L1=70", "L2=37",  // no Latch3 in quarnbatch's state
-                           "L10=AA", "L11=F5", "L1=70", "L3=B0", "L9=55",
-                           "L1=70", "L2=37", "L11=75", "L11=F5", "L2=3F", "L1=60"};
+    const Trace firstWrite{"L9=FF",  "L11=A0", "L1=70",  "L2=37",  // no Latch3 in quarnbatch's state
+                           "L10=AA", "L11=F5", "L1=70",  "L3=B0", "L9=55", "L1=70",
+                           "L2=37",  "L11=75", "L11=F5", "L2=3F", "L1=60"};
     ASSERT_GE(got.size(), firstWrite.size());
     EXPECT_EQ(Trace(got.begin(), got.begin() + static_cast<long>(firstWrite.size())), firstWrite);
     EXPECT_EQ(got.back(), "L1=60");  // ends with the last strobe, not a rewrite
@@ -263,10 +285,10 @@ TEST_F(ControlStates, Family41ReadsTheUnprotectAddressesBeforeItsProgramState) {
     select(41);
     engine::SetProgramMode(session);
     const Trace expected{
-        "L9=FF", "L11=20", "L1=66", "L2=3B", "L3=B0",         // read state
-        "L11=38", "L1=66", "L9=23", "read", "L9=20", "read", "L9=22", "read",  // page 0x18
-        "L11=24", "L1=66", "L9=18", "read", "L9=1B", "read", "L9=19", "read", "L9=1A", "read",
-        "L9=FF", "L11=20", "L1=76", "L2=B3", "L3=B0",         // program state
+        "L9=FF",  "L11=20", "L1=66", "L2=3B",  "L3=B0",                            // read state
+        "L11=38", "L1=66",  "L9=23", "read",   "L9=20", "read",  "L9=22", "read",  // page 0x18
+        "L11=24", "L1=66",  "L9=18", "read",   "L9=1B", "read",  "L9=19", "read",
+        "L9=1A",  "read",   "L9=FF", "L11=20", "L1=76", "L2=B3", "L3=B0",  // program state
     };
     EXPECT_EQ(testing_support::latchTrace(port, 0, {0x278, true, false}), expected);
     EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{100, 100}));

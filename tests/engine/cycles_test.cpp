@@ -75,7 +75,8 @@ TEST_F(Cycles, WriteEepromCommandOfOtherFamiliesPulsesLatch11Bit6) {
     session.image.CurrentAddress = 0x0123;
     session.link.LatchByte = 0xA0;
     engine::WriteEepromCommand(session);
-    EXPECT_EQ(writesSince(0), (Trace{"L10=A0", "L11=61", "L1=70", "L9=23", "L2=B7", "L1=70", "L11=21", "L11=61"}));
+    EXPECT_EQ(writesSince(0),
+              (Trace{"L10=A0", "L11=61", "L1=70", "L9=23", "L2=B7", "L1=70", "L11=21", "L11=61"}));
 }
 
 }  // namespace

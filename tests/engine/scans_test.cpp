@@ -22,7 +22,8 @@ public:
     }
     uint8_t in(uint16_t port) override {
         if (port != 0x279) return 0;
-        const uint8_t nibble = (control & 0x04) ? static_cast<uint8_t>(byte << 4) : static_cast<uint8_t>(byte & 0xF0);
+        const uint8_t nibble =
+            (control & 0x04) ? static_cast<uint8_t>(byte << 4) : static_cast<uint8_t>(byte & 0xF0);
         return nibble ^ 0x80;
     }
     uint8_t byte;
@@ -73,7 +74,8 @@ TEST_F(Scans, BlankCheckListsEveryMismatchNewestOnTop) {
     chip[0x200] = 0x00;
     testing_support::answerBytes(port, chip);
     engine::BlankCheckScan(session);
-    EXPECT_EQ(window.log, (std::vector<std::string>{"0200  EXPECTED-FF FOUND-00", "0010  EXPECTED-FF FOUND-7E"}));
+    EXPECT_EQ(window.log,
+              (std::vector<std::string>{"0200  EXPECTED-FF FOUND-00", "0010  EXPECTED-FF FOUND-7E"}));
     EXPECT_EQ(window.status(), "Device is NOT Erased....");
     EXPECT_EQ(window.visible(Control::Log), true);
     EXPECT_EQ(session.link.FailureMarker, 1);
@@ -147,7 +149,8 @@ TEST_F(Scans, ReadAppendsTheIdAreaAfterTheImage) {
     selectPart(0x7FFF, 37);
     port.clear();
     std::vector<uint8_t> chip(0x8000 + 0x40);
-    for (size_t i = 0; i < chip.size(); ++i) chip[i] = static_cast<uint8_t>(i < 0x8000 ? i : 0xC0 + (i - 0x8000));
+    for (size_t i = 0; i < chip.size(); ++i)
+        chip[i] = static_cast<uint8_t>(i < 0x8000 ? i : 0xC0 + (i - 0x8000));
     testing_support::answerBytes(port, chip);
     engine::ReadIntoBuffer(session);
     EXPECT_EQ(session.image.Buffer[0x7FFF], 0xFF);
@@ -202,9 +205,9 @@ TEST(ScansAtTheBufferEnd, WordModeReadOfTheLargestPartStaysInsideTheBuffer) {
     engine::ReadIntoBuffer(session);
 
     const auto& b = session.image.Buffer;
-    EXPECT_EQ(b[0x20001], 0x5A);     // 2 * 0x10000 + 1
-    EXPECT_EQ(b[0x3FFFFF], 0x5A);    // the last odd position
-    EXPECT_EQ(b[0x20000], 0x00);     // the even lane untouched
+    EXPECT_EQ(b[0x20001], 0x5A);   // 2 * 0x10000 + 1
+    EXPECT_EQ(b[0x3FFFFF], 0x5A);  // the last odd position
+    EXPECT_EQ(b[0x20000], 0x00);   // the even lane untouched
     EXPECT_EQ(b[0x1FFFF], 0x00);
     EXPECT_EQ(session.image.CurrentAddress, 0x400000);
     EXPECT_EQ(session.link.FailureMarker, 1);
@@ -228,7 +231,8 @@ TEST(BatchScans, BlankStopsAtTheFirstDifference) {
     chip[0x42] = 0xFE;
     testing_support::answerBytes(h.port, chip);
     EXPECT_FALSE(engine::BatchBlankCheck(s));
-    EXPECT_EQ(h.window.log, (std::vector<std::string>{"Device is Not Blank....", "Blank Checking Device...."}));
+    EXPECT_EQ(h.window.log,
+              (std::vector<std::string>{"Device is Not Blank....", "Blank Checking Device...."}));
     EXPECT_EQ(s.image.CurrentAddress, 0x42);
     EXPECT_EQ(s.link.FailureMarker, 1);
 }
@@ -269,7 +273,8 @@ TEST(BatchScans, MoveStoresByBufferIndexAndRefusesToClaimBytesItDropped) {
     EXPECT_EQ(s.image.Buffer[0x20], 0x77);
     EXPECT_EQ(s.image.Buffer[0x2F], 0x77);
     EXPECT_EQ(s.image.Buffer[0x30], 0x00);
-    EXPECT_EQ(h.window.log, (std::vector<std::string>{"Device Has Been Moved to Buffer....", "Moving Device to Buffer...."}));
+    EXPECT_EQ(h.window.log, (std::vector<std::string>{"Device Has Been Moved to Buffer....",
+                                                      "Moving Device to Buffer...."}));
 
     s.image.BufferStart = 0x3FFFF8;  // the last 8 addresses have no place
     engine::ResetOperation(s);

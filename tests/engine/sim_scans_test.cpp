@@ -33,9 +33,10 @@ struct PartCase {
 
 // Device-list values of a few EPROMs of different layouts (J, B, C, E, T).
 const PartCase parts[] = {
-    {"2716", 1, 0x7FF, 1, false},      {"2532", 6, 0xFFF, 1, false},       {"2564", 7, 0x1FFF, 1, false},
-    {"27C256", 4, 0x7FFF, 6, false},   {"27C512", 5, 0xFFFF, 6, true},     {"27513", 10, 0xFFFF, 6, false, 0xFF, 0x2000},
-    {"27C010", 20, 0x1FFFF, 6, true},  {"27C080", 22, 0xFFFFF, 6, false, 0xFF, 0, 0xF7F00},
+    {"2716", 1, 0x7FF, 1, false},     {"2532", 6, 0xFFF, 1, false},
+    {"2564", 7, 0x1FFF, 1, false},    {"27C256", 4, 0x7FFF, 6, false},
+    {"27C512", 5, 0xFFFF, 6, true},   {"27513", 10, 0xFFFF, 6, false, 0xFF, 0x2000},
+    {"27C010", 20, 0x1FFFF, 6, true}, {"27C080", 22, 0xFFFFF, 6, false, 0xFF, 0, 0xF7F00},
 };
 
 class SimBench {

@@ -110,9 +110,9 @@ TEST(ProgramStrobe, EveryStrobeWritesItsSequence) {
 }
 
 TEST(ProgramStrobe, FamiliesSharingAStrobeWriteTheSameSequence) {
-    const std::pair<int, int> shared[] = {{2, 5}, {2, 22}, {2, 10}, {4, 25}, {11, 16}, {12, 17}, {18, 20},
-                                          {3, 19}, {21, 23}, {2, 24}, {30, 33}, {31, 34}, {31, 35}, {31, 37},
-                                          {38, 40}, {38, 45}, {38, 80}, {38, 81}};
+    const std::pair<int, int> shared[] = {{2, 5},   {2, 22},  {2, 10},  {4, 25},  {11, 16}, {12, 17},
+                                          {18, 20}, {3, 19},  {21, 23}, {2, 24},  {30, 33}, {31, 34},
+                                          {31, 35}, {31, 37}, {38, 40}, {38, 45}, {38, 80}, {38, 81}};
     for (auto [a, b] : shared) {
         SessionHarness h;
         runStrobe(h, a, 0xB5, 0xE9, 0x33, 0x31);

@@ -13,8 +13,10 @@ using namespace engine;
 
 TEST(FamilyTables, EveryFamilyHasOneStateRowAndOneBusRow) {
     std::set<int> states, buses;
-    for (const auto& row : StateTable) EXPECT_TRUE(states.insert(row.family).second) << "duplicate " << row.family;
-    for (const auto& row : BusTable) EXPECT_TRUE(buses.insert(row.family).second) << "duplicate " << row.family;
+    for (const auto& row : StateTable)
+        EXPECT_TRUE(states.insert(row.family).second) << "duplicate " << row.family;
+    for (const auto& row : BusTable)
+        EXPECT_TRUE(buses.insert(row.family).second) << "duplicate " << row.family;
     EXPECT_EQ(states, buses);
     for (int family : states) EXPECT_TRUE(family >= 1 && family <= 82) << family;
 }
@@ -36,7 +38,8 @@ TEST(FamilyTables, StatesKeepTheirLatch2Invariants) {
 
 TEST(FamilyTables, OnlyTheMultiplexedAndCommandFamiliesLackAStrobe) {
     for (const auto& row : BusTable) {
-        const bool commandFamily = (row.family >= 50 && row.family <= 52) || row.family == 70 || row.family == 71;
+        const bool commandFamily =
+            (row.family >= 50 && row.family <= 52) || row.family == 70 || row.family == 71;
         EXPECT_EQ(row.strobe == Strobe::None, commandFamily) << row.family;
     }
 }

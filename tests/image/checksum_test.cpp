@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "image/checksum.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

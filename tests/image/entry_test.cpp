@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "image/entry.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,12 +15,9 @@ TEST(Entry, ReadsHexKeepingTheLowThirtyTwoBits) {
         int32_t value;
     };
     const Case cases[] = {
-        {"1ff", 0x1FF},
-        {"0", 0},
-        {"FFFFFFFF", -1},
-        {"123456789", 0x23456789},
-        {"FFFFFFFFFFFFFFFF", -1},
-        {"00000000000000000001", 1},  // leading zeros do not overflow
+        {"1ff", 0x1FF},           {"0", 0},
+        {"FFFFFFFF", -1},         {"123456789", 0x23456789},
+        {"FFFFFFFFFFFFFFFF", -1}, {"00000000000000000001", 1},  // leading zeros do not overflow
     };
     for (const auto& c : cases) {
         auto entry = image::ReadHex64(c.text);

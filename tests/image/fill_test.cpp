@@ -1,8 +1,8 @@
+#include "image/fill.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "image/fill.h"
 
 namespace {
 

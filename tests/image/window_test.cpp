@@ -12,9 +12,7 @@ TEST(NextAddress, CoversStartThroughEndInclusive) {
         std::vector<int32_t> visited;
     };
     const Case cases[] = {
-        {0, 3, {0, 1, 2, 3}},
-        {7, 7, {7}},
-        {9, 4, {9}},  // start above end: exactly one address
+        {0, 3, {0, 1, 2, 3}}, {7, 7, {7}}, {9, 4, {9}},  // start above end: exactly one address
     };
     for (const auto& c : cases) {
         Image im(64);

@@ -22,7 +22,8 @@ struct LatchTraceOptions {
 //   "read"     a two-nibble read of the return path
 //   "wait N"   N reads of the control register in a row
 //   "rest"     the control register parked at 0x0C (safe state, release)
-std::vector<std::string> latchTrace(const RecordingPort& port, size_t from = 0, LatchTraceOptions options = {});
+std::vector<std::string> latchTrace(const RecordingPort& port, size_t from = 0,
+                                    LatchTraceOptions options = {});
 
 // Only the latch writes.
 std::vector<std::string> latchWrites(const RecordingPort& port, size_t from = 0, uint16_t base = 0x278);
