@@ -1,0 +1,117 @@
+// quarnwire's window on the simulated programmer: start-up, the buttons' groups, a command from
+// its button, the device type list, the fill list and the wiring instructions.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "sim/onewire_hookup.h"
+#include "sim/programmer.h"
+#include "sim/virtual_clock.h"
+#include "wire/window/wire_window.h"
+
+namespace {
+
+class AnsweringDialogs : public wire::WireDialogs {
+public:
+    void inform(QWidget*, const QString& text, std::optional<QPoint> at) override {
+        boxes.push_back(text);
+        places.push_back(at);
+        if (onInform) onInform(text);
+    }
+    bool confirm(QWidget*, const QString& text, std::optional<QPoint>) override {
+        boxes.push_back(text);
+        return true;
+    }
+    QString openFile(QWidget*) override { return openAnswer; }
+    QString saveFile(QWidget*) override { return saveAnswer; }
+
+    QStringList boxes;
+    std::vector<std::optional<QPoint>> places;
+    std::function<void(const QString&)> onInform;
+    QString openAnswer, saveAnswer;
+};
+
+struct WindowRig {
+    WindowRig() : clock(), programmer(clock, 0x378), window(programmer, clock, priority, dialogs) {
+        auto part = sim::makeDs250x("DS2502");
+        slave = part.get();
+        programmer.insert(std::make_unique<sim::OneWireHookup>(std::move(part)));
+        dialogs.onInform = [this](const QString& text) {
+            if (text == "OK") wiringShownWithOk = window.Pin_Out->isVisible();
+        };
+        window.show();
+        window.activated();
+        QApplication::processEvents();
+    }
+
+    sim::VirtualClock clock;
+    sim::Programmer programmer;
+    platform::NullPriority priority;
+    AnsweringDialogs dialogs;
+    wire::WireWindow window;
+    sim::Ds250x* slave = nullptr;
+    bool wiringShownWithOk = false;
+};
+
+TEST(WireWindow, StartUpFindsTheProgrammerShowsTheWiringAndEnablesTheCommands) {
+    WindowRig rig;
+    EXPECT_EQ(rig.dialogs.boxes, QStringList{"OK"});
+    EXPECT_EQ(rig.dialogs.places[0], QPoint(750, 475));
+    EXPECT_TRUE(rig.wiringShownWithOk);
+    EXPECT_FALSE(rig.window.Pin_Out->isVisible());
+    EXPECT_TRUE(rig.window.Pin_Out->toPlainText().contains(" Connect Data   pin of Dallas Part to Zif socket pin 24."));
+    EXPECT_TRUE(rig.window.Pin_Out->toPlainText().contains("= Dallas One Wire Eprom's ="));
+    EXPECT_EQ(rig.window.StaticText3->text(), "The Quarnel was Found at 0378");
+    EXPECT_TRUE(rig.window.StaticText3->styleSheet().contains("lime"));
+    for (auto* b : {rig.window.Program_Eprom, rig.window.Status, rig.window.Serial_Num, rig.window.Quit_Func_But, rig.window.Fill})
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+}
+
+TEST(WireWindow, ButtonsRunTheCommandsOnThePart) {
+    WindowRig rig;
+    rig.slave->contents()[0x10] = 0x7E;
+    QTest::mouseClick(rig.window.Blank_Chk, Qt::LeftButton);
+    EXPECT_EQ(rig.window.StaticText3->text(), "Device is NOT Erased....");
+    EXPECT_TRUE(rig.window.StaticText3->styleSheet().contains("red"));
+    EXPECT_EQ(rig.window.Memo1->toPlainText(), "0010 EXPECTED-FF FOUND-7E");
+    EXPECT_EQ(rig.window.Label1->text(), "Timer=51");
+
+    QTest::mouseClick(rig.window.Move_Eprom, Qt::LeftButton);
+    EXPECT_EQ(rig.window.StaticText4->text(), "Device Moved to Buffer...");
+    EXPECT_EQ(rig.window.session().image.Buffer[0x10], 0x7E);
+}
+
+TEST(WireWindow, TheDeviceTypeListSetsTheDeviceEnd) {
+    WindowRig rig;
+    QTest::mouseClick(rig.window.Device, Qt::LeftButton);
+    EXPECT_TRUE(rig.window.Device_Type->isVisible());
+    EXPECT_FALSE(rig.window.Program_Eprom->isEnabled());
+    auto* item = rig.window.Device_Type->item(2);
+    emit rig.window.Device_Type->itemClicked(item);
+    EXPECT_FALSE(rig.window.Device_Type->isVisible());
+    EXPECT_EQ(rig.window.Device->text(), "DS2506");
+    EXPECT_EQ(rig.window.End_Add->text(), "Device End=1FFF");
+    EXPECT_TRUE(rig.window.Program_Eprom->isEnabled());
+}
+
+TEST(WireWindow, FillWithATypedByte) {
+    WindowRig rig;
+    QTest::mouseClick(rig.window.Fill, Qt::LeftButton);
+    ASSERT_TRUE(rig.window.FillBox->isVisible());
+    emit rig.window.FillBox->itemClicked(rig.window.FillBox->item(2));
+    ASSERT_TRUE(rig.window.Fill_Edit->isVisible());
+    QTest::keyClicks(rig.window.Fill_Edit, "a5");
+    EXPECT_EQ(rig.window.Fill_Edit->text(), "A5");
+    QTest::keyClick(rig.window.Fill_Edit, Qt::Key_Return);
+    EXPECT_FALSE(rig.window.FillBox->isVisible());
+    EXPECT_EQ(rig.window.session().image.Buffer[0x3FFF], 0xA5);
+    EXPECT_EQ(rig.window.Chk_Sum_But->text(), "CheckSum=5280");  // 0x80 x 0xA5
+}
+
+}  // namespace
