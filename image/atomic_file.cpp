@@ -45,9 +45,18 @@ int openTemporary(const fs::path& target, fs::path& tempPath, int& error) {
     static std::atomic<unsigned> counter{0};
     fs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
+    // The name stays well inside the 255-byte limit whatever the target's name is.
+    const std::string base = target.filename().string().substr(0, 200);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter.fetch_add(1)));
+        std::string name;
+        name.reserve(base.size() + 32);
+        name += '.';
+        name += base;
+        name += ".tmp";
+        name += std::to_string(::getpid());
+        name += '-';
+        name += std::to_string(counter.fetch_add(1));
+        tempPath = folder / name;
         int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return fd;
         if (errno != EEXIST) {

@@ -134,6 +134,10 @@ TEST(FileAtomicWrite, KeepsLinksAndModesAndReportsFailures) {
     ASSERT_EQ(::stat((folder / "real.cfg").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 
+    const std::string longName(250, 'n');  // the temporary name must still fit the 255-byte limit
+    ASSERT_TRUE(image::WriteFileAtomically(folder / longName, "long").ok);
+    EXPECT_EQ(file_fixture::readFile(folder / longName), "long");
+
     image::AtomicWriteResult bad = image::WriteFileAtomically(folder.path(), "x");
     EXPECT_FALSE(bad.ok);
     EXPECT_NE(bad.error.find(folder.path().string()), std::string::npos);
