@@ -36,8 +36,10 @@ LoadOutcome LoadBinaryFile(Image& image, platform::Window& window, const std::fi
     LoadOutcome outcome;
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (f == nullptr) {
+        const int openError = errno;
         if (variant == FileVariant::Batch)
-            report.problem(std::string(NotLoadedText) + " " + file.string() + ": " + std::strerror(errno));
+            report.problem(std::string(NotLoadedText) + " " + file.string() + ": " +
+                           std::strerror(openError));
         else
             report.problem(NotLoadedText);
         return outcome;

@@ -329,8 +329,10 @@ LoadOutcome LoadHexFile(Image& image, platform::Window& window, const std::files
     report.status(LoadingHexText);
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (f == nullptr) {
+        const int openError = errno;
         if (options.variant == FileVariant::Batch)
-            report.problem(std::string(NotLoadedText) + " " + file.string() + ": " + std::strerror(errno));
+            report.problem(std::string(NotLoadedText) + " " + file.string() + ": " +
+                           std::strerror(openError));
         else
             report.problem(NotLoadedText);
         return {};
