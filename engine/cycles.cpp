@@ -5,6 +5,7 @@
 
 #include "engine/address_classes.h"
 #include "engine/bus.h"
+#include "engine/bus_table.h"
 #include "engine/control_states.h"
 
 namespace engine {
@@ -17,11 +18,18 @@ bool multiplexed(const Session& session) {
     return session.device.FamilyCode == 70 || session.device.FamilyCode == 71;
 }
 
-// The next LoadAddress sees a page change whatever the address: P + 1 (as a 32-bit sum stored in
-// 16 bits) differs from P, so every address bit goes out again, A16 and up included.
+// The next LoadAddress sees a page change whatever the address: one more than the page it will
+// compare (as a 32-bit sum stored in 16 bits, so 0xFF gives 0x100) differs from that page, so
+// every address bit goes out again, A16 and up included. The word-addressed layout compares the
+// page of the word, not of the byte address; taking the byte page there could land exactly on
+// the word page (byte page 0xFE + 1 at word page 0xFF) and skip the reload, writing to stale
+// high address bits, so that layout takes its own page.
 void forceFullLoad(Session& session) {
     const auto a = static_cast<uint32_t>(session.image.CurrentAddress);
-    session.engine.LoadedPage = static_cast<uint16_t>(address::PageOf(a) + 1u);
+    const BusRow* row = FindBusRow(session.device.FamilyCode);
+    const uint32_t page =
+        row && row->addressClass == AddressClass::W ? address::PageOf(a >> 1) : address::PageOf(a);
+    session.engine.LoadedPage = static_cast<uint16_t>(page + 1u);
 }
 
 void putData(Session& session) { qlink::WriteLatch(session.link, Latch::Latch10); }

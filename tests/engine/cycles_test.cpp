@@ -81,3 +81,24 @@ TEST_F(Cycles, WriteEepromCommandOfOtherFamiliesPulsesLatch11Bit6) {
 
 }  // namespace
 }  // namespace engine_tests
+
+namespace engine_tests {
+namespace {
+
+// At byte address 0x3FE00 the byte page + 1 (0xFF) equals the word page (0xFF): a forced reload
+// keyed on the byte page would be taken for "already loaded" and leave the word's A16 stale.
+TEST_F(Cycles, WordLayoutWriteReloadsTheHighBitsWhereTheBytePageMeetsTheWordPage) {
+    state(80, 0x20, 0x7E, 0xB2, 0xBA);
+    session.image.CurrentAddress = 0x1FE00;  // word 0x0FF00: word page 0xFF, word A16 clear
+    engine::LoadAddress(session);
+    const size_t from = mark();
+    session.image.CurrentAddress = 0x3FE00;  // word 0x1FF00: the same word page, word A16 set
+    session.link.LatchByte = 0x40;
+    engine::WriteDeviceByte(session);
+    const Trace got = writesSince(from);
+    ASSERT_GE(got.size(), 5u);
+    EXPECT_EQ(Trace(got.begin(), got.begin() + 5), (Trace{"L10=40", "L11=DF", "L1=7F", "L3=30", "L9=00"}));
+}
+
+}  // namespace
+}  // namespace engine_tests
