@@ -1,6 +1,7 @@
 // The device commands, the device list and the programmer search from the status line.
 
 #include "algorithms/device_commands.h"
+#include "algorithms/id_area.h"
 #include "algorithms/identify_device.h"
 #include "catalogue/select_device.h"
 #include "desk/desk.h"
@@ -17,17 +18,8 @@ void Desk::Move_EpromClick() { algorithms::MoveCommand(*session_); }
 void Desk::CompareClick() { algorithms::CompareCommand(*session_); }
 void Desk::Erase_ButClick() { algorithms::EraseCommand(*session_); }
 
-void Desk::Prog_IDClick() {
-    // TODO(desk): the identification-area write is not in the core yet.
-    engine::BeginCommand(*session_);
-    engine::EndCommand(*session_);
-}
-
-void Desk::ProtectClick() {
-    // TODO(desk): the write-protection command is not in the core yet.
-    engine::BeginCommand(*session_);
-    engine::EndCommand(*session_);
-}
+void Desk::Prog_IDClick() { algorithms::ProgramIdArea(*session_); }
+void Desk::ProtectClick() { algorithms::ProtectDevice(*session_); }
 
 void Desk::Auto_VerifyClick() {
     auto& autoVerify = session_->options.AutoVerify;

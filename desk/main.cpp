@@ -1,6 +1,7 @@
 // quarndesk: the main window of the Quarnel programmer suite.
 
 #include <QApplication>
+#include <QScreen>
 #include <QStyleFactory>
 #include <cstdio>
 #include <filesystem>
@@ -87,6 +88,12 @@ int main(int argc, char** argv) {
     config.simulated = backend->simulated();
     config.helpPlaces = HelpPlaces();
     desk::Desk desk(backend->port(), backend->clock(), backend->priority(), dialogs, config);
+    // The first run opens in the middle of the screen; the settings file moves it later.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(), desk.form().size());
+        place.moveCenter(screen->availableGeometry().center());
+        desk.form().move(place.topLeft());
+    }
     desk.form().show();
     const int status = QApplication::exec();
     backend->flush();  // the simulated chip keeps its contents for the next run

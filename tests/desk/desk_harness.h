@@ -78,7 +78,8 @@ protected:
         std::string error;
         simulator = sim::makeSimulator(config, &error);
         ASSERT_TRUE(simulator) << error;
-        desk = std::make_unique<desk::Desk>(simulator->port(), simulator->clock(), priority, dialogs,
+        desk = std::make_unique<desk::Desk>(simulator->port(), simulator->clock(),
+                                            systemPriority ? *systemPriority : priority, dialogs,
                                             desk::DeskConfig{dir, true, {}});
     }
     void start() {
@@ -113,6 +114,7 @@ protected:
     sim::Config config;
     std::unique_ptr<sim::Simulator> simulator;
     platform::NullPriority priority;
+    platform::Priority* systemPriority = nullptr;  // the scheduler the desk sees, when not the null one
     ScriptedDialogs dialogs;
     std::unique_ptr<desk::Desk> desk;
 };
