@@ -13,9 +13,12 @@ struct KindSpec {
 
 constexpr KindSpec specOf(OneWireKind kind) {
     switch (kind) {
-        case OneWireKind::DS2502: return {"DS2502", 0x09, 128, 8};
-        case OneWireKind::DS2505: return {"DS2505", 0x0B, 2048, 0x140};
-        case OneWireKind::DS2506: return {"DS2506", 0x0F, 8192, 0x200};
+        case OneWireKind::DS2502:
+            return {"DS2502", 0x09, 128, 8};
+        case OneWireKind::DS2505:
+            return {"DS2505", 0x0B, 2048, 0x140};
+        case OneWireKind::DS2506:
+            return {"DS2506", 0x0F, 8192, 0x200};
     }
     return {"DS2502", 0x09, 128, 8};
 }
@@ -24,11 +27,13 @@ constexpr KindSpec specOf(OneWireKind kind) {
 // the page-in-use bitmap and the redirection bytes. Everything else reads FF and takes no write.
 bool statusImplemented(OneWireKind kind, uint32_t address) {
     switch (kind) {
-        case OneWireKind::DS2502: return address < 8;
+        case OneWireKind::DS2502:
+            return address < 8;
         case OneWireKind::DS2505:
-            return address < 0x08 || (address >= 0x20 && address < 0x28) || (address >= 0x40 && address < 0x48) ||
-                   (address >= 0x100 && address < 0x140);
-        case OneWireKind::DS2506: return address < 0x60 || (address >= 0x100 && address < 0x200);
+            return address < 0x08 || (address >= 0x20 && address < 0x28) ||
+                   (address >= 0x40 && address < 0x48) || (address >= 0x100 && address < 0x140);
+        case OneWireKind::DS2506:
+            return address < 0x60 || (address >= 0x100 && address < 0x200);
     }
     return false;
 }
@@ -75,7 +80,9 @@ void Ds250x::setSerial(uint64_t serial48) {
 
 void Ds250x::update(const ChipPins& pins, uint64_t nowNs) {
     const Millivolts mv = pins.mv[2];
-    const Level level = mv >= kProgramLevelMv ? Level::Program : mv >= kHighLevelMv ? Level::High : Level::Low;
+    const Level level = mv >= kProgramLevelMv ? Level::Program
+                        : mv >= kHighLevelMv  ? Level::High
+                                              : Level::Low;
     if (level == level_) return;
     const Level before = level_;
     level_ = level;
@@ -113,10 +120,13 @@ void Ds250x::onRise(uint64_t nowNs) {
         case Phase::RomCommand:
         case Phase::MemCommand:
         case Phase::Address:
-        case Phase::WriteData: receiveBit(low < kSampleNs); break;
+        case Phase::WriteData:
+            receiveBit(low < kSampleNs);
+            break;
         case Phase::Idle:
         case Phase::SendRom:
-        case Phase::SendStream: break;
+        case Phase::SendStream:
+            break;
     }
 }
 
@@ -158,7 +168,8 @@ void Ds250x::receiveByte(uint8_t byte) {
         case Phase::MemCommand:
             command_ = byte;
             addressBytes_ = 0;
-            phase_ = (byte == 0xF0 || byte == 0xAA || byte == 0x0F || byte == 0x55) ? Phase::Address : Phase::Idle;
+            phase_ =
+                (byte == 0xF0 || byte == 0xAA || byte == 0x0F || byte == 0x55) ? Phase::Address : Phase::Idle;
             break;
         case Phase::Address:
             if (addressBytes_++ == 0) {
@@ -169,9 +180,12 @@ void Ds250x::receiveByte(uint8_t byte) {
             if (command_ == 0xF0 || command_ == 0xAA) {
                 stream_ = command_ == 0xF0 ? Stream::Memory : Stream::Status;
                 pointer_ = address_;
-                const uint32_t space = stream_ == Stream::Memory ? uint32_t(memory_.size()) : uint32_t(status_.size());
+                const uint32_t space =
+                    stream_ == Stream::Memory ? uint32_t(memory_.size()) : uint32_t(status_.size());
                 // The DS2505/06 status memory comes in 8-byte pages, each closed by its own CRC.
-                end_ = (stream_ == Stream::Status && !isDs2502()) ? std::min<uint32_t>(pointer_ | 7, space - 1) : space - 1;
+                end_ = (stream_ == Stream::Status && !isDs2502())
+                           ? std::min<uint32_t>(pointer_ | 7, space - 1)
+                           : space - 1;
                 const uint8_t header[3] = {command_, uint8_t(address_), uint8_t(address_ >> 8)};
                 crc_ = 0;
                 for (uint8_t h : header) crc_ = isDs2502() ? crc8(uint8_t(crc_), h) : crc16(crc_, h);
@@ -190,7 +204,8 @@ void Ds250x::receiveByte(uint8_t byte) {
             break;
         case Phase::Idle:
         case Phase::SendRom:
-        case Phase::SendStream: break;
+        case Phase::SendStream:
+            break;
     }
 }
 
@@ -239,7 +254,8 @@ uint8_t Ds250x::nextByte() {
         byte = streamByte();
     }
     ++sentBytes_;
-    if (lineFaults_.noisyEvery != 0 && sentBytes_ % lineFaults_.noisyEvery == 0) byte ^= uint8_t(1u << (spoiled_++ % 8));
+    if (lineFaults_.noisyEvery != 0 && sentBytes_ % lineFaults_.noisyEvery == 0)
+        byte ^= uint8_t(1u << (spoiled_++ % 8));
     return byte;
 }
 
@@ -258,7 +274,8 @@ uint8_t Ds250x::streamByte() {
             return address_ < t.size() ? (writeStatus_ ? t[address_] : readCell(address_)) : 0xFF;
         }
         case Stream::Memory:
-        case Stream::Status: break;
+        case Stream::Status:
+            break;
     }
     switch (stage_) {
         case 0:  // DS2502: the CRC8 of command and address, then a fresh register for the data
@@ -269,7 +286,8 @@ uint8_t Ds250x::streamByte() {
                 return header;
             }
         case 1:
-            if (pointer_ <= end_ && pointer_ < (stream_ == Stream::Memory ? memory_.size() : status_.size())) {
+            if (pointer_ <= end_ &&
+                pointer_ < (stream_ == Stream::Memory ? memory_.size() : status_.size())) {
                 const uint8_t b = stream_ == Stream::Memory ? readCell(pointer_) : status_[pointer_];
                 ++pointer_;
                 crc_ = isDs2502() ? crc8(uint8_t(crc_), b) : crc16(crc_, b);
@@ -301,7 +319,8 @@ uint8_t Ds250x::streamByte() {
             }
             return b;
         }
-        default: return 0xFF;
+        default:
+            return 0xFF;
     }
 }
 

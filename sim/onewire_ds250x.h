@@ -24,10 +24,10 @@ enum class OneWireKind : uint8_t { DS2502, DS2505, DS2506 };
 
 // Slave timing, in virtual nanoseconds.
 inline constexpr uint64_t kResetLowNs = 800'000;
-inline constexpr uint64_t kPresenceWaitNs = 30'000;   // tPDH
-inline constexpr uint64_t kPresenceLowNs = 120'000;   // tPDL
-inline constexpr uint64_t kSampleNs = 30'000;         // write-slot sample point after the fall
-inline constexpr uint64_t kHoldNs = 30'000;           // how long a 0 bit holds the line in a read slot
+inline constexpr uint64_t kPresenceWaitNs = 30'000;  // tPDH
+inline constexpr uint64_t kPresenceLowNs = 120'000;  // tPDL
+inline constexpr uint64_t kSampleNs = 30'000;        // write-slot sample point after the fall
+inline constexpr uint64_t kHoldNs = 30'000;          // how long a 0 bit holds the line in a read slot
 inline constexpr uint64_t kProgramPulseMinNs = 480'000;
 inline constexpr uint64_t kProgramPulseMaxNs = 5'000'000;
 inline constexpr Millivolts kProgramMinMv = 11'500;
@@ -104,7 +104,9 @@ private:
     uint8_t streamByte();
     void startWriteCrc();
 
-    std::span<uint8_t> target() { return writeStatus_ ? std::span<uint8_t>(status_) : std::span<uint8_t>(memory_); }
+    std::span<uint8_t> target() {
+        return writeStatus_ ? std::span<uint8_t>(status_) : std::span<uint8_t>(memory_);
+    }
     bool programmable(uint32_t address) const;
     uint8_t readCell(uint32_t address) const;
     bool isDs2502() const { return kind_ == OneWireKind::DS2502; }
@@ -140,7 +142,7 @@ private:
     bool writeStatus_ = false;
     bool armed_ = false;  // the write's CRC is out: a program pulse may follow
     Stream stream_ = Stream::Memory;
-    int stage_ = 0;       // within a stream: header, data, CRC, trailing ones
+    int stage_ = 0;  // within a stream: header, data, CRC, trailing ones
     uint32_t pointer_ = 0;
     uint32_t end_ = 0;  // last address of the stream's current segment
     uint16_t crc_ = 0;

@@ -6,7 +6,8 @@
 
 namespace sim {
 
-OneWireHookup::OneWireHookup(std::unique_ptr<Ds250x> part, const OneWireFaults& faults) : part_(std::move(part)) {
+OneWireHookup::OneWireHookup(std::unique_ptr<Ds250x> part, const OneWireFaults& faults)
+    : part_(std::move(part)) {
     if (part_) part_->setLineFaults(faults);
 }
 
@@ -48,11 +49,12 @@ std::unique_ptr<Ds250x> makeDs250x(std::string_view name) {
 std::vector<PartModel> oneWireModels() {
     std::vector<PartModel> models;
     for (const char* name : {"DS2502", "DS2505", "DS2506"}) {
-        models.push_back({name, {}, Mount::OneWire, [name](const PartOptions& options) -> std::unique_ptr<Part> {
-                              auto part = makeDs250x(name);
-                              if (options.serial != 0) part->setSerial(options.serial);
-                              return part;
-                          }});
+        models.push_back(
+            {name, {}, Mount::OneWire, [name](const PartOptions& options) -> std::unique_ptr<Part> {
+                 auto part = makeDs250x(name);
+                 if (options.serial != 0) part->setSerial(options.serial);
+                 return part;
+             }});
     }
     return models;
 }

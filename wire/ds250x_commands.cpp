@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "wire/wire_text.h"
 #include "wire/onewire_link.h"
 #include "wire/wire_crc.h"
 #include "wire/wire_frame.h"
+#include "wire/wire_text.h"
 
 namespace wire {
 
@@ -153,7 +153,9 @@ void VerifyClick(WireSession& s) {
         s.view.processMessages();
         scanLocations(
             s, [](uint8_t expected, uint8_t found) { return found == expected; },
-            [&] { s.view.addLog(listLine(s, bufferByte(s, s.image.CurrentAddress)), platform::LogEnd::Top); });
+            [&] {
+                s.view.addLog(listLine(s, bufferByte(s, s.image.CurrentAddress)), platform::LogEnd::Top);
+            });
         if (s.image.QuitRequested == StopPartLost) {
             reportPartLost(s);
         } else if (s.link.FailureMarker != 0) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "wire/wire_text.h"
 #include "wire/wire_crc.h"
 #include "wire/wire_frame.h"
+#include "wire/wire_text.h"
 
 namespace wire {
 

@@ -14,7 +14,8 @@ uint8_t Crc8Update(uint8_t crc, uint8_t byte) {
 
 uint16_t Crc16Update(uint16_t crc, uint8_t byte) {
     crc ^= byte;
-    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+    for (int i = 0; i < 8; ++i)
+        crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
     return crc;
 }
 

@@ -61,7 +61,8 @@ void QuitClick(WireSession& s) {
 }
 
 void ShowChecksum(WireSession& s) {
-    s.view.setCaption(platform::Control::ChecksumButton, image::WireChecksumCaption(image::WireChecksum(s.image)));
+    s.view.setCaption(platform::Control::ChecksumButton,
+                      image::WireChecksumCaption(image::WireChecksum(s.image)));
 }
 
 void ChecksumClick(WireSession& s) {

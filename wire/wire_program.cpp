@@ -1,9 +1,9 @@
 #include "wire/wire_program.h"
 
 #include "image/binary_file.h"
-#include "wire/wire_text.h"
 #include "image/fill.h"
 #include "wire/wire_frame.h"
+#include "wire/wire_text.h"
 
 namespace wire {
 

@@ -35,12 +35,12 @@ inline constexpr std::array<DeviceType, 3> DeviceTypes{{
 }};
 
 // QuitRequested values beyond the address step's count.
-inline constexpr int32_t StopInvalidRead = 2;   // move and read status: a location never read the same twice
-inline constexpr int32_t StopProgramFailed = 3; // 20 failed attempts at one byte
+inline constexpr int32_t StopInvalidRead = 2;    // move and read status: a location never read the same twice
+inline constexpr int32_t StopProgramFailed = 3;  // 20 failed attempts at one byte
 // Added: the part stopped answering the reset that opens a transaction (removed, or the line
 // broken). Without this check every later read would see the pulled-up line as FF.
 inline constexpr int32_t StopPartLost = 4;
-inline constexpr int32_t StopQuit = 5;          // the Quit button
+inline constexpr int32_t StopQuit = 5;  // the Quit button
 
 struct WireState {
     int32_t WireTimer = 0;  // loop-count scale of every wait; 0 = not calibrated
@@ -60,7 +60,8 @@ struct WireState {
 };
 
 struct WireSession {
-    WireSession(qlink::Link& link, image::Image& image, WireView& view) : link(link), image(image), view(view) {
+    WireSession(qlink::Link& link, image::Image& image, WireView& view)
+        : link(link), image(image), view(view) {
         image.DeviceStart = 0;
         image.DeviceEnd = DeviceTypes[0].deviceEnd;
         image.DeviceTop = DeviceTypes[0].deviceEnd;

@@ -24,7 +24,8 @@ class EveryPart : public ::testing::TestWithParam<PartCase> {};
 
 // A pattern with every bit value in use, different at each address.
 void fillPattern(image::Image& image, int32_t end) {
-    for (int32_t a = 0; a <= end; ++a) image.Buffer[static_cast<size_t>(a)] = static_cast<uint8_t>((a * 37 + 11) ^ (a >> 8));
+    for (int32_t a = 0; a <= end; ++a)
+        image.Buffer[static_cast<size_t>(a)] = static_cast<uint8_t>((a * 37 + 11) ^ (a >> 8));
 }
 
 TEST_P(EveryPart, CalibratesByPresenceAndFindsThePart) {
@@ -41,7 +42,8 @@ TEST_P(EveryPart, ProgramsVerifiesMovesAndComparesTheDataMemory) {
     const PartCase& part = GetParam();
     SimRig rig(part.name);
     fillPattern(rig.image, part.deviceEnd);
-    const std::vector<uint8_t> wanted(rig.image.Buffer.begin(), rig.image.Buffer.begin() + part.deviceEnd + 1);
+    const std::vector<uint8_t> wanted(rig.image.Buffer.begin(),
+                                      rig.image.Buffer.begin() + part.deviceEnd + 1);
 
     wire::ProgramClick(rig.session);
     EXPECT_EQ(rig.status(), "Device Programmed O.K...");
@@ -81,7 +83,8 @@ TEST_P(EveryPart, ReadsTheStatusMemoryAndTheRomIntoTheirBufferPlaces) {
     const size_t first = static_cast<size_t>(part.deviceEnd) + 1;
     const size_t last = static_cast<size_t>(part.bufferTop) - 8;
     EXPECT_EQ(last - first + 1, status.size());
-    EXPECT_TRUE(std::equal(status.begin(), status.end(), rig.image.Buffer.begin() + static_cast<long>(first)));
+    EXPECT_TRUE(
+        std::equal(status.begin(), status.end(), rig.image.Buffer.begin() + static_cast<long>(first)));
     EXPECT_EQ(rig.image.Buffer[last + 1], 0x00);
 
     wire::SerialNumClick(rig.session);

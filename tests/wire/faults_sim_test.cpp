@@ -30,7 +30,8 @@ TEST(WireFaults, VerifyListsEachDifferenceAndGoesOn) {
     wire::VerifyClick(rig.session);
     EXPECT_EQ(rig.status(), "Device Did Not Verify to Buffer....");
     // Newest on top.
-    EXPECT_EQ(rig.view.shared.log, (std::vector<std::string>{"07FF EXPECTED-00 FOUND-FF", "0003 EXPECTED-12 FOUND-FF"}));
+    EXPECT_EQ(rig.view.shared.log,
+              (std::vector<std::string>{"07FF EXPECTED-00 FOUND-FF", "0003 EXPECTED-12 FOUND-FF"}));
 }
 
 TEST(WireFaults, AnOccasionallyNoisyLineStillProgramsEveryByteThroughRetries) {

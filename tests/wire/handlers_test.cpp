@@ -19,7 +19,9 @@ using wire_test::SimRig;
 
 class TempDir {
 public:
-    TempDir() : path_(fs::temp_directory_path() / ("quarnwire-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
+    TempDir()
+        : path_(fs::temp_directory_path() /
+                ("quarnwire-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
         fs::create_directories(path_);
     }
     ~TempDir() { fs::remove_all(path_); }
@@ -69,7 +71,8 @@ TEST(WireHandlers, WithoutAProgrammerOnlyTheBufferCommandsAreUsable) {
     wire::Startup(session);
     EXPECT_EQ(link.ProgrammerFound, qlink::NotFound);
     EXPECT_EQ(view.shared.boxes.front().text,
-              "The Quarnel Can Not\nBe Found On LPT1, LPT2 or LPT3.\n\n..Make Sure Your Power Pack is Plugged In..");
+              "The Quarnel Can Not\nBe Found On LPT1, LPT2 or LPT3.\n\n..Make Sure Your Power Pack is "
+              "Plugged In..");
     EXPECT_FALSE(view.groups[wire::ButtonGroup::DeviceCommands]);
     EXPECT_FALSE(view.groups[wire::ButtonGroup::Quit]);
     EXPECT_TRUE(view.groups[wire::ButtonGroup::BufferCommands]);
@@ -120,7 +123,8 @@ TEST(WireHandlers, ALoadReadsAtMostTheBufferAndSaysWhatItLeftOut) {
     EXPECT_EQ(rig.image.Buffer.size(), image::WireBufferSize);
     ASSERT_FALSE(rig.view.shared.boxes.empty());
     EXPECT_NE(rig.view.shared.boxes.back().text.find("100 bytes"), std::string::npos);
-    EXPECT_EQ(rig.view.texts[wire::WireText::MoveLine], "Last File Loaded in Buffer=" + (dir / "big.bin").string());
+    EXPECT_EQ(rig.view.texts[wire::WireText::MoveLine],
+              "Last File Loaded in Buffer=" + (dir / "big.bin").string());
 }
 
 TEST(WireHandlers, AFailedLoadChangesNothingAndSaysSo) {
@@ -160,7 +164,7 @@ TEST(WireHandlers, ClosingReleasesThePortOnceAndStopsAllTraffic) {
     wire::CloseWindow(rig.session);
     EXPECT_TRUE(rig.link.PortClosed);
     EXPECT_EQ(rig.programmer.circuit().latch(sim::L3), 0x00);  // the quarnwire release
-    wire::BlankCheckClick(rig.session);                         // nothing reaches the port any more
+    wire::BlankCheckClick(rig.session);                        // nothing reaches the port any more
     EXPECT_EQ(rig.programmer.circuit().latch(sim::L3), 0x00);
 }
 

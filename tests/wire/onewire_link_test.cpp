@@ -1,6 +1,8 @@
 // The 1-Wire link against a recording port: the latch writes and counted waits of the slots,
 // the bit order, the calibration by presence and the CRC a write expects.
 
+#include "wire/onewire_link.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -9,7 +11,6 @@
 
 #include "support/fake_clock.h"
 #include "support/recording_port.h"
-#include "wire/onewire_link.h"
 #include "wire/wire_crc.h"
 #include "wire_rig.h"
 
@@ -35,7 +36,11 @@ private:
 };
 
 struct ScriptRig {
-    ScriptRig() : clock(port), link(port, clock, view, priority, qlink::Variant::Wire), image(image::WireBufferSize), session(link, image, view) {
+    ScriptRig()
+        : clock(port),
+          link(port, clock, view, priority, qlink::Variant::Wire),
+          image(image::WireBufferSize),
+          session(link, image, view) {
         link.PortBase = Base;
         link.DataPort = Base;
         link.StatusPort = Base + 1;
@@ -71,7 +76,8 @@ struct ScriptRig {
             if (!a.write) continue;
             if (a.port == Base) data = a.value;
             if (a.port == Base + 2) {
-                if ((a.value & 0x04) && !(control & 0x04) && (a.value & 0x0B) != 0 && (a.value & 0x0B) != 0x08) {
+                if ((a.value & 0x04) && !(control & 0x04) && (a.value & 0x0B) != 0 &&
+                    (a.value & 0x0B) != 0x08) {
                     char text[16];
                     std::snprintf(text, sizeof text, "L%d=%02X", a.value & 0x0B, data);
                     out.push_back(text);
@@ -79,7 +85,8 @@ struct ScriptRig {
                 control = a.value;
             }
         }
-        for (; mark < clock.marks.size(); ++mark) out.push_back("spin " + std::to_string(clock.marks[mark].second));
+        for (; mark < clock.marks.size(); ++mark)
+            out.push_back("spin " + std::to_string(clock.marks[mark].second));
         return out;
     }
 
@@ -113,9 +120,10 @@ TEST(OneWireLink, ResetReadSlotAndProgramPulseHaveTheirWaitsAndLatchValues) {
     EXPECT_EQ(rig.session.state.WireBit, 0);
     wire::ReadSlot(rig.session);
     wire::ProgramPulse(rig.session);
-    EXPECT_EQ(rig.events(), (std::vector<std::string>{"L1=62", "spin 4000", "L1=72", "spin 400", "spin 6000",  // reset
-                                                      "spin 200", "L1=62", "L1=72", "spin 20", "spin 40",       // read slot
-                                                      "L1=32", "spin 2000", "L1=72"}));
+    EXPECT_EQ(rig.events(),
+              (std::vector<std::string>{"L1=62", "spin 4000", "L1=72", "spin 400", "spin 6000",  // reset
+                                        "spin 200", "L1=62", "L1=72", "spin 20", "spin 40",      // read slot
+                                        "L1=32", "spin 2000", "L1=72"}));
     // One status read per line sample: the reset's and the read slot's.
     EXPECT_EQ(rig.port.reads(Base + 1), 2u);
 }
@@ -156,15 +164,16 @@ TEST(OneWireLink, CalibrationWithoutAPartEndsAtOneThousandAndSaysNotPresent) {
     const auto events = rig.events();
     ASSERT_GE(events.size(), 9u);
     EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 9),
-              (std::vector<std::string>{"L2=3F", "L1=62", "L11=20", "L9=00", "L3=80", "L10=00", "L1=72", "L3=20", "L1=62"}));
+              (std::vector<std::string>{"L2=3F", "L1=62", "L11=20", "L9=00", "L3=80", "L10=00", "L1=72",
+                                        "L3=20", "L1=62"}));
     EXPECT_EQ(rig.clock.sleeps, std::vector<uint32_t>{5});
 }
 
 TEST(OneWireLink, CalibrationStopsAtTheFirstPresenceWithAQuarterMore) {
     ScriptRig rig;
     for (int i = 1; i < 40; ++i) rig.line.push_back(true);  // WireTimer 1..39: no answer
-    rig.line.push_back(false);                               // answered at 40
-    rig.line.push_back(false);                               // the presence check after it
+    rig.line.push_back(false);                              // answered at 40
+    rig.line.push_back(false);                              // the presence check after it
     wire::PrepareWire(rig.session);
     EXPECT_EQ(rig.session.state.WireTimer, 51);
     EXPECT_EQ(rig.session.state.DevicePresent, 1);

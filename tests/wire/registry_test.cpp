@@ -21,7 +21,8 @@ struct OptionRig {
         std::string error;
         simulator = sim::makeSimulator(config, &error);
         EXPECT_TRUE(simulator) << error;
-        link = std::make_unique<qlink::Link>(simulator->port(), simulator->clock(), view, priority, qlink::Variant::Wire);
+        link = std::make_unique<qlink::Link>(simulator->port(), simulator->clock(), view, priority,
+                                             qlink::Variant::Wire);
         session = std::make_unique<wire::WireSession>(*link, image, view);
         wire::FormCreate(*session);
         wire::Startup(*session);

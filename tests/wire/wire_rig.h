@@ -33,14 +33,18 @@ public:
         shared.message(text, at);
         if (onBox) onBox(std::string(text));
     }
-    bool confirm(std::string_view text, std::optional<platform::ScreenPos> at) override { return shared.confirm(text, at); }
+    bool confirm(std::string_view text, std::optional<platform::ScreenPos> at) override {
+        return shared.confirm(text, at);
+    }
     void setCaption(platform::Control c, std::string_view text) override { shared.setCaption(c, text); }
     void setVisible(platform::Control c, bool v) override { shared.setVisible(c, v); }
     void setEnabled(platform::Control c, bool e) override { shared.setEnabled(c, e); }
     void commandStarted() override { shared.commandStarted(); }
     void commandEnded() override { shared.commandEnded(); }
 
-    void setWireText(wire::WireText which, std::string_view text) override { texts[which] = std::string(text); }
+    void setWireText(wire::WireText which, std::string_view text) override {
+        texts[which] = std::string(text);
+    }
     void setGroupEnabled(wire::ButtonGroup group, bool enabled) override { groups[group] = enabled; }
     void setStatusColour(wire::StatusColour colour) override { this->colour = colour; }
     void setWiringVisible(bool visible) override { wiring.push_back(visible); }

@@ -13,15 +13,24 @@ namespace {
 
 image::EditorKey keyOf(int key) {
     switch (key) {
-        case Qt::Key_PageUp: return image::EditorKey::PageUp;
-        case Qt::Key_PageDown: return image::EditorKey::PageDown;
-        case Qt::Key_Home: return image::EditorKey::Home;
-        case Qt::Key_End: return image::EditorKey::End;
-        case Qt::Key_Left: return image::EditorKey::Left;
-        case Qt::Key_Right: return image::EditorKey::Right;
-        case Qt::Key_Up: return image::EditorKey::Up;
-        case Qt::Key_Down: return image::EditorKey::Down;
-        default: return image::EditorKey::Other;
+        case Qt::Key_PageUp:
+            return image::EditorKey::PageUp;
+        case Qt::Key_PageDown:
+            return image::EditorKey::PageDown;
+        case Qt::Key_Home:
+            return image::EditorKey::Home;
+        case Qt::Key_End:
+            return image::EditorKey::End;
+        case Qt::Key_Left:
+            return image::EditorKey::Left;
+        case Qt::Key_Right:
+            return image::EditorKey::Right;
+        case Qt::Key_Up:
+            return image::EditorKey::Up;
+        case Qt::Key_Down:
+            return image::EditorKey::Down;
+        default:
+            return image::EditorKey::Other;
     }
 }
 
@@ -41,7 +50,8 @@ EditorView::EditorView(QWidget* parent) : QPlainTextEdit(parent) {
 void EditorView::showPage() {
     if (!editor_) return;
     QStringList lines;
-    for (const auto& line : editor_->pageLines()) lines << QString::fromLatin1(line.data(), static_cast<int>(line.size()));
+    for (const auto& line : editor_->pageLines())
+        lines << QString::fromLatin1(line.data(), static_cast<int>(line.size()));
     setPlainText(lines.join('\n'));
     placeCaret();
 }

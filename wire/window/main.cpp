@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     // The simulated socket holds a DS2502 unless the options name another part.
     bool partGiven = false;
     for (const auto& [name, value] : parsed.options.sim) partGiven = partGiven || name == "sim-part";
-    if (parsed.options.port == platform::PortKind::Sim && !partGiven) parsed.options.sim.insert(parsed.options.sim.begin(), {"sim-part", "DS2502"});
+    if (parsed.options.port == platform::PortKind::Sim && !partGiven)
+        parsed.options.sim.insert(parsed.options.sim.begin(), {"sim-part", "DS2502"});
 
     std::string error;
     std::unique_ptr<app::Backend> backend = app::Backend::Open(parsed.options, error);

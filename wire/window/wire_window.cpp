@@ -25,7 +25,9 @@ namespace wire {
 
 namespace {
 
-QString q(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+QString q(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QPushButton* button(const char* caption, const char* hint, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
@@ -51,7 +53,8 @@ void ClickLabel::mousePressEvent(QMouseEvent* event) {
     emit clicked();
 }
 
-WireWindow::WireWindow(platform::PortIo& port, platform::Clock& clock, platform::Priority& priority, WireDialogs& dialogs)
+WireWindow::WireWindow(platform::PortIo& port, platform::Clock& clock, platform::Priority& priority,
+                       WireDialogs& dialogs)
     : priority_(priority),
       dialogs_(dialogs),
       link_(std::make_unique<qlink::Link>(port, clock, *this, priority, qlink::Variant::Wire)),
@@ -98,9 +101,11 @@ void WireWindow::build() {
     Save_But = button("&Save Buffer", "Saves Buffer to Disk File...", this);
     File_But = button("Binary File", "Binary Files Only...", this);
     int row = 0;
-    for (auto* b : {Program_Eprom, Verify_Eprom, Move_Eprom, Blank_Chk, Compare, Status, Serial_Num}) commands->addWidget(b, row++, 0);
+    for (auto* b : {Program_Eprom, Verify_Eprom, Move_Eprom, Blank_Chk, Compare, Status, Serial_Num})
+        commands->addWidget(b, row++, 0);
     row = 0;
-    for (auto* b : {Device, Edit, Fill, Chk_Sum_But, Load_But, Save_But, File_But}) commands->addWidget(b, row++, 1);
+    for (auto* b : {Device, Edit, Fill, Chk_Sum_But, Load_But, Save_But, File_But})
+        commands->addWidget(b, row++, 1);
     middle->addLayout(commands);
 
     auto* overlays = new QVBoxLayout;
@@ -108,7 +113,8 @@ void WireWindow::build() {
     for (const auto& type : DeviceTypes) Device_Type->addItem(q(type.name));
     Device_Type->setMaximumHeight(80);
     FillBox = new QListWidget(this);
-    for (const char* item : {"Fill Buffer With 00", "Fill Buffer With FF", "Fill Buffer With XX", "Cancel"}) FillBox->addItem(item);
+    for (const char* item : {"Fill Buffer With 00", "Fill Buffer With FF", "Fill Buffer With XX", "Cancel"})
+        FillBox->addItem(item);
     FillBox->setMaximumHeight(90);
     Fill_Edit = new QLineEdit(this);
     hexEntry(Fill_Edit, 2);
@@ -133,7 +139,8 @@ void WireWindow::build() {
     QStringList wiring;
     for (const auto& line : WiringInstructions()) wiring << QString::fromStdString(line);
     Pin_Out->setPlainText(wiring.join('\n'));
-    Pin_Out->setMinimumSize(QFontMetrics(fixed).horizontalAdvance(QString(70, 'M')), QFontMetrics(fixed).lineSpacing() * 33);
+    Pin_Out->setMinimumSize(QFontMetrics(fixed).horizontalAdvance(QString(70, 'M')),
+                            QFontMetrics(fixed).lineSpacing() * 33);
     middle->addWidget(Pin_Out, 2);
     top->addLayout(middle, 1);
 
@@ -190,7 +197,9 @@ void WireWindow::run(F&& handler) {
 
 void WireWindow::connectHandlers() {
     auto& s = *session_;
-    const auto on = [this](QPushButton* b, auto handler) { connect(b, &QPushButton::clicked, this, [this, handler] { run(handler); }); };
+    const auto on = [this](QPushButton* b, auto handler) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { run(handler); });
+    };
     // The Quit click must land while a command runs: it is not wrapped.
     connect(Quit_Func_But, &QPushButton::clicked, this, [&s] { QuitClick(s); });
     on(Blank_Chk, [&s] { BlankCheckClick(s); });
@@ -228,20 +237,29 @@ void WireWindow::connectHandlers() {
     });
     connect(FillBox, &QListWidget::itemClicked, this, [this, &s](QListWidgetItem* item) {
         switch (FillBox->row(item)) {
-            case 0: run([&s] { FillWith(s, 0x00); }); break;
-            case 1: run([&s] { FillWith(s, 0xFF); }); break;
+            case 0:
+                run([&s] { FillWith(s, 0x00); });
+                break;
+            case 1:
+                run([&s] { FillWith(s, 0xFF); });
+                break;
             case 2:
                 Fill_Edit->clear();
                 Fill_Edit->show();
                 Fill_Edit->setFocus();
                 break;
-            default: run([&s] { FillCancel(s); }); break;
+            default:
+                run([&s] { FillCancel(s); });
+                break;
         }
     });
     connect(Fill_Edit, &QLineEdit::returnPressed, this, [this, &s] {
         const QString text = Fill_Edit->text();
         if (text.isEmpty()) {
-            run([&s] { ShowChecksum(s); FillCancel(s); });
+            run([&s] {
+                ShowChecksum(s);
+                FillCancel(s);
+            });
         } else {
             const auto value = static_cast<uint8_t>(text.toUInt(nullptr, 16) & 0xFF);
             run([&s, value] { FillWith(s, value); });
@@ -350,12 +368,23 @@ void WireWindow::setCaption(platform::Control control, std::string_view text) {
             StaticText3->setText(q(text));
             StaticText3->repaint();
             break;
-        case platform::Control::ProgressButton: Quit_Func_But->setText(q(text)); break;
-        case platform::Control::ChecksumButton: Chk_Sum_But->setText(q(text)); break;
-        case platform::Control::DeviceButton: Device->setText(q(text)); break;
-        case platform::Control::DeviceStartButton: Start_Add->setText(q(text)); break;
-        case platform::Control::DeviceEndButton: End_Add->setText(q(text)); break;
-        default: break;  // quarndesk's controls; quarnwire has none of them
+        case platform::Control::ProgressButton:
+            Quit_Func_But->setText(q(text));
+            break;
+        case platform::Control::ChecksumButton:
+            Chk_Sum_But->setText(q(text));
+            break;
+        case platform::Control::DeviceButton:
+            Device->setText(q(text));
+            break;
+        case platform::Control::DeviceStartButton:
+            Start_Add->setText(q(text));
+            break;
+        case platform::Control::DeviceEndButton:
+            End_Add->setText(q(text));
+            break;
+        default:
+            break;  // quarndesk's controls; quarnwire has none of them
     }
 }
 
@@ -373,26 +402,37 @@ void WireWindow::commandEnded() {
 
 void WireWindow::setWireText(WireText which, std::string_view text) {
     switch (which) {
-        case WireText::TimerLabel: Label1->setText(q(text)); break;
-        case WireText::MoveLine: StaticText4->setText(q(text)); break;
+        case WireText::TimerLabel:
+            Label1->setText(q(text));
+            break;
+        case WireText::MoveLine:
+            StaticText4->setText(q(text));
+            break;
     }
 }
 
 void WireWindow::setGroupEnabled(ButtonGroup group, bool enabled) {
     switch (group) {
-        case ButtonGroup::Quit: Quit_Func_But->setEnabled(enabled); break;
+        case ButtonGroup::Quit:
+            Quit_Func_But->setEnabled(enabled);
+            break;
         case ButtonGroup::DeviceCommands:
-            for (auto* b : {Program_Eprom, Verify_Eprom, Move_Eprom, Blank_Chk, Compare, Status, Serial_Num}) b->setEnabled(enabled);
+            for (auto* b : {Program_Eprom, Verify_Eprom, Move_Eprom, Blank_Chk, Compare, Status, Serial_Num})
+                b->setEnabled(enabled);
             break;
         case ButtonGroup::BufferCommands:
-            for (auto* b : {Chk_Sum_But, Save_But, Load_But, Start_Add, File_But, End_Add, Device, Edit, Fill}) b->setEnabled(enabled);
+            for (auto* b :
+                 {Chk_Sum_But, Save_But, Load_But, Start_Add, File_But, End_Add, Device, Edit, Fill})
+                b->setEnabled(enabled);
             break;
     }
 }
 
 void WireWindow::setStatusColour(StatusColour colour) {
     colour_ = colour;
-    const char* name = colour == StatusColour::Yellow ? "yellow" : colour == StatusColour::Lime ? "lime" : "red";
+    const char* name = colour == StatusColour::Yellow ? "yellow"
+                       : colour == StatusColour::Lime ? "lime"
+                                                      : "red";
     StaticText3->setStyleSheet(QString("background-color: %1; color: black;").arg(name));
 }
 

@@ -41,7 +41,8 @@ protected:
 class WireWindow : public QWidget, public WireView {
     Q_OBJECT
 public:
-    WireWindow(platform::PortIo& port, platform::Clock& clock, platform::Priority& priority, WireDialogs& dialogs);
+    WireWindow(platform::PortIo& port, platform::Clock& clock, platform::Priority& priority,
+               WireDialogs& dialogs);
     ~WireWindow() override;
 
     // WireView.

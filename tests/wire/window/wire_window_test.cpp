@@ -1,6 +1,8 @@
 // quarnwire's window on the simulated programmer: start-up, the buttons' groups, a command from
 // its button, the device type list, the fill list and the wiring instructions.
 
+#include "wire/window/wire_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,7 +15,6 @@
 #include "sim/onewire_hookup.h"
 #include "sim/programmer.h"
 #include "sim/virtual_clock.h"
-#include "wire/window/wire_window.h"
 
 namespace {
 
@@ -65,11 +66,13 @@ TEST(WireWindow, StartUpFindsTheProgrammerShowsTheWiringAndEnablesTheCommands) {
     EXPECT_EQ(rig.dialogs.places[0], QPoint(750, 475));
     EXPECT_TRUE(rig.wiringShownWithOk);
     EXPECT_FALSE(rig.window.Pin_Out->isVisible());
-    EXPECT_TRUE(rig.window.Pin_Out->toPlainText().contains(" Connect Data   pin of Dallas Part to Zif socket pin 24."));
+    EXPECT_TRUE(rig.window.Pin_Out->toPlainText().contains(
+        " Connect Data   pin of Dallas Part to Zif socket pin 24."));
     EXPECT_TRUE(rig.window.Pin_Out->toPlainText().contains("= Dallas One Wire Eprom's ="));
     EXPECT_EQ(rig.window.StaticText3->text(), "The Quarnel was Found at 0378");
     EXPECT_TRUE(rig.window.StaticText3->styleSheet().contains("lime"));
-    for (auto* b : {rig.window.Program_Eprom, rig.window.Status, rig.window.Serial_Num, rig.window.Quit_Func_But, rig.window.Fill})
+    for (auto* b : {rig.window.Program_Eprom, rig.window.Status, rig.window.Serial_Num,
+                    rig.window.Quit_Func_But, rig.window.Fill})
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
 }
 
