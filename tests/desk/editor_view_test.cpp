@@ -105,3 +105,37 @@ TEST_F(EditorViewTest, TestPanelStepsTheVoltageAndRestoresTheDevice) {
 
 }  // namespace
 }  // namespace desk_tests
+
+namespace desk_tests {
+namespace {
+
+TEST_F(DeskTest, HelpShowsTheHelpTextUntilTheNextCommand) {
+    config.part = "27C256";
+    build();
+    desk->start();
+    auto& f = desk->form();
+    desk->Help_1Click();  // no help file anywhere: nothing is shown, nothing is said
+    EXPECT_TRUE(f.Help1->isHidden());
+    EXPECT_FALSE(f.Panel6->isHidden());
+
+    desk.reset();
+    simulator.reset();
+    std::ofstream(dir / desk::HelpFileName) << "First line\nSecond line\n";
+    std::string error;
+    simulator = sim::makeSimulator(config, &error);
+    desk = std::make_unique<desk::Desk>(simulator->port(), simulator->clock(), priority, dialogs,
+                                        desk::DeskConfig{dir, true, {dir / desk::HelpFileName}});
+    desk->start();
+    auto& g = desk->form();
+    desk->Help_1Click();
+    EXPECT_FALSE(g.Help1->isHidden());
+    EXPECT_TRUE(g.Panel6->isHidden());
+    EXPECT_TRUE(g.Memo1->isHidden());
+    EXPECT_EQ(g.Help1->toPlainText(), "First line\nSecond line");
+    desk->Chk_Sum_ButClick();
+    EXPECT_TRUE(g.Help1->isHidden());
+    EXPECT_FALSE(g.Panel6->isHidden());
+}
+
+}  // namespace
+}  // namespace desk_tests
