@@ -14,6 +14,7 @@
 #include "app/backend.h"
 #include "batch/interpreter.h"
 #include "batch/main_window.h"
+#include "batch/stop_signals.h"
 #include "catalogue/device_listing.h"
 #include "engine/session.h"
 #include "platform/options.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
                             qlink::Variant::Batch);
     batch::Interpreter interpreter(session, window);
     window.attach(&interpreter);
+    batch::CloseOnStopSignals(&window, [&window] { window.closeWindow(); });
     interpreter.startUp();
     window.show();
 

@@ -139,6 +139,10 @@ std::optional<int> BatchRun::waitForExit(std::chrono::milliseconds limit) {
     return exitStatus_;
 }
 
+void BatchRun::terminate() {
+    if (!exitStatus_ && pid_ > 0) ::kill(pid_, SIGTERM);
+}
+
 std::vector<std::string> BatchRun::log() const { return Lines(ReadFile(base_ / "stdout.txt")); }
 
 std::string BatchRun::errors() const { return ReadFile(base_ / "stderr.txt"); }

@@ -44,6 +44,9 @@ public:
     // Waits for the program to end: its exit status, or none when it did not end in time.
     std::optional<int> waitForExit(std::chrono::milliseconds limit = 60s);
 
+    // Sends SIGTERM, as a service manager stopping the program does.
+    void terminate();
+
     std::vector<std::string> log() const;  // standard output: the log lines, oldest first
     std::string errors() const;            // standard error
     bool hasResult() const;

@@ -145,6 +145,18 @@ TEST_F(BatchProgram, CloseFirstStillRunsTheLaterLinesAndEnds) {
     EXPECT_EQ(r.at("Dev End"), 32767);
 }
 
+TEST_F(BatchProgram, TerminationClosesLikeTheWindowAndKeepsTheChip) {
+    start();
+    WriteFile(run_->dir() / "image.bin", Pattern());
+    auto r = result("DEVICE      022\r\nLOAD        1 image.bin\r\nPROGRAM\r\n");
+    ASSERT_EQ(r["Program"], 1);
+    std::filesystem::remove(run_->dir() / batch::ResultFileName);
+    run_->terminate();
+    EXPECT_EQ(run_->waitForExit(), 0);
+    EXPECT_TRUE(run_->hasResult());
+    EXPECT_EQ(ReadFile(chip_), Pattern());
+}
+
 TEST_F(BatchProgram, UnopenableLoadIsLoggedAndServingGoesOn) {
     start();
     auto r = result("LOAD        1 missing.bin\r\nLOAD        2 \r\nPASS        4\r\n");
