@@ -71,12 +71,13 @@ void ShowStatus(engine::Session& s, std::string_view text) {
 
 void MarkFailure(engine::Session& s) { s.link.FailureMarker = 1; }
 
-void AlgorithmWaitMs(engine::Session& s, uint32_t ms) {
+uint32_t AlgorithmWaitMs(engine::Session& s, uint32_t ms) {
     ms = std::max<uint32_t>(ms, 1);
     if (s.isBatch())
         qlink::SleepMs(s.link, ms);
     else
         qlink::WaitMs(s.link, ms);
+    return ms;
 }
 
 bool WindowCoversWholeGroups(engine::Session& s, int32_t groupSize, std::string_view groupName) {

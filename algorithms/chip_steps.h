@@ -37,8 +37,27 @@ void ShowStatus(engine::Session& session, std::string_view text);
 void MarkFailure(engine::Session& session);
 // The timed waits of the erase polls and sector writes: WaitMs in quarndesk, a plain sleep of
 // the same length in quarnbatch. Never shorter than 1 ms, so a wait derived from a DelayUnit of
-// 0 still lets the chip's time pass and the poll limit keeps its meaning.
-void AlgorithmWaitMs(engine::Session& session, uint32_t ms);
+// 0 still lets the chip's time pass and the poll limit keeps its meaning. Returns the ms waited.
+uint32_t AlgorithmWaitMs(engine::Session& session, uint32_t ms);
+
+// The erase polls count their reads, but a count of millisecond waits is a time limit only where
+// a millisecond wait lasts a millisecond. On the timers the counts were made for, a wait of 1 to
+// 5 ms lasted a timer tick (10 to 55 ms), so 600 polls gave a chip many seconds; with exact waits
+// they give it 0.6 to 5 s, less than a typical chip erase (an x16 AMD part: about 11 s). So a poll
+// gives up only when its count is used up AND its waits add up to the part's erase time budget.
+struct ErasePollClock {
+    uint32_t budgetMs;
+    uint64_t waitedMs = 0;
+
+    void wait(engine::Session& session, uint32_t ms) { waitedMs += AlgorithmWaitMs(session, ms); }
+    void slept(uint32_t ms) { waitedMs += ms; }
+    bool budgetSpent() const { return waitedMs >= budgetMs; }
+};
+
+// The budgets: chip erases of the byte-wide and x16 JEDEC parts and the MX parts, and one block of
+// the Intel boot-block parts, each a few times the slowest typical time of the parts listed.
+inline constexpr uint32_t ChipEraseBudgetMs = 30000;
+inline constexpr uint32_t BlockEraseBudgetMs = 10000;
 
 // The page and sector writers load whole groups of `groupSize` bytes counted from DeviceStart.
 // A window that does not start on a group boundary or does not end at the end of one would

@@ -91,15 +91,16 @@ bool BootBlockEraseAt(engine::Session& s) {
     Command(s, 0xD0);  // confirm
     Command(s, 0x70);  // read status register
     e.PollCount = 0;
+    ErasePollClock clock{BlockEraseBudgetMs};
     do {
-        AlgorithmWaitMs(s, BootBlockPollMs);
+        clock.wait(s, BootBlockPollMs);
         ++e.PollCount;
         engine::Put(s, Latch::Latch1, e.Latch1Image | 0xC0);
         engine::Put(s, Latch::Latch1, (e.Latch1Image & 0x6F) | 0x40);
         qlink::ReadStatusByte(s.link);
         engine::Put(s, Latch::Latch1, e.Latch1Image | 0xD0);
         engine::Put(s, Latch::Latch1, e.Latch1Image | 0x90);
-    } while (e.PollCount < BootBlockPolls && (s.link.ReadByte & ReadyBit) == 0);
+    } while ((e.PollCount < BootBlockPolls || !clock.budgetSpent()) && (s.link.ReadByte & ReadyBit) == 0);
     const bool passed = (s.link.ReadByte & 0xF8) == 0x80;  // ready, no error bit 6 to 3
     Command(s, 0x50);                                      // clear status register
     return passed;
@@ -112,14 +113,16 @@ bool X16BlockEraseAt(engine::Session& s) {
     Command(s, 0x20);
     Command(s, 0xD0);
     e.PollCount = 0;
+    ErasePollClock clock{BlockEraseBudgetMs};
     do {
         qlink::SleepMs(s.link, X16PollMs);
+        clock.slept(X16PollMs);
         engine::Put(s, Latch::Latch1, e.Latch1Image & 0x6F);
         qlink::ReadStatusByte(s.link);
         engine::Put(s, Latch::Latch1, e.Latch1Image);
         ++e.PollCount;
-    } while ((s.link.ReadByte & ReadyBit) == 0 && e.PollCount <= X16PollLimit);
-    return e.PollCount <= X16PollLimit && (s.link.ReadByte & X16EraseErrors) == 0;
+    } while ((s.link.ReadByte & ReadyBit) == 0 && (e.PollCount <= X16PollLimit || !clock.budgetSpent()));
+    return (s.link.ReadByte & ReadyBit) != 0 && (s.link.ReadByte & X16EraseErrors) == 0;
 }
 
 }  // namespace
@@ -173,13 +176,14 @@ void MxChipErase(engine::Session& s) {
     engine::LoadAddress(s);
     Command(s, 0x30);
     Command(s, 0x30);  // chip erase
+    ErasePollClock clock{ChipEraseBudgetMs};
     do {
-        AlgorithmWaitMs(s, MxPollMs);
+        clock.wait(s, MxPollMs);
         engine::Put(s, Latch::Latch1, e.Latch1Image & 0x6F);
         qlink::ReadStatusByte(s.link);
         ++e.PollCount;
-    } while ((s.link.ReadByte & ReadyBit) == 0 && e.PollCount <= MxPollLimit);
-    if (e.PollCount > MxPollLimit) MarkFailure(s);
+    } while ((s.link.ReadByte & ReadyBit) == 0 && (e.PollCount <= MxPollLimit || !clock.budgetSpent()));
+    if ((s.link.ReadByte & ReadyBit) == 0) MarkFailure(s);
 }
 
 void IntelX16BlockErase(engine::Session& s) {

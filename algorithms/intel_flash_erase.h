@@ -15,11 +15,12 @@ void FlashQuickErase(engine::Session& session);
 // block starts of both boot-block layouts), all seven even when one fails.
 void BootBlockErase(engine::Session& session);
 
-// Chip erase (0x30, 0x30), then the status register every 5 ms until ready, 600 polls at most.
+// Chip erase (0x30, 0x30), then the status register every 5 ms until ready (601 polls and the
+// chip-erase time budget at most).
 void MxChipErase(engine::Session& session);
 
 // A block erase every 0x2000 device addresses up to DeviceEnd, polled every 1 ms until ready
-// (1000 polls at most); stops at the first block that fails.
+// (1001 polls and the block time budget at most); stops at the first block that fails.
 void IntelX16BlockErase(engine::Session& session);
 
 inline constexpr const char* ErasingText = "Erasing Flash Device....";

@@ -29,15 +29,16 @@ void JedecChipErase(engine::Session& s, int32_t x, int32_t y, int32_t pollLimit)
     ChipEraseSequence(s, x, y, CycleKind::Device);
     s.image.QuitRequested = Busy;
     e.PollCount = 0;
+    ErasePollClock clock{ChipEraseBudgetMs};
     bool ended = false;
     do {
-        AlgorithmWaitMs(s, JedecPollMs(s.link.DelayUnit));
+        clock.wait(s, JedecPollMs(s.link.DelayUnit));
         ++e.PollCount;
         qlink::ReadStatusByte(s.link);
         ended = (s.link.ReadByte & (DoneBit | TimeLimitBit)) != 0;
-    } while (!ended && e.PollCount <= pollLimit);
+    } while (!ended && (e.PollCount <= pollLimit || !clock.budgetSpent()));
     // An end through the time-limit bit counts as erased: the chip stopped by itself.
-    if (e.PollCount > pollLimit) MarkFailure(s);
+    if (!ended) MarkFailure(s);
 }
 
 }  // namespace
@@ -80,13 +81,14 @@ void AmdX16ChipErase(engine::Session& s) {
     ChipEraseSequence(s, 0xAAA, 0x555, CycleKind::Device);
     im.QuitRequested = Busy;
     e.PollCount = 0;
+    ErasePollClock clock{ChipEraseBudgetMs};
     do {
         ++e.PollCount;
-        AlgorithmWaitMs(s, s.link.DelayUnit);
+        clock.wait(s, s.link.DelayUnit);
         qlink::ReadStatusByte(s.link);
         if (s.link.ReadByte & TimeLimitBit) im.QuitRequested = TimeLimit;
         if (s.link.ReadByte & DoneBit) im.QuitRequested = Done;
-    } while (im.QuitRequested == Busy && e.PollCount <= AmdX16PollLimit);
+    } while (im.QuitRequested == Busy && (e.PollCount <= AmdX16PollLimit || !clock.budgetSpent()));
     if (im.QuitRequested != Done) MarkFailure(s);
 }
 

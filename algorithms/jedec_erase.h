@@ -9,7 +9,8 @@
 namespace algorithms {
 
 // The six-write erase sequence, then a data poll every w ms (w from DelayUnit) until bit 7 or
-// the chip's time-limit bit 5 comes on; 600 polls at most (JedecChipErase555 in quarnbatch: 500).
+// the chip's time-limit bit 5 comes on; 601 polls (JedecChipErase555 in quarnbatch: 501) and the
+// chip-erase time budget at most.
 void JedecChipErase5555(engine::Session& session);
 void JedecChipErase555(engine::Session& session);
 
@@ -18,7 +19,8 @@ void JedecChipErase555(engine::Session& session);
 void Sst28sfChipErase(engine::Session& session);
 
 // The erase sequence at the Fennel adapter's byte addresses 0xAAA/0x555, then a poll every
-// DelayUnit ms (5000 polls at most) until bit 7; bit 5 without bit 7 is a failure.
+// DelayUnit ms (5001 polls and the chip-erase time budget at most) until bit 7; bit 5 without
+// bit 7 is a failure.
 void AmdX16ChipErase(engine::Session& session);
 
 // The JEDEC poll's wait: DelayUnit ms, or DelayUnit / 10 when DelayUnit exceeds 30. A result of 0

@@ -54,11 +54,15 @@ TEST_F(JedecChipEraseTest, PollsEveryDelayUnitDerivedMillisecondsAndNeverZero) {
 TEST_F(JedecChipEraseTest, TheTimeLimitBitEndsThePollAsErasedButNoAnswerFails) {
     struct Case {
         uint8_t status;
+        uint16_t delayUnit;
         size_t reads;
         int marker;
     };
-    for (const Case c : {Case{0x20, 1, 0}, Case{0x00, 601, 1}}) {
+    // Without an answer the poll ends when both its 600 polls and 30 s of waits are spent: at
+    // 1 ms a poll that is 30000 polls, at 100 ms (DelayUnit 1000) the count decides.
+    for (const Case c : {Case{0x20, 1, 1, 0}, Case{0x00, 1, 30000, 1}, Case{0x00, 1000, 601, 1}}) {
         enterErase(45, 0x1FFFF);
+        session.link.DelayUnit = c.delayUnit;
         testing_support::answerBytes(port, {c.status});
         const size_t from = mark();
         algorithms::JedecChipErase5555(session);
@@ -70,6 +74,7 @@ TEST_F(JedecChipEraseTest, TheTimeLimitBitEndsThePollAsErasedButNoAnswerFails) {
 TEST(JedecChipEraseBatch, Allows500PollsSleepsAndLogsItsText) {
     AlgorithmHarness h(qlink::Variant::Batch);
     h.enterErase(43, 0x3FFFF);
+    h.session.link.DelayUnit = 1000;  // 100 ms polls: the count, not the time budget, ends the poll
     testing_support::answerBytes(h.port, {0x00});
     const size_t from = h.mark();
     algorithms::JedecChipErase555(h.session);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "algorithms/device_commands.h"
 #include "algorithms/erase_device.h"
 #include "algorithms/program_device.h"
 #include "algorithms/socket_check.h"
@@ -83,6 +84,30 @@ TEST(ProgramDeviceBatch, ReportsInTheLogAndSetsTheProgramMark) {
     EXPECT_EQ(h.window.log.front(), "Device is Programmed....");
     EXPECT_EQ(h.session.options.DevProgram, 1);
     EXPECT_TRUE(h.window.boxes.empty());
+}
+
+class EraseCommandOutcome : public engine_tests::EngineTest {};
+
+// The chip's time-limit bit ends a byte-wide JEDEC erase as erased but fails an x16 AMD erase;
+// a family without an erase reports erased without touching the chip.
+TEST_F(EraseCommandOutcome, TheStatusLineFollowsTheAlgorithmsFailureMarker) {
+    struct Case {
+        int family;
+        const char* status;
+    };
+    for (const Case c : {Case{45, "Device is Erased...."}, Case{81, "Flash Fail Erase Cycle...."},
+                         Case{60, "Device is Erased...."}}) {
+        session.device.FamilyCode = c.family;
+        session.options.SocketTest = 0;
+        testing_support::answerBytes(port, {0x20});
+        const size_t from = mark();
+        algorithms::EraseCommand(session);
+        EXPECT_EQ(window.status(), c.status) << c.family;
+        EXPECT_EQ(session.link.FailureMarker, c.status[0] == 'F' ? 1 : 0) << c.family;
+        if (c.family == 60) {
+            for (const auto& w : writesSince(from)) EXPECT_NE(w.rfind("L10=", 0), 0u) << w;
+        }
+    }
 }
 
 class SocketCheckTest : public engine_tests::EngineTest {};

@@ -102,13 +102,14 @@ TEST(BootBlockEraseBatch, ReturnsToTheSafeStateBeforeEachBlockAndKeepsBit6) {
     EXPECT_EQ(h.window.log.back(), "Erasing Flash Device....");
 }
 
-TEST_F(AlgorithmTest, MxChipEraseFailsAfter601PollsOfFiveMilliseconds) {
+TEST_F(AlgorithmTest, MxChipErasePollsEveryFiveMillisecondsAndGivesUpOnlyAfterItsEraseTime) {
     enterErase(52, 0x1FFFF);
     testing_support::answerBytes(port, {0x00});
     const size_t from = mark();
     algorithms::MxChipErase(session);
-    EXPECT_EQ(count(traceSince(from), "read"), 601u);
-    EXPECT_EQ(clock.waits, std::vector<uint32_t>(601, 5));
+    // 601 polls would be 3 s, less than the part's typical 5 s: the 30 s budget decides.
+    EXPECT_EQ(count(traceSince(from), "read"), 6000u);
+    EXPECT_EQ(clock.waits, std::vector<uint32_t>(6000, 5));
     EXPECT_EQ(session.link.FailureMarker, 1);
 }
 
@@ -128,7 +129,9 @@ TEST_F(IntelX16BlockEraseTest, StopsAtTheFirstBlockThatFails) {
         std::vector<uint8_t> answers;
         size_t reads;
     };
-    const Case cases[] = {{{0xA0}, 1u}, {{0x81}, 1u}, {{0x00}, 1001u}};
+    // An erase error, the unnamed bit 0, and a chip that never gets ready: 1001 polls of 1 ms
+    // would be 1 s, so the 10 s block budget decides.
+    const Case cases[] = {{{0xA0}, 1u}, {{0x81}, 1u}, {{0x00}, 10000u}};
     for (const auto& c : cases) {
         enterErase(80, 0x3FFFF);
         testing_support::answerBytes(port, c.answers);

@@ -35,18 +35,11 @@ TEST_F(SectorProgramTest, WaitsTwentyMillisecondsAfterEverySectorThenVerifiesIt)
     EXPECT_EQ(session.engine.SectorFill, 0);
 }
 
+// Every write's data poll sees the last byte arrive, but one byte of the sector never reads
+// back: the sector is written 20 times, the 20th write is verified like the others (its data poll
+// alone would have passed it), the run fails and the second sector is never loaded.
 TEST_F(SectorProgramTest, ASectorThatNeverVerifiesIsWrittenTwentyTimesAndTheRunFails) {
     const size_t from = enterSectors(60, 0x7F, 0x5A);
-    testing_support::answerBytes(port, {0x00});
-    algorithms::SectorProgram(session);
-    EXPECT_EQ(count(traceSince(from), "L10=5A"), 20u * 64u) << "the second sector is never loaded";
-    EXPECT_EQ(session.engine.CheckPassed, 0);
-    EXPECT_GT(session.image.QuitRequested, 0);
-}
-
-TEST_F(SectorProgramTest, TheTwentiethWriteIsVerifiedTooNotTakenOnItsDataPoll) {
-    // The poll always sees the last byte arrive, but one byte of the sector never reads back.
-    const size_t from = enterSectors(61, 0x3F, 0x5A);
     std::vector<uint8_t> answers;
     for (int write = 0; write < 20; ++write) {
         answers.push_back(0x5A);  // the data poll
@@ -55,8 +48,11 @@ TEST_F(SectorProgramTest, TheTwentiethWriteIsVerifiedTooNotTakenOnItsDataPoll) {
     }
     testing_support::answerBytes(port, answers);
     algorithms::SectorProgram(session);
-    EXPECT_EQ(count(traceSince(from), "L10=5A"), 20u * 64u);
+    const Trace trace = traceSince(from);
+    EXPECT_EQ(count(trace, "L10=5A"), 20u * 64u);
+    EXPECT_EQ(count(trace, "read"), 20u * (1u + 64u));
     EXPECT_EQ(session.engine.CheckPassed, 0);
+    EXPECT_GT(session.image.QuitRequested, 0);
 }
 
 TEST_F(SectorProgramTest, RefusesPartialSectorsAndPartsWithoutASectorSize) {
