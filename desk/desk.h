@@ -135,7 +135,7 @@ private:
     void showSplitCaption();
     void showAutoVerifyCaption();
     void showTestCaptions();
-    void showEntryBox(int code, int top);
+    void showEntryBox(int code);  // ShowEntryBox over the button of entry code `code`
     void loadFile(const QString& name);
     void findProgrammer();
     void afterMessages();

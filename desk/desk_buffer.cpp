@@ -23,10 +23,10 @@ int EntryTop(int code) {
 
 }  // namespace
 
-void Desk::showEntryBox(int code, int top) {
+void Desk::showEntryBox(int code) {
     // The box lies over its button; the large layout scales it with the rest of the window.
     entryCode_ = code;
-    form_->setDesignTop(form_->Edit_Add, top);
+    form_->setDesignTop(form_->Edit_Add, EntryTop(code));
     form_->Edit_Add->clear();
     form_->Edit_Add->show();
     form_->Edit_Add->raise();
@@ -43,7 +43,7 @@ void Desk::AddressButtonClick(int code) {
                            : code == 5 ? form_->End_Hex
                                        : form_->Offset;
     clicked->setEnabled(true);
-    showEntryBox(code, EntryTop(code));
+    showEntryBox(code);
 }
 
 void Desk::Edit_AddEnter() {

@@ -6,8 +6,6 @@
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
-#include <cstdio>
-#include <fstream>
 
 #include "catalogue/select_device.h"
 #include "desk/desk.h"
@@ -257,16 +255,7 @@ void Desk::Vpp_ButKeyPress(char key) {
     showTestCaptions();
 }
 
-void Desk::TestValueClick(int code) {
-    int top = 260;
-    switch (code) {
-        case 7: top = 280; break;
-        case 8: top = 300; break;
-        case 9: top = 320; break;
-        default: top = 260; break;
-    }
-    showEntryBox(code, top);
-}
+void Desk::TestValueClick(int code) { showEntryBox(code); }
 
 void Desk::Test_VppClick() {
     testStep_ = testStep_ % 4 + 1;

@@ -11,7 +11,8 @@ namespace desk {
 
 using platform::Control;
 
-QString FromView(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+// The core's texts are ASCII; file names in them are UTF-8, as the file system gives them.
+QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QtWindow::QtWindow(Form& form, UserDialogs& dialogs) : form_(form), dialogs_(dialogs) {}
 
