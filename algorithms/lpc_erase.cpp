@@ -15,6 +15,7 @@ constexpr uint8_t ReadyBit = 0x80;
 constexpr int32_t LpcPollLimit = 65536;
 constexpr int32_t FwhBlockBytes = 0x10000;
 constexpr uint32_t FwhBlockEraseMs = 1000;
+constexpr uint32_t FwhLateLookMs = 10;
 
 bool FwhBlockEraseAt(engine::Session& s) {
     auto& e = s.engine;
@@ -29,6 +30,16 @@ bool FwhBlockEraseAt(engine::Session& s) {
     qlink::SleepMs(s.link, FwhBlockEraseMs);
     engine::Put(s, Latch::Latch1, e.Latch1Image & 0xEF);
     qlink::ReadStatusByte(s.link);
+    // A block takes about a second (the parts' typical time), so a single look after exactly one
+    // second fails a typical chip about as often as not: a block still busy then is given further
+    // looks, 10 ms apart, until it is ready or the block budget is spent.
+    ErasePollClock clock{BlockEraseBudgetMs};
+    clock.slept(FwhBlockEraseMs);
+    while ((s.link.ReadByte & ReadyBit) == 0 && !clock.budgetSpent()) {
+        qlink::SleepMs(s.link, FwhLateLookMs);
+        clock.slept(FwhLateLookMs);
+        qlink::ReadStatusByte(s.link);
+    }
     return (s.link.ReadByte & ReadyBit) != 0;
 }
 

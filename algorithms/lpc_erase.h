@@ -11,8 +11,8 @@ namespace algorithms {
 void LpcChipErase(engine::Session& session);
 
 // A block erase every 64 KiB up to DeviceEnd (clear status, erase, confirm), each given one
-// second and then checked once for ready; stops at the first block that fails. Sets no status
-// text of its own.
+// second and then checked for ready (a block still busy is looked at again every 10 ms, within
+// the block time budget); stops at the first block that fails. Sets no status text of its own.
 void FwhBlockErase(engine::Session& session);
 
 }  // namespace algorithms

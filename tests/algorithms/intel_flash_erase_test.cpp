@@ -146,18 +146,25 @@ TEST_F(IntelX16BlockEraseTest, StopsAtTheFirstBlockThatFails) {
 
 TEST_F(AlgorithmTest, FwhBlockEraseGivesEach64KiBBlockOneSecondAndStopsAtAFailure) {
     struct Case {
-        uint8_t status;
+        std::vector<uint8_t> status;
         size_t blocks;
+        size_t reads;
         int marker;
     };
-    for (const Case c : {Case{0x80, 16, 0}, Case{0x00, 1, 1}}) {
+    const Case cases[] = {
+        {{0x80}, 16, 16, 0},               // every block ready after its second
+        {{0x00, 0x00, 0x80}, 16, 18, 0},   // the first block needs two more looks
+        {{0x00}, 1, 1 + 900, 1},           // never ready: looks every 10 ms up to 10 s, then stop
+    };
+    for (const auto& c : cases) {
         enterErase(71, 0xFFFFF);
         clock.sleeps.clear();
-        testing_support::answerBytes(port, {c.status});
+        testing_support::answerBytes(port, c.status);
         const size_t from = mark();
         algorithms::FwhBlockErase(session);
         const Trace trace = traceSince(from);
         EXPECT_EQ(count(trace, "L10=D0"), c.blocks);
+        EXPECT_EQ(count(trace, "read"), c.reads);
         EXPECT_EQ(std::count(clock.sleeps.begin(), clock.sleeps.end(), 1000u), static_cast<long>(c.blocks));
         EXPECT_EQ(session.link.FailureMarker, c.marker);
         EXPECT_TRUE(window.statusHistory.empty()) << "no status text of its own";
