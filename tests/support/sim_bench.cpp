@@ -1,0 +1,36 @@
+#include "support/sim_bench.h"
+
+#include "catalogue/batch_table.h"
+#include "catalogue/select_device.h"
+#include "engine/voltage.h"
+#include "link/link.h"
+
+namespace testing_support {
+
+SimBench::SimBench(const std::string& part, std::vector<std::pair<std::string, std::string>> options,
+                   qlink::Variant variant) {
+    sim::Config config;
+    config.part = part;
+    for (const auto& [name, value] : options) {
+        auto error = sim::parseOption(config, name, value);
+        EXPECT_FALSE(error) << *error;
+    }
+    std::string error;
+    simulator = sim::makeSimulator(config, &error);
+    if (!simulator) {
+        ADD_FAILURE() << "simulator for " << part << ": " << error;
+        return;
+    }
+    session = std::make_unique<engine::Session>(simulator->port(), simulator->clock(), window, priority, variant);
+    qlink::FindProgrammer(session->link, [this] { engine::ApplyVpp(*session); });
+}
+
+void SimBench::select(int deviceNumber) {
+    session->device.DeviceNumber = deviceNumber;
+    if (session->isBatch())
+        catalogue::SelectBatchDevice(*session);
+    else
+        catalogue::SelectDevice(*session);
+}
+
+}  // namespace testing_support
