@@ -222,6 +222,36 @@ TEST_F(BatchProgram, AWindowPastTheBufferIsRefusedWithoutTouchingTheChip) {
     EXPECT_EQ(chipAfterClose(), std::string(ChipSize, '\xFF'));
 }
 
+TEST_F(BatchProgram, AChipInsertedBackwardsFailsTheSocketCheckAndIsLeftAlone) {
+    run_ = std::make_unique<BatchRun>(std::vector<std::string>{
+        "--sim-part", "27C256", "--sim-fault", "backwards", "--sim-image", "@BASE@/chip.bin"});
+    chip_ = run_->base() / "chip.bin";
+    WriteFile(run_->dir() / "image.bin", Pattern());
+    auto r = result("DEVICE      022\r\nLOAD        1 image.bin\r\nPROGRAM\r\nBLANK\r\n");
+    EXPECT_EQ(r["BackWards"], 3);
+    EXPECT_EQ(r["Program"], 0);
+    EXPECT_EQ(r["Blank"], 0);
+    const auto log = run_->log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Device is NOT in the socket Properly..."), 2);
+    EXPECT_FALSE(Logged(log, "Programming Device from Buffer...."));
+
+    // With the check switched off the command runs (and a backwards chip reads as garbage).
+    r = result("BACKWARDS   0\r\nBLANK\r\n");
+    EXPECT_EQ(r["BackWards"], 0);
+    EXPECT_TRUE(Logged(run_->log(), "Blank Checking Device...."));
+}
+
+TEST(BatchListing, ListDevicesPrintsTheCommandFileNumbersWithoutAWindow) {
+    BatchRun run({"--list-devices"});
+    ASSERT_EQ(run.waitForExit(), 0);
+    const auto lines = run.log();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("22\t", 0) == 0 && line.find("27C256") != std::string::npos;
+    }));
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.rfind("202\t", 0) == 0; }));
+}
+
 TEST_F(BatchProgram, ShowAndWindowAreReportedBack) {
     start();
     auto r = result("SHOW        0\r\nWINDOW      0\r\n");
