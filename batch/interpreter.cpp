@@ -89,7 +89,9 @@ Interpreter::Tick Interpreter::pollTick() {
     }
     // The file is gone before its first line runs, so it is never carried out twice. One that
     // cannot be deleted is not carried out at all: it would run again at every tick.
-    if (!fs::remove(commandFile, error)) {
+    // (A file that vanished meanwhile was read whole all the same and cannot come back.)
+    fs::remove(commandFile, error);
+    if (error) {
         if (!undeletableReported_)
             report("Error... Command File Can Not Be Deleted, Not Carried Out... " + commandFile.string() +
                    ": " + error.message());

@@ -105,9 +105,12 @@ TEST_F(BatchProgram, BlankOnABlankChipAndOnAProgrammedOne) {
     std::string programmed(ChipSize, '\xFF');
     programmed[0x1234] = 0x5A;
     start(programmed);
-    r = result("DEVICE      022\r\nBLANK\r\nMOVE\r\n");
+    // A UV-erased part has no erase algorithm here: ERASE reports it erased, as a line after a
+    // failed blank check still may.
+    r = result("DEVICE      022\r\nBLANK\r\nMOVE\r\nERASE\r\n");
     EXPECT_EQ(r["Blank"], 0);
     EXPECT_EQ(r["Move"], 1);
+    EXPECT_EQ(r["Erase"], 1);
     EXPECT_TRUE(Logged(run_->log(), "Device is Not Blank...."));
     EXPECT_EQ(r["CheckSum"], Checksum(programmed));
 }
