@@ -90,9 +90,4 @@ void EditorView::mousePressEvent(QMouseEvent* event) {
 
 void EditorView::mouseMoveEvent(QMouseEvent*) {}  // no selections: the caret is the editor's
 
-void EditorView::focusOutEvent(QFocusEvent* event) {
-    QPlainTextEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason) emit left();
-}
-
 }  // namespace wire

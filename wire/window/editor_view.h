@@ -20,13 +20,11 @@ public:
 
 signals:
     void cellChanged();
-    void left();  // the page lost the keyboard focus: the editor closes
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     image::Editor* editor_ = nullptr;

@@ -267,9 +267,9 @@ void WireWindow::connectHandlers() {
     });
     on(Edit, [this] { openEditor(); });
     connect(Edit_1, &EditorView::cellChanged, this, [this] { showEditInfo(); });
-    connect(Edit_1, &EditorView::left, this, [this] {
-        // The jump box belongs to the editor; anything else closes it.
-        if (QApplication::focusWidget() != Chg_Edit_Add) closeEditor();
+    // The editor closes when the focus leaves it (its page and its jump box).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (EditPanel->isVisible() && (now == nullptr || !EditPanel->isAncestorOf(now))) closeEditor();
     });
     connect(Chg_Edit_Add, &QLineEdit::returnPressed, this, [this] {
         if (!Chg_Edit_Add->text().isEmpty()) editor_.jumpTo(Chg_Edit_Add->text().toULongLong(nullptr, 16));

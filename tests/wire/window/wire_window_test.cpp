@@ -15,6 +15,7 @@
 #include "sim/onewire_hookup.h"
 #include "sim/programmer.h"
 #include "sim/virtual_clock.h"
+#include "wire/window/editor_view.h"
 
 namespace {
 
@@ -115,6 +116,34 @@ TEST(WireWindow, FillWithATypedByte) {
     EXPECT_FALSE(rig.window.FillBox->isVisible());
     EXPECT_EQ(rig.window.session().image.Buffer[0x3FFF], 0xA5);
     EXPECT_EQ(rig.window.Chk_Sum_But->text(), "CheckSum=5280");  // 0x80 x 0xA5
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WireWindow, TheEditorShowsTheStatusAndRomPlacesAndRecountsOnClose) {
+    WindowRig rig;
+    auto& buffer = rig.window.session().image.Buffer;
+    std::fill(buffer.begin(), buffer.end(), 0x00);
+    QTest::mouseClick(rig.window.Serial_Num, Qt::LeftButton);  // the ROM lands at 0x88..0x8F
+    QTest::mouseClick(rig.window.Edit, Qt::LeftButton);
+    ASSERT_TRUE(rig.window.EditPanel->isVisible());
+    const QStringList lines = rig.window.Edit_1->toPlainText().split('\n');
+    ASSERT_EQ(lines.size(), 16);
+    EXPECT_TRUE(lines[0].startsWith("000000")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[8].startsWith("000080")) << lines[8].toStdString();
+    EXPECT_TRUE(lines[8].contains("09 1C B8 01 00 00 00")) << lines[8].toStdString();  // family code, serial
+
+    QTest::keyClicks(rig.window.Edit_1, "41");
+    EXPECT_EQ(buffer[0], 0x41);
+    rig.window.Chg_Edit_Add->setFocus();  // the jump box keeps the editor open
+    QApplication::processEvents();
+    EXPECT_TRUE(rig.window.EditPanel->isVisible());
+    rig.window.Blank_Chk->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(rig.window.EditPanel->isVisible());
+    EXPECT_EQ(rig.window.Chk_Sum_But->text(), "CheckSum=0041");
 }
 
 }  // namespace
