@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
             std::fputs(platform::OptionsHelp("quarnwire").c_str(), stdout);
             return 0;
         }
+        if (std::strcmp(argv[i], "--list-devices") == 0) {
+            for (const auto& type : wire::DeviceTypes) std::printf("%.*s\n", static_cast<int>(type.name.size()), type.name.data());
+            return 0;
+        }
         if (std::strcmp(argv[i], "--sim-list") == 0) {
             for (const auto& name : app::SimulatedPartNames()) std::puts(name.c_str());
             return 0;
