@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (std::strcmp(argv[i], "--list-devices") == 0) {
-            for (const auto& type : wire::DeviceTypes) std::printf("%.*s\n", static_cast<int>(type.name.size()), type.name.data());
+            for (const auto& type : wire::DeviceTypes)
+                std::printf("%.*s\n", static_cast<int>(type.name.size()), type.name.data());
             return 0;
         }
         if (std::strcmp(argv[i], "--sim-list") == 0) {

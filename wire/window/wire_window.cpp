@@ -330,7 +330,11 @@ void WireWindow::closeEvent(QCloseEvent* event) {
 
 // --- WireView ---
 
-void WireWindow::processMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void WireWindow::processMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // A close asked for during a command holds the stop: the command's own reset cannot undo it.
+    if (closeWanted_) session_->image.QuitRequested = StopQuit;
+}
 
 void WireWindow::waitMs(unsigned ms) {
     QEventLoop loop;

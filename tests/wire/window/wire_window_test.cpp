@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "sim/onewire_hookup.h"
 #include "sim/programmer.h"
@@ -144,6 +145,24 @@ TEST(WireWindow, TheEditorShowsTheStatusAndRomPlacesAndRecountsOnClose) {
     QApplication::processEvents();
     EXPECT_FALSE(rig.window.EditPanel->isVisible());
     EXPECT_EQ(rig.window.Chk_Sum_But->text(), "CheckSum=0041");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WireWindow, ClosingDuringACommandStopsItAndThenReleasesThePort) {
+    WindowRig rig;
+    std::fill(rig.window.session().image.Buffer.begin(), rig.window.session().image.Buffer.end(), 0xFF);
+    QTimer::singleShot(0, &rig.window, [&] { rig.window.close(); });  // lands in the first transaction
+    QTest::mouseClick(rig.window.Verify_Eprom, Qt::LeftButton);
+    EXPECT_TRUE(rig.window.isVisible());  // the command finished first
+    EXPECT_EQ(rig.window.StaticText3->text(), "Device Verify to Buffer....");
+    EXPECT_LT(rig.slave->resets(), 10u);  // stopped after a location, not after 128
+    QApplication::processEvents();
+    EXPECT_FALSE(rig.window.isVisible());
+    EXPECT_TRUE(rig.window.session().link.PortClosed);
+    EXPECT_EQ(rig.programmer.circuit().latch(sim::L3), 0x00);  // the quarnwire release
 }
 
 }  // namespace
