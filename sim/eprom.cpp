@@ -45,7 +45,6 @@ void Eprom::update(const ChipPins& p, uint64_t nowNs) {
     if (!powered_) {  // power-on reset
         page_ = 0;
         pageWeHigh_ = true;
-        ceHigh_ = true;
         powered_ = true;
     }
     const Millivolts half = vcc / 2;
@@ -70,7 +69,6 @@ void Eprom::update(const ChipPins& p, uint64_t nowNs) {
     }
     a |= uint32_t(page_) << spec_.addressPins;
     if (!spec_.latchedAddress || ce) address_ = a;  // the 87C257 latch is transparent while ALE/CE is high
-    ceHigh_ = ce;
     dataIn_ = data;
 
     Mode m = Mode::Standby;

@@ -105,7 +105,6 @@ private:
     uint16_t dataIn_ = 0;
     uint8_t page_ = 0;
     bool pageWeHigh_ = true;
-    bool ceHigh_ = true;
     uint64_t since_ = 0;
     uint64_t eraseNs_ = 0;
 

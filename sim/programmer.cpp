@@ -39,7 +39,10 @@ uint8_t Programmer::in(uint16_t port) {
         case 1: return status();
         case 2: return controlReg_;
         case kEcrOffset: return ecr_;
-        default: return 0xFF;  // nothing answers: the open bus reads all ones
+        // Another address: the simulated PC's other parallel ports have nothing attached, so
+        // they read as an idle status register (inputs floating high, bit 7 inverted by the
+        // port): the loopback of a search reads FF there.
+        default: return 0x7F;
     }
 }
 

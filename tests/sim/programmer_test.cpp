@@ -35,9 +35,10 @@ TEST(Programmer, LoopbackReturnsBothTestBytesAtTheDefaultBase) {
 TEST(Programmer, NothingAnswersAtOtherPorts) {
     auto s = make({});
     PcSide elsewhere(s->port(), 0x278);
-    EXPECT_EQ(s->port().in(0x279), 0xFF);
-    // The open bus reads all ones, which the nibble arithmetic turns into 77.
-    EXPECT_EQ(elsewhere.loopback(0xA5), 0x77);
+    // An idle port: inputs floating high, bit 7 inverted, so the loopback reads FF.
+    EXPECT_EQ(s->port().in(0x279), 0x7F);
+    EXPECT_EQ(elsewhere.loopback(0xA5), 0xFF);
+    EXPECT_EQ(elsewhere.loopback(0x5A), 0xFF);
 }
 
 TEST(Programmer, AnswersAtAChosenBase) {
@@ -45,7 +46,7 @@ TEST(Programmer, AnswersAtAChosenBase) {
     c.base = 0x3BC;
     auto s = make(c);
     EXPECT_EQ(PcSide(s->port(), 0x3BC).loopback(0x5A), 0x5A);
-    EXPECT_EQ(PcSide(s->port(), 0x378).loopback(0x5A), 0x77);
+    EXPECT_EQ(PcSide(s->port(), 0x378).loopback(0x5A), 0xFF);
 }
 
 TEST(Programmer, PowerPackOffReadsFloatingInputs) {
