@@ -141,3 +141,35 @@ TEST(WireFaults, WriteProtectedPagesKeepTheirContents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WireFaults, ASpoiledRomIsReportedAndStillStored) {
+    SimRig rig("DS2502", sim::OneWireFaults{.noisyEvery = 1});
+    wire::SerialNumClick(rig.session);
+    EXPECT_EQ(rig.status(), "*** ERROR *** Invalid Serial #...");
+    EXPECT_EQ(rig.view.colour, wire::StatusColour::Red);
+    const auto& rom = rig.slave->rom();
+    EXPECT_FALSE(std::equal(rom.begin(), rom.end(), rig.image.Buffer.begin() + 0x88));
+}
+
+TEST(WireFaults, CompareAcceptsOnlyBitsThatCanStillBeCleared) {
+    struct Case {
+        uint8_t wanted, held;
+        bool reprogrammable;
+    };
+    for (const Case& c :
+         {Case{0x0F, 0x1F, true}, Case{0x1F, 0x0F, false}, Case{0x00, 0x00, true}, Case{0xFF, 0xFE, false}}) {
+        SimRig rig("DS2502");
+        std::fill(rig.image.Buffer.begin(), rig.image.Buffer.end(), 0xFF);
+        rig.image.Buffer[0x40] = c.wanted;
+        rig.slave->contents()[0x40] = c.held;
+        wire::CompareClick(rig.session);
+        EXPECT_EQ(rig.status(),
+                  c.reprogrammable ? "Device Can be Reprogrammed...." : "Device CAN NOT be Reprogrammed....")
+            << int(c.wanted) << " over " << int(c.held);
+        EXPECT_TRUE(rig.view.shared.log.empty());  // compare marks, it lists nothing
+    }
+}
+
+}  // namespace
