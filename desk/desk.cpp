@@ -47,7 +47,14 @@ Desk::Desk(platform::PortIo& port, platform::Clock& clock, platform::Priority& p
     connectControls();
 }
 
-Desk::~Desk() = default;
+Desk::~Desk() {
+    // The form goes first, while everything its signals could reach is still whole.
+    form_->Help_1->removeEventFilter(this);
+    form_->Vpp_But->removeEventFilter(this);
+    form_->onCloseRequest = nullptr;
+    form_->onFirstShow = nullptr;
+    form_.reset();
+}
 
 template <class Fn>
 void Desk::run(Fn&& handler) {
@@ -138,7 +145,7 @@ void Desk::connectControls() {
 }
 
 bool Desk::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == form_->Help_1 || watched == form_->Vpp_But) && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && (watched == form_->Help_1 || watched == form_->Vpp_But)) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
         if (text.size() == 1 && text.at(0).isLetter()) {
             const char key = static_cast<char>(text.at(0).toLatin1());
