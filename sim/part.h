@@ -70,7 +70,9 @@ public:
     virtual void update(const ChipPins& pins, uint64_t nowNs) = 0;
     // The data pins' outputs at nowNs.
     virtual DataDrive drive(uint64_t nowNs) = 0;
-    // True when drive() can change without an input change (busy timers, 1-Wire slots).
+    // True when drive() can change without an input change (busy timers, 1-Wire slots). Asked
+    // once, when the part goes into the socket: a model whose outputs ever follow time says so
+    // for its whole life.
     virtual bool followsTime() const { return false; }
 
     // The memory contents, as an image file holds them (x16 parts: low byte first).
