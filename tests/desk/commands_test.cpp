@@ -57,6 +57,29 @@ TEST_F(CommandTest, SelectingAPartSetsItsButtonsAndPanelHeight) {
     EXPECT_EQ(desk->form().Panel7->height(), 82);
 }
 
+TEST_F(CommandTest, AdapterPartsShowTheirNotes) {
+    auto& f = desk->form();
+    selectDevice(107);  // Am29F400 on the Fennel adapter
+    EXPECT_FALSE(f.Flash_x16->isHidden());
+    EXPECT_EQ(dialogs.informs.back(),
+              "You Must Remove Pin #1 Of This Device From The Adapter Before Using, SOIC Device Only....");
+    f.Hi_Lo->click();
+    EXPECT_EQ(desk->session().engine.ByteOrder, 1);
+    f.Lo_Hi->click();
+    EXPECT_EQ(desk->session().engine.ByteOrder, 0);
+
+    bool pictureBesideBox = false;
+    dialogs.onInform = [&] { pictureBesideBox = !f.TallowPicture->isHidden() && f.Panel6->isHidden(); };
+    selectDevice(76);  // 27C400 on the Tallow adapter: the picture beside an empty box
+    EXPECT_TRUE(pictureBesideBox);
+    EXPECT_TRUE(f.Flash_x16->isHidden());
+    EXPECT_EQ(dialogs.informs.back(), "");
+    EXPECT_EQ(dialogs.informPlaces.back(), QPoint(170, 260));
+    EXPECT_TRUE(f.TallowPicture->toPlainText().contains("Tallow - 48 PIN ADAPTER"));
+    EXPECT_TRUE(f.TallowPicture->isHidden());  // gone again once the box was closed
+    EXPECT_FALSE(f.Panel6->isHidden());
+}
+
 TEST_F(CommandTest, HeaderRowSelectsNoDevice) {
     selectDevice(22);
     desk->DeviceClick();

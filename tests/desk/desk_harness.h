@@ -7,6 +7,7 @@
 #include <QString>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@ public:
     void inform(QWidget*, const QString& text, std::optional<QPoint> at) override {
         informs.push_back(text.toStdString());
         informPlaces.push_back(at);
+        if (onInform) onInform();
     }
     bool confirm(QWidget*, const QString& text, std::optional<QPoint>) override {
         confirms.push_back(text.toStdString());
@@ -46,6 +48,7 @@ public:
     std::vector<std::optional<QPoint>> informPlaces;
     std::vector<std::string> confirms;
     std::deque<bool> answers;  // Yes when empty
+    std::function<void()> onInform;  // runs while a box is open
     QString openName, saveName;
     std::vector<desk::FileDialogRequest> openRequests, saveRequests;
 };
