@@ -67,7 +67,10 @@ WireWindow::WireWindow(platform::PortIo& port, platform::Clock& clock, platform:
     FormCreate(*session_);
 }
 
-WireWindow::~WireWindow() = default;
+WireWindow::~WireWindow() {
+    // The widget's own teardown moves the focus; by then this window's half is gone.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 void WireWindow::build() {
     auto* top = new QVBoxLayout(this);
