@@ -63,6 +63,10 @@ std::optional<std::string> parseOption(Config& config, std::string_view name, st
         if (!parseUnsigned(value, 16, 0xFFFF'FFFF'FFFFULL, n) || n == 0)
             return option + ": " + quoted + " is not a 48-bit serial number (hexadecimal, e.g. 1B81C)";
         config.serial = n;
+    } else if (name == "sim-timing") {
+        if (value == "datasheet") config.datasheetTiming = true;
+        else if (value == "model") config.datasheetTiming = false;
+        else return option + ": " + quoted + " is not a timing (model or datasheet)";
     } else if (name == "sim-program-us") {
         if (!parseUnsigned(value, 10, 10'000'000, n) || n == 0)
             return option + ": " + quoted + " is not a pulse time in µs (1 to 10000000)";

@@ -11,10 +11,13 @@ constexpr Millivolts kIdentifyLevel = 11500;  // A9 at VID/VH
 constexpr Millivolts kEraseMax = 13500;
 }  // namespace
 
-Eprom::Eprom(std::string name, const EpromSpec& spec, uint32_t programUsOverride)
+Eprom::Eprom(std::string name, const EpromSpec& spec, uint32_t programUsOverride, bool datasheetTiming)
     : name_(std::move(name)),
       spec_(spec),
-      programNs_(uint64_t(programUsOverride ? programUsOverride : spec.programUs) * 1000),
+      programNs_(uint64_t(programUsOverride ? programUsOverride
+                          : datasheetTiming ? spec.datasheetUs
+                                            : spec.programUs) *
+                 1000),
       bytesPerWord_(spec.pinout->dataBits / 8),
       bytes_(size_t(bytesPerWord_) << (spec.addressPins + spec.pageBits), spec.blank) {}
 

@@ -51,7 +51,8 @@ struct EpromSpec {
     int addressPins;      // address pins decoded (word address for x16 parts)
     int pageBits;         // paged parts: bits of the page register (2 = 4 pages, 3 = 8 pages)
     VppWindow vpp;        // the programming level the part accepts
-    uint32_t programUs;   // cumulative pulse time a bit needs
+    uint32_t programUs;   // cumulative pulse time a bit needs (the model's default)
+    uint32_t datasheetUs; // the same as the datasheet specifies it
     uint8_t blank;        // 0xFF, or 0x00 for the Cypress parts
     bool windowed;        // UV erasable
     bool latchedAddress;  // 87C257: the address latch closes when ALE/CE (the ce pin) falls
@@ -64,7 +65,9 @@ struct EpromSpec {
 
 class Eprom : public Part {
 public:
-    Eprom(std::string name, const EpromSpec& spec, uint32_t programUsOverride = 0);
+    // programUsOverride: pulse time for every cell (0: the spec's); datasheetTiming: use the
+    // datasheet's time instead of the model's default.
+    Eprom(std::string name, const EpromSpec& spec, uint32_t programUsOverride = 0, bool datasheetTiming = false);
 
     const std::string& name() const override { return name_; }
     int pinCount() const override { return spec_.pinout->pins; }

@@ -1,6 +1,6 @@
 // The EPROM-class part models: pin-outs, programming levels, pulse times and signatures.
 // Pulse times are the model's defaults, short enough for the pulse widths the programmer's
-// algorithms give (see sim/README.md); datasheet values can be set with PartOptions::programUs.
+// algorithms give (see sim/README.md); PartOptions chooses the datasheet's instead, or one time.
 
 #include "sim/eprom.h"
 #include "sim/parts.h"
@@ -59,9 +59,20 @@ constexpr uint32_t kNmos21Us = 1000;
 constexpr uint32_t kCmosUs = 100;
 constexpr uint32_t kSfUs = 10;  // single-read pulses on the 27SF/27E families
 
+// What the datasheets ask for, by the model's class: 50 ms for the fixed-pulse NMOS parts
+// (25 V, and the 21 V 2732A/2532A), 1 ms for the 21 V 2764/27128, 100 µs Quick-Pulse CMOS,
+// 50 µs for the ST margin-mode parts, about 20 µs for the 27SF/27E (unconfirmed).
+constexpr uint32_t datasheetUs(uint32_t modelUs) {
+    switch (modelUs) {
+        case kNmos25Us: return 50'000;
+        case kSfUs: return 20;
+        default: return modelUs;
+    }
+}
+
 constexpr EpromSpec uv(EpromStyle style, const EpromPinout& pinout, int addressPins, VppWindow vpp, uint32_t us,
                        uint8_t mfg = 0, uint8_t dev = 0) {
-    return EpromSpec{style, &pinout, addressPins, 0, vpp, us, 0xFF, true, false, mfg, dev, 0, 0};
+    return EpromSpec{style, &pinout, addressPins, 0, vpp, us, datasheetUs(us), 0xFF, true, false, mfg, dev, 0, 0};
 }
 constexpr EpromSpec cypress(EpromSpec s) {
     s.blank = 0x00;
@@ -202,7 +213,7 @@ std::vector<PartModel> epromModels() {
         const std::string name = e.name;
         const EpromSpec spec = e.spec;
         models.push_back({name, e.aliases, e.mount, [name, spec](const PartOptions& options) -> std::unique_ptr<Part> {
-                              return std::make_unique<Eprom>(name, spec, options.programUs);
+                              return std::make_unique<Eprom>(name, spec, options.programUs, options.datasheetTiming);
                           }});
     }
     return models;

@@ -96,7 +96,7 @@ TEST(Options, RejectBadValuesWithAReason) {
         {"--sim-part", "27C999"},       {"--sim-base", "xyz"},          {"--sim-base", "FFFF"},
         {"--sim-revision", "III"},      {"--sim-fault", "melted"},      {"--sim-fault", "stuck=10"},
         {"--sim-fault", "stuck=10:100"}, {"--sim-fault", "dead=zz"},    {"--sim-fault", "weak=10:1"},
-        {"--sim-start", "60"},          {"--sim-program-us", "0"},      {"--sim-colour", "red"},
+        {"--sim-start", "60"},          {"--sim-program-us", "0"}, {"--sim-timing", "strict"},      {"--sim-colour", "red"},
     };
     for (auto [name, value] : bad) {
         sim::Config c;

@@ -20,11 +20,28 @@ struct Write {
     uint8_t value;
 };
 
+// 2716, VppCode 1: S1 pulses CE/PGM high with VPP on pin 21 and /OE high.
+const std::vector<Write> k2716Pulse = {
+    {L3, 0xB0},  {L2, 0x0F}, {L9, 0xFF}, {L9, 0xFF}, {L11, 0x08}, {L1, 0x52},     {L2, 0x07},
+    {L3, 0xB0},  {L11, 0x09}, {L1, 0x52}, {L3, 0xB0}, {L9, 0x23},  {L10, 0x5A},    {L1, 0x52},
+    {L2, 0x07},  {L1, 0xD2}, {kPulse, 0}, {L1, 0x52}, {L2, 0x0F},  {L1, 0x42}};
+
 struct StrobeCase {
     const char* part;
     int pulseReads;
     std::vector<Write> sequence;  // ApplyVpp, SetProgramMode, LoadAddress 0x123, Latch10, strobe
 };
+
+void run(PcSide& pc, const std::vector<Write>& sequence, int pulseReads) {
+    pc.safeState();
+    for (const Write& w : sequence) {
+        if (w.code == kPulse) {
+            pc.wait(pulseReads);
+        } else {
+            pc.writeLatch(w.code, w.value);
+        }
+    }
+}
 
 class StrobeStyles : public ::testing::TestWithParam<StrobeCase> {};
 
@@ -36,14 +53,7 @@ TEST_P(StrobeStyles, OnePulseProgramsAndTheFinishReadsItBack) {
     auto s = sim::makeSimulator(config, &error);
     ASSERT_TRUE(s) << error;
     PcSide pc(s->port());
-    pc.safeState();
-    for (const Write& w : c.sequence) {
-        if (w.code == kPulse) {
-            pc.wait(c.pulseReads);
-        } else {
-            pc.writeLatch(w.code, w.value);
-        }
-    }
+    run(pc, c.sequence, c.pulseReads);
     EXPECT_EQ(pc.readStatusByte(), 0x5A);
     EXPECT_EQ(s->contents()[0x123], 0x5A);
     EXPECT_EQ(s->contents()[0x122], s->part()->blankValue());
@@ -52,11 +62,7 @@ TEST_P(StrobeStyles, OnePulseProgramsAndTheFinishReadsItBack) {
 INSTANTIATE_TEST_SUITE_P(
     Styles, StrobeStyles,
     ::testing::Values(
-        // 2716, VppCode 1: S1 pulses CE/PGM high with VPP on pin 21 and /OE high.
-        StrobeCase{"2716", 640,
-                   {{L3, 0xB0}, {L2, 0x0F}, {L9, 0xFF}, {L9, 0xFF}, {L11, 0x08}, {L1, 0x52}, {L2, 0x07}, {L3, 0xB0},
-                    {L11, 0x09}, {L1, 0x52}, {L3, 0xB0}, {L9, 0x23}, {L10, 0x5A},
-                    {L1, 0x52}, {L2, 0x07}, {L1, 0xD2}, {kPulse, 0}, {L1, 0x52}, {L2, 0x0F}, {L1, 0x42}}},
+        StrobeCase{"2716", 640, k2716Pulse},
         // 2732, VppCode 1: S2 puts VPP on /OE-VPP, then pulses /CE low.
         StrobeCase{"2732", 640,
                    {{L3, 0xB0}, {L2, 0x0F}, {L9, 0xFF}, {L9, 0xFF}, {L11, 0x00}, {L1, 0xF2}, {L2, 0x07}, {L3, 0xB0},
@@ -84,6 +90,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {{L3, 0xB0}, {L2, 0xBF}, {L9, 0xFF}, {L11, 0x20}, {L1, 0x6F}, {L2, 0xB2}, {L3, 0xB0},
                     {L11, 0x21}, {L1, 0x6F}, {L9, 0x23}, {L10, 0x5A},
                     {L1, 0x6F}, {L2, 0xB2}, {L1, 0x6B}, {kPulse, 0}, {L1, 0x6F}, {L2, 0xBA}, {L1, 0x6E}}}));
+
+// With the datasheets' timing a 2716 cell needs 50 ms in all: a 4-unit pulse leaves it blank.
+TEST(DatasheetTiming, NmosCellNeedsItsFiftyMilliseconds) {
+    sim::Config config;
+    config.part = "2716";
+    ASSERT_EQ(sim::parseOption(config, "sim-timing", "datasheet"), std::nullopt);
+    std::string error;
+    auto s = sim::makeSimulator(config, &error);
+    ASSERT_TRUE(s) << error;
+    PcSide pc(s->port());
+    run(pc, k2716Pulse, 640);
+    EXPECT_EQ(s->contents()[0x123], 0xFF);
+    run(pc, k2716Pulse, 50'000);
+    EXPECT_EQ(s->contents()[0x123], 0x5A);
+}
 
 // The programmer's driver reaches the chip through 470 Ω: an enabled chip output wins, which is
 // what lets the verify read of a strobe that leaves the driver on see the chip.
