@@ -88,7 +88,11 @@ void WireWindow::build() {
     top->addLayout(head);
 
     auto* middle = new QHBoxLayout;
-    auto* commands = new QGridLayout;
+    // The command buttons keep their column; the memo and the wiring instructions share the
+    // rest, which stays reserved while both are hidden.
+    auto* commandColumn = new QWidget(this);
+    commandColumn->setFixedWidth(340);
+    auto* commands = new QGridLayout(commandColumn);
     Program_Eprom = button("&Program Device", "Programs the Device from the Buffer...", this);
     Verify_Eprom = button("&Verify Device", "Verifies Device Data to the Buffer...", this);
     Move_Eprom = button("&Move Device", "Moves Device Data to the Buffer...", this);
@@ -109,16 +113,17 @@ void WireWindow::build() {
     row = 0;
     for (auto* b : {Device, Edit, Fill, Chk_Sum_But, Load_But, Save_But, File_But})
         commands->addWidget(b, row++, 1);
-    middle->addLayout(commands);
+    commands->setRowStretch(row, 1);
+    middle->addWidget(commandColumn, 0, Qt::AlignTop);
 
     auto* overlays = new QVBoxLayout;
     Device_Type = new QListWidget(this);
     for (const auto& type : DeviceTypes) Device_Type->addItem(q(type.name));
-    Device_Type->setMaximumHeight(80);
+    Device_Type->setFixedSize(120, 80);
     FillBox = new QListWidget(this);
     for (const char* item : {"Fill Buffer With 00", "Fill Buffer With FF", "Fill Buffer With XX", "Cancel"})
         FillBox->addItem(item);
-    FillBox->setMaximumHeight(90);
+    FillBox->setFixedSize(170, 90);
     Fill_Edit = new QLineEdit(this);
     hexEntry(Fill_Edit, 2);
     Fill_Edit->setMaximumWidth(40);
@@ -127,15 +132,20 @@ void WireWindow::build() {
     overlays->addWidget(Fill_Edit);
     overlays->addStretch(1);
     middle->addLayout(overlays);
+    auto* right = new QWidget(this);
+    right->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* rightLayout = new QHBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    middle->addWidget(right, 1);
 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new QPlainTextEdit(right);
     Memo1->setReadOnly(true);
     Memo1->setFont(fixed);
     Memo1->setMinimumWidth(260);
-    middle->addWidget(Memo1, 1);
+    rightLayout->addWidget(Memo1, 1);
 
-    Pin_Out = new QPlainTextEdit(this);
+    Pin_Out = new QPlainTextEdit(right);
     Pin_Out->setReadOnly(true);
     Pin_Out->setFont(fixed);
     Pin_Out->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -144,7 +154,7 @@ void WireWindow::build() {
     Pin_Out->setPlainText(wiring.join('\n'));
     Pin_Out->setMinimumSize(QFontMetrics(fixed).horizontalAdvance(QString(70, 'M')),
                             QFontMetrics(fixed).lineSpacing() * 33);
-    middle->addWidget(Pin_Out, 2);
+    rightLayout->addWidget(Pin_Out, 2);
     top->addLayout(middle, 1);
 
     EditPanel = new QWidget(this);
