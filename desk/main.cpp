@@ -1,6 +1,7 @@
 // quarndesk: the main window of the Quarnel programmer suite.
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStyleFactory>
 #include <cstdio>
@@ -78,7 +79,9 @@ int main(int argc, char** argv) {
     std::string error;
     auto backend = app::Backend::Open(options, error);
     if (!backend) {
+        // Started from a desktop menu there is no terminal to read stderr: say it in a box too.
         std::fprintf(stderr, "quarndesk: %s\n", error.c_str());
+        QMessageBox::critical(nullptr, QStringLiteral("quarndesk"), QString::fromStdString(error));
         return 2;
     }
 

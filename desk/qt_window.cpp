@@ -139,7 +139,8 @@ void QtWindow::setWindowEnabled(bool enabled) {
     form_.setEnabled(enabled);
 }
 
-void QtWindow::setTitle(std::string_view title) { form_.setWindowTitle(FromView(title)); }
+// The revision's title, with the program's name for the desktop's task list.
+void QtWindow::setTitle(std::string_view title) { form_.setWindowTitle(FromView(title) + QStringLiteral(" - quarndesk")); }
 
 void QtWindow::commandStarted() {
     for (auto* button : form_.commandButtons()) button->setEnabled(false);
