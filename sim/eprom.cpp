@@ -11,15 +11,15 @@ constexpr Millivolts kIdentifyLevel = 11500;  // A9 at VID/VH
 constexpr Millivolts kEraseMax = 13500;
 }  // namespace
 
-Eprom::Eprom(std::string name, const EpromSpec& spec, uint32_t programUsOverride, bool datasheetTiming)
+Eprom::Eprom(std::string name, const EpromTraits& traits, uint32_t programUsOverride, bool datasheetTiming)
     : name_(std::move(name)),
-      spec_(spec),
+      traits_(traits),
       programNs_(uint64_t(programUsOverride ? programUsOverride
-                          : datasheetTiming ? spec.datasheetUs
-                                            : spec.programUs) *
+                          : datasheetTiming ? traits.datasheetUs
+                                            : traits.programUs) *
                  1000),
-      bytesPerWord_(spec.pinout->dataBits / 8),
-      bytes_(size_t(bytesPerWord_) << (spec.addressPins + spec.pageBits), spec.blank) {}
+      bytesPerWord_(traits.pinout->dataBits / 8),
+      bytes_(size_t(bytesPerWord_) << (traits.addressPins + traits.pageBits), traits.blank) {}
 
 uint16_t Eprom::word(uint32_t address) const {
     const size_t at = size_t(address) * bytesPerWord_;
@@ -30,7 +30,7 @@ uint16_t Eprom::word(uint32_t address) const {
             const auto it = stuck_.find(uint32_t(at + b));
             if (it == stuck_.end()) continue;
             const uint16_t mask = uint16_t(it->second << (8 * b));
-            v = spec_.blank ? uint16_t(v & ~mask) : uint16_t(v | mask);
+            v = traits_.blank ? uint16_t(v & ~mask) : uint16_t(v | mask);
         }
     }
     return v;
@@ -38,7 +38,7 @@ uint16_t Eprom::word(uint32_t address) const {
 
 void Eprom::update(const ChipPins& p, uint64_t nowNs) {
     integrate(nowNs);
-    const EpromPinout& po = *spec_.pinout;
+    const EpromPinout& po = *traits_.pinout;
     const Millivolts vcc = p.mv[po.vcc];
     if (vcc < kMinSupply || p.mv[po.gnd] > 500) {
         powered_ = false;
@@ -53,13 +53,13 @@ void Eprom::update(const ChipPins& p, uint64_t nowNs) {
     const Millivolts half = vcc / 2;
     const auto high = [&](uint8_t pin) { return p.mv[pin] > half; };
     const auto elevated = [&](uint8_t pin) { return p.mv[pin] > vcc + 1500; };
-    const auto atVpp = [&](uint8_t pin) { return p.mv[pin] >= spec_.vpp.min && p.mv[pin] <= spec_.vpp.max; };
+    const auto atVpp = [&](uint8_t pin) { return p.mv[pin] >= traits_.vpp.min && p.mv[pin] <= traits_.vpp.max; };
 
     uint16_t data = 0;
     for (int i = 0; i < po.dataBits; ++i)
         if (high(po.data[i])) data = uint16_t(data | 1u << i);
     uint32_t a = 0;
-    for (int i = 0; i < spec_.addressPins; ++i)
+    for (int i = 0; i < traits_.addressPins; ++i)
         if (high(po.address[i])) a |= 1u << i;
 
     const bool ce = high(po.ce);
@@ -67,17 +67,17 @@ void Eprom::update(const ChipPins& p, uint64_t nowNs) {
         // The page register takes the low data bits on the rising edge of its strobe while the
         // chip is selected and no programming voltage is on.
         const bool we = high(po.pageWe);
-        if (we && !pageWeHigh_ && !ce && !elevated(po.vpp)) page_ = uint8_t(data & ((1u << spec_.pageBits) - 1));
+        if (we && !pageWeHigh_ && !ce && !elevated(po.vpp)) page_ = uint8_t(data & ((1u << traits_.pageBits) - 1));
         pageWeHigh_ = we;
     }
-    a |= uint32_t(page_) << spec_.addressPins;
-    if (!spec_.latchedAddress || ce) address_ = a;  // the 87C257 latch is transparent while ALE/CE is high
+    a |= uint32_t(page_) << traits_.addressPins;
+    if (!traits_.latchedAddress || ce) address_ = a;  // the 87C257 latch is transparent while ALE/CE is high
     dataIn_ = data;
 
     Mode m = Mode::Standby;
     const bool canProgram = vcc >= kProgramSupply;
     const bool oe = po.oe ? high(po.oe) : false;
-    switch (spec_.style) {
+    switch (traits_.style) {
         case EpromStyle::CePgmHigh:
             if (ce && oe && atVpp(po.vpp)) m = Mode::Program;
             else if (!ce && !oe) m = Mode::Output;
@@ -109,21 +109,21 @@ void Eprom::update(const ChipPins& p, uint64_t nowNs) {
             break;
     }
     if (m == Mode::Program && !canProgram) m = Mode::Standby;
-    if (spec_.eraseMinMv && canProgram) {
+    if (traits_.eraseMinMv && canProgram) {
         const Millivolts vpp = p.mv[po.vpp];
         const bool pgmLow = !po.pgm || !high(po.pgm);
-        if (vpp >= spec_.eraseMinMv && vpp <= kEraseMax && p.mv[po.a9] >= spec_.eraseMinMv && !ce && pgmLow &&
+        if (vpp >= traits_.eraseMinMv && vpp <= kEraseMax && p.mv[po.a9] >= traits_.eraseMinMv && !ce && pgmLow &&
             (po.oe == po.vpp || oe))
             m = Mode::Erase;
     }
-    if (m == Mode::Output && spec_.mfg && p.mv[po.a9] >= kIdentifyLevel) m = Mode::Identify;
+    if (m == Mode::Output && traits_.mfg && p.mv[po.a9] >= kIdentifyLevel) m = Mode::Identify;
     mode_ = m;
 }
 
 DataDrive Eprom::drive(uint64_t) {
-    const uint16_t all = uint16_t((1u << spec_.pinout->dataBits) - 1);
+    const uint16_t all = uint16_t((1u << traits_.pinout->dataBits) - 1);
     if (mode_ == Mode::Output) return {all, word(address_)};
-    if (mode_ == Mode::Identify) return {all, uint16_t((address_ & 1) ? spec_.dev : spec_.mfg)};
+    if (mode_ == Mode::Identify) return {all, uint16_t((address_ & 1) ? traits_.dev : traits_.mfg)};
     return {};
 }
 
@@ -135,7 +135,7 @@ void Eprom::integrate(uint64_t nowNs) {
         programFor(address_, dataIn_, ns);
     } else if (mode_ == Mode::Erase) {
         eraseNs_ += ns;
-        if (eraseNs_ >= uint64_t(spec_.eraseMs) * 1'000'000) {
+        if (eraseNs_ >= uint64_t(traits_.eraseMs) * 1'000'000) {
             eraseAll();
             eraseNs_ = 0;
         }
@@ -143,16 +143,16 @@ void Eprom::integrate(uint64_t nowNs) {
 }
 
 void Eprom::programFor(uint32_t address, uint16_t data, uint64_t ns) {
-    const uint16_t all = uint16_t((1u << spec_.pinout->dataBits) - 1);
+    const uint16_t all = uint16_t((1u << traits_.pinout->dataBits) - 1);
     const size_t at = size_t(address) * bytesPerWord_;
     uint16_t cell = bytes_[at];
     if (bytesPerWord_ == 2) cell = uint16_t(cell | bytes_[at + 1] << 8);
     // Programming only moves bits away from the blank value.
-    const uint16_t wanted = uint16_t((spec_.blank ? (cell & ~data) : (~cell & data)) & all);
+    const uint16_t wanted = uint16_t((traits_.blank ? (cell & ~data) : (~cell & data)) & all);
     if (!wanted) return;
     auto& given = progress_[address];
     bool pending = false;
-    for (int bit = 0; bit < spec_.pinout->dataBits; ++bit) {
+    for (int bit = 0; bit < traits_.pinout->dataBits; ++bit) {
         if (!((wanted >> bit) & 1)) continue;
         const uint32_t byteAddress = uint32_t(at + bit / 8);
         if (dead_.count(byteAddress)) continue;
@@ -173,12 +173,12 @@ void Eprom::programFor(uint32_t address, uint16_t data, uint64_t ns) {
 }
 
 void Eprom::eraseAll() {
-    std::fill(bytes_.begin(), bytes_.end(), spec_.blank);
+    std::fill(bytes_.begin(), bytes_.end(), traits_.blank);
     progress_.clear();
 }
 
 bool Eprom::uvErase() {
-    if (!spec_.windowed) return false;
+    if (!traits_.windowed) return false;
     eraseAll();
     return true;
 }

@@ -45,14 +45,14 @@ struct VppWindow {
     Millivolts min, max;
 };
 
-struct EpromSpec {
+struct EpromTraits {
     EpromStyle style;
     const EpromPinout* pinout;
     int addressPins;      // address pins decoded (word address for x16 parts)
     int pageBits;         // paged parts: bits of the page register (2 = 4 pages, 3 = 8 pages)
     VppWindow vpp;        // the programming level the part accepts
     uint32_t programUs;   // cumulative pulse time a bit needs (the model's default)
-    uint32_t datasheetUs; // the same as the datasheet specifies it
+    uint32_t datasheetUs; // the same as the datasheet gives it
     uint8_t blank;        // 0xFF, or 0x00 for the Cypress parts
     bool windowed;        // UV erasable
     bool latchedAddress;  // 87C257: the address latch closes when ALE/CE (the ce pin) falls
@@ -65,27 +65,27 @@ struct EpromSpec {
 
 class Eprom : public Part {
 public:
-    // programUsOverride: pulse time for every cell (0: the spec's); datasheetTiming: use the
+    // programUsOverride: pulse time for every cell (0: the traits'); datasheetTiming: use the
     // datasheet's time instead of the model's default.
-    Eprom(std::string name, const EpromSpec& spec, uint32_t programUsOverride = 0, bool datasheetTiming = false);
+    Eprom(std::string name, const EpromTraits& traits, uint32_t programUsOverride = 0, bool datasheetTiming = false);
 
     const std::string& name() const override { return name_; }
-    int pinCount() const override { return spec_.pinout->pins; }
+    int pinCount() const override { return traits_.pinout->pins; }
     std::span<const uint8_t> dataPins() const override {
-        return {spec_.pinout->data.data(), size_t(spec_.pinout->dataBits)};
+        return {traits_.pinout->data.data(), size_t(traits_.pinout->dataBits)};
     }
-    uint8_t vccPin() const override { return spec_.pinout->vcc; }
-    uint8_t gndPin() const override { return spec_.pinout->gnd; }
+    uint8_t vccPin() const override { return traits_.pinout->vcc; }
+    uint8_t gndPin() const override { return traits_.pinout->gnd; }
 
     void update(const ChipPins& pins, uint64_t nowNs) override;
     DataDrive drive(uint64_t nowNs) override;
 
     std::span<uint8_t> contents() override { return bytes_; }
-    uint8_t blankValue() const override { return spec_.blank; }
+    uint8_t blankValue() const override { return traits_.blank; }
     bool uvErase() override;
     void setFaults(const CellFaults& faults) override;
 
-    const EpromSpec& spec() const { return spec_; }
+    const EpromTraits& traits() const { return traits_; }
 
 private:
     enum class Mode : uint8_t { Off, Standby, Output, Identify, Program, Erase };
@@ -96,7 +96,7 @@ private:
     void eraseAll();
 
     std::string name_;
-    const EpromSpec spec_;
+    const EpromTraits traits_;
     uint64_t programNs_;
     int bytesPerWord_;
     std::vector<uint8_t> bytes_;

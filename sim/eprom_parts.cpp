@@ -52,7 +52,7 @@ constexpr VppWindow kVpp12{11400, 12600};   // 27SF: 12 V +-5 %
 constexpr VppWindow kVpp27E{11400, 13250};
 constexpr VppWindow kVpp322{11750, 13000};
 
-// Default cumulative pulse times (µs). NMOS parts are specified at 50 ms (25 V) and 1 ms (21 V),
+// Default cumulative pulse times (µs). NMOS parts are rated at 50 ms (25 V) and 1 ms (21 V),
 // CMOS at 100 µs; the defaults are set so that the programmer's pulse series reaches them.
 constexpr uint32_t kNmos25Us = 500;
 constexpr uint32_t kNmos21Us = 1000;
@@ -70,24 +70,24 @@ constexpr uint32_t datasheetUs(uint32_t modelUs) {
     }
 }
 
-constexpr EpromSpec uv(EpromStyle style, const EpromPinout& pinout, int addressPins, VppWindow vpp, uint32_t us,
+constexpr EpromTraits uv(EpromStyle style, const EpromPinout& pinout, int addressPins, VppWindow vpp, uint32_t us,
                        uint8_t mfg = 0, uint8_t dev = 0) {
-    return EpromSpec{style, &pinout, addressPins, 0, vpp, us, datasheetUs(us), 0xFF, true, false, mfg, dev, 0, 0};
+    return EpromTraits{style, &pinout, addressPins, 0, vpp, us, datasheetUs(us), 0xFF, true, false, mfg, dev, 0, 0};
 }
-constexpr EpromSpec cypress(EpromSpec s) {
+constexpr EpromTraits cypress(EpromTraits s) {
     s.blank = 0x00;
     return s;
 }
-constexpr EpromSpec paged(EpromSpec s, int pageBits) {
+constexpr EpromTraits paged(EpromTraits s, int pageBits) {
     s.pageBits = pageBits;
     return s;
 }
-constexpr EpromSpec latched(EpromSpec s) {
+constexpr EpromTraits latched(EpromTraits s) {
     s.latchedAddress = true;
     return s;
 }
 // Electrically erasable: no window; erased by VPP on the programming pin and on A9.
-constexpr EpromSpec hvErase(EpromSpec s, Millivolts minimum) {
+constexpr EpromTraits hvErase(EpromTraits s, Millivolts minimum) {
     s.windowed = false;
     s.eraseMinMv = minimum;
     s.eraseMs = 100;
@@ -98,7 +98,7 @@ struct Entry {
     const char* name;
     std::vector<std::string> aliases;
     Mount mount;
-    EpromSpec spec;
+    EpromTraits traits;
 };
 
 }  // namespace
@@ -211,9 +211,9 @@ std::vector<PartModel> epromModels() {
     models.reserve(entries.size());
     for (const Entry& e : entries) {
         const std::string name = e.name;
-        const EpromSpec spec = e.spec;
-        models.push_back({name, e.aliases, e.mount, [name, spec](const PartOptions& options) -> std::unique_ptr<Part> {
-                              return std::make_unique<Eprom>(name, spec, options.programUs, options.datasheetTiming);
+        const EpromTraits traits = e.traits;
+        models.push_back({name, e.aliases, e.mount, [name, traits](const PartOptions& options) -> std::unique_ptr<Part> {
+                              return std::make_unique<Eprom>(name, traits, options.programUs, options.datasheetTiming);
                           }});
     }
     return models;

@@ -39,9 +39,9 @@ constexpr Trace kOneWireTraces[] = {{1, kGroundLine}, {2, 24}};
 
 }  // namespace
 
-const AdapterSpec kBriskAdapter{"Brisk", 40, kBriskTraces, LaneScheme::Buffered245};
-const AdapterSpec kTallowAdapter{"Tallow", 42, kTallowTraces, LaneScheme::Buffered245};
-const AdapterSpec kFennelAdapter{"Fennel", 46, kFennelTraces, LaneScheme::None};
+const AdapterBoard kBriskAdapter{"Brisk", 40, kBriskTraces, LaneScheme::Buffered245};
+const AdapterBoard kTallowAdapter{"Tallow", 42, kTallowTraces, LaneScheme::Buffered245};
+const AdapterBoard kFennelAdapter{"Fennel", 46, kFennelTraces, LaneScheme::None};
 const std::span<const Trace> kOneWireHookup{kOneWireTraces};
 
 int bareSocketLine(int pinCount, int pin, bool reversed) {
@@ -92,21 +92,21 @@ BusDrive BareSocket::drive(uint64_t nowNs) {
     return bus;
 }
 
-AdapterFixture::AdapterFixture(const AdapterSpec& spec, std::unique_ptr<Part> part)
-    : spec_(spec), part_(std::move(part)) {
+AdapterFixture::AdapterFixture(const AdapterBoard& board, std::unique_ptr<Part> part)
+    : board_(board), part_(std::move(part)) {
     busBitOfData_.fill(-1);
-    if (spec_.lanes == LaneScheme::None) {
+    if (board_.lanes == LaneScheme::None) {
         const auto data = part_->dataPins();
         for (size_t i = 0; i < data.size() && i < busBitOfData_.size(); ++i)
-            for (const Trace& t : spec_.traces)
+            for (const Trace& t : board_.traces)
                 if (t.chipPin == data[i]) busBitOfData_[i] = int8_t(dataBitOfLine(t.line));
     }
 }
 
 void AdapterFixture::update(const SocketLines& lines, uint64_t nowNs) {
     pins_.mv.fill(0);
-    for (const Trace& t : spec_.traces) pins_.mv[t.chipPin] = lines.mv[t.line];
-    if (spec_.lanes == LaneScheme::Buffered245) {
+    for (const Trace& t : board_.traces) pins_.mv[t.chipPin] = lines.mv[t.line];
+    if (board_.lanes == LaneScheme::Buffered245) {
         const Millivolts vcc = lines.mv[32];  // the board runs from the socket's s32 supply
         buffersPowered_ = vcc > 2000;
         highLane_ = lines.mv[12] * 2 > vcc;
@@ -127,7 +127,7 @@ void AdapterFixture::update(const SocketLines& lines, uint64_t nowNs) {
 BusDrive AdapterFixture::drive(uint64_t nowNs) {
     BusDrive bus;
     const DataDrive d = part_->drive(nowNs);
-    if (spec_.lanes == LaneScheme::Buffered245) {
+    if (board_.lanes == LaneScheme::Buffered245) {
         if (!buffersPowered_ || !chipToSocket_) return bus;
         // Undriven chip data pins sit at their pull-ups.
         const uint16_t word = uint16_t((d.value & d.mask) | ~d.mask);

@@ -22,16 +22,16 @@ enum class LaneScheme : uint8_t {
     Buffered245,  // two 74245s: lane select s12 (0 = D0-7, 1 = D8-15), direction s24 (low = chip to socket)
 };
 
-struct AdapterSpec {
+struct AdapterBoard {
     const char* name;
     int chipPins;
     std::span<const Trace> traces;
     LaneScheme lanes;
 };
 
-extern const AdapterSpec kBriskAdapter;   // 40-pin x16 EPROMs
-extern const AdapterSpec kTallowAdapter;  // 42-pin x16 EPROMs (48-pin ZIF on the board)
-extern const AdapterSpec kFennelAdapter;  // 44-pin x16 flash, run in byte mode
+extern const AdapterBoard kBriskAdapter;   // 40-pin x16 EPROMs
+extern const AdapterBoard kTallowAdapter;  // 42-pin x16 EPROMs (48-pin ZIF on the board)
+extern const AdapterBoard kFennelAdapter;  // 44-pin x16 flash, run in byte mode
 // The 1-Wire DS250x hook-up: data on s24 (10 kΩ from s24 to s18 for the read-back), ground s16.
 extern const std::span<const Trace> kOneWireHookup;
 
@@ -60,7 +60,7 @@ private:
 
 class AdapterFixture : public Fixture {
 public:
-    AdapterFixture(const AdapterSpec& spec, std::unique_ptr<Part> part);
+    AdapterFixture(const AdapterBoard& board, std::unique_ptr<Part> part);
 
     void update(const SocketLines& lines, uint64_t nowNs) override;
     BusDrive drive(uint64_t nowNs) override;
@@ -68,7 +68,7 @@ public:
     Part* part() override { return part_.get(); }
 
 private:
-    const AdapterSpec& spec_;
+    const AdapterBoard& board_;
     std::unique_ptr<Part> part_;
     std::array<int8_t, 16> busBitOfData_{};
     ChipPins pins_;

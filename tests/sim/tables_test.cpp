@@ -37,7 +37,7 @@ TEST(Tables, EveryLatchBitDrivesOneThingAndNoLineHasTwoLogicDrivers) {
 }
 
 TEST(Tables, AdapterTracesReachRealLinesAndEachChipPinOnce) {
-    for (const sim::AdapterSpec* a : {&sim::kBriskAdapter, &sim::kTallowAdapter, &sim::kFennelAdapter}) {
+    for (const sim::AdapterBoard* a : {&sim::kBriskAdapter, &sim::kTallowAdapter, &sim::kFennelAdapter}) {
         std::set<int> pins;
         for (const sim::Trace& t : a->traces) {
             EXPECT_TRUE(t.chipPin >= 1 && t.chipPin <= a->chipPins && t.chipPin <= sim::kMaxChipPins) << a->name;
@@ -74,12 +74,12 @@ TEST(Tables, EveryPartModelIsWellFormed) {
         // A parasite-powered part (1-Wire) draws its supply from its data pin.
         if (!used.count(part->vccPin()) || part->dataPins().size() != 1) claim(part->vccPin(), "VCC");
         if (const auto* e = dynamic_cast<const sim::Eprom*>(part.get())) {
-            const auto& po = *e->spec().pinout;
-            for (int i = 0; i < e->spec().addressPins; ++i) claim(po.address[i], "address");
+            const auto& po = *e->traits().pinout;
+            for (int i = 0; i < e->traits().addressPins; ++i) claim(po.address[i], "address");
             EXPECT_TRUE(po.ce >= 1 && po.ce <= po.pins);
             EXPECT_TRUE(po.vpp >= 1 && po.vpp <= po.pins);
             EXPECT_TRUE(po.a9 == po.address[9]) << "A9 is the identification pin";
-            EXPECT_LT(e->spec().vpp.min, e->spec().vpp.max);
+            EXPECT_LT(e->traits().vpp.min, e->traits().vpp.max);
         }
     }
 }
