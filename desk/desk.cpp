@@ -71,7 +71,8 @@ void Desk::run(Fn&& handler) {
 void Desk::connectControls() {
     Form& f = *form_;
     auto on = [this](QAbstractButton* button, void (Desk::*handler)()) {
-        connect(button, &QAbstractButton::clicked, this, [this, handler] { run([this, handler] { (this->*handler)(); }); });
+        connect(button, &QAbstractButton::clicked, this,
+                [this, handler] { run([this, handler] { (this->*handler)(); }); });
     };
     on(f.Program_Eprom, &Desk::Program_EpromClick);
     on(f.Verify_Eprom, &Desk::Verify_EpromClick);
@@ -102,32 +103,42 @@ void Desk::connectControls() {
     on(f.Lo_Hi, &Desk::Flash_x16Click);
     on(f.Hi_Lo, &Desk::Flash_x16Click);
 
-    const std::pair<QPushButton*, int> windowButtons[] = {{f.Start_Buf_Add, 1}, {f.Start_Add, 2}, {f.End_Add, 3},
-                                                          {f.Start_Hex, 4},     {f.End_Hex, 5},   {f.Offset, 6}};
+    const std::pair<QPushButton*, int> windowButtons[] = {{f.Start_Buf_Add, 1}, {f.Start_Add, 2},
+                                                          {f.End_Add, 3},       {f.Start_Hex, 4},
+                                                          {f.End_Hex, 5},       {f.Offset, 6}};
     for (auto [button, code] : windowButtons)
-        connect(button, &QPushButton::clicked, this, [this, code = code] { run([this, code] { AddressButtonClick(code); }); });
-    const std::pair<QPushButton*, int> testButtons[] = {{f.Chg_Lpt4, 10}, {f.Chg_Pass, 7}, {f.Chg_Pulse, 8}, {f.Chg_Delay, 9}};
+        connect(button, &QPushButton::clicked, this,
+                [this, code = code] { run([this, code] { AddressButtonClick(code); }); });
+    const std::pair<QPushButton*, int> testButtons[] = {
+        {f.Chg_Lpt4, 10}, {f.Chg_Pass, 7}, {f.Chg_Pulse, 8}, {f.Chg_Delay, 9}};
     for (auto [button, code] : testButtons)
-        connect(button, &QPushButton::clicked, this, [this, code = code] { run([this, code] { TestValueClick(code); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, code = code] { run([this, code] { TestValueClick(code); }); });
 
     connect(f.StaticText3, &ClickLabel::clicked, this, [this] { run([this] { StaticText3Click(); }); });
     connect(f.Edit_Add, &EntryBox::entered, this, [this] { run([this] { Edit_AddEnter(); }); });
     connect(f.Fill_Edit, &EntryBox::entered, this, [this] { run([this] { Fill_EditEnter(); }); });
-    connect(f.FillBox, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { run([this, item] { FillBoxClick(form_->FillBox->row(item)); }); });
-    connect(f.File_Type, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { run([this, item] { File_TypeClick(form_->File_Type->row(item)); }); });
-    connect(f.Device_Box2, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { run([this, item] { Device_Box2Click(form_->Device_Box2->row(item)); }); });
+    connect(f.FillBox, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        run([this, item] { FillBoxClick(form_->FillBox->row(item)); });
+    });
+    connect(f.File_Type, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        run([this, item] { File_TypeClick(form_->File_Type->row(item)); });
+    });
+    connect(f.Device_Box2, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        run([this, item] { Device_Box2Click(form_->Device_Box2->row(item)); });
+    });
     // Enter on a highlighted row (the one identification found, say) picks it as a click does.
     connect(f.Device_Box2, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        if (form_->Device_Box2->isVisible()) run([this, item] { Device_Box2Click(form_->Device_Box2->row(item)); });
+        if (form_->Device_Box2->isVisible())
+            run([this, item] { Device_Box2Click(form_->Device_Box2->row(item)); });
     });
     // A double click picks the split mode; a single click only highlights.
-    connect(f.Prg_Type, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { run([this, item] { Prg_TypeClick(form_->Prg_Type->row(item)); }); });
+    connect(f.Prg_Type, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        run([this, item] { Prg_TypeClick(form_->Prg_Type->row(item)); });
+    });
 
-    connect(f.Edit_1, &HexEditorView::cellChanged, this, [this] { form_->Edit_Info->setText(FromView(editor_.info())); });
+    connect(f.Edit_1, &HexEditorView::cellChanged, this,
+            [this] { form_->Edit_Info->setText(FromView(editor_.info())); });
     connect(f.Edit_1, &HexEditorView::left, this, [this] {
         // Leaving for the jump box keeps the editor open; any other control closes it.
         QTimer::singleShot(0, this, [this] {
@@ -158,7 +169,8 @@ bool Desk::eventFilter(QObject* watched, QEvent* event) {
 
 FrameState Desk::frameState() const {
     const auto& s = *session_;
-    return FrameState{s.link.ProgrammerFound > 0, fileType_ == 1 || fileType_ == 2, s.link.FailureMarker != 0};
+    return FrameState{s.link.ProgrammerFound > 0, fileType_ == 1 || fileType_ == 2,
+                      s.link.FailureMarker != 0};
 }
 
 void Desk::afterMessages() {
@@ -190,7 +202,8 @@ void Desk::exitSequence() {
     }
     if (session_->image.QuitRequested < 6 && !settingsDeleted_) {
         if (auto error = WriteSettingsFile(settingsPath(), currentSettings()))
-            dialogs_.inform(form_.get(), QStringLiteral("The settings were not saved: ") + QString::fromStdString(*error),
+            dialogs_.inform(form_.get(),
+                            QStringLiteral("The settings were not saved: ") + QString::fromStdString(*error),
                             std::nullopt);
     }
     closed_ = true;

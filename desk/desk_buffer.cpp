@@ -6,9 +6,9 @@
 #include "desk/desk.h"
 #include "engine/buffer_commands.h"
 #include "engine/command_frame.h"
+#include "image/address_window.h"
 #include "image/checksum.h"
 #include "image/entry.h"
-#include "image/address_window.h"
 #include "image/image_files.h"
 
 namespace desk {
@@ -69,14 +69,21 @@ void Desk::Edit_AddEnter() {
     }
     const auto v16 = static_cast<uint16_t>(*value);
     switch (code) {
-        case 7: s.options.ProgramPass = v16; break;
+        case 7:
+            s.options.ProgramPass = v16;
+            break;
         case 8:
             s.link.ProgramPulse = v16;
             s.link.DelayUnit = v16;
             break;
-        case 9: s.link.PortDelay = v16; break;
-        case 10: s.link.Lpt4Address = v16; break;
-        default: break;
+        case 9:
+            s.link.PortDelay = v16;
+            break;
+        case 10:
+            s.link.Lpt4Address = v16;
+            break;
+        default:
+            break;
     }
     showTestCaptions();
 }
@@ -92,26 +99,31 @@ void Desk::FillClick() {
 
 void Desk::FillBoxClick(int item) {
     switch (item) {
-        case 0: engine::FillAndShow(*session_, 0x00); break;
-        case 1: engine::FillAndShow(*session_, 0xFF); break;
+        case 0:
+            engine::FillAndShow(*session_, 0x00);
+            break;
+        case 1:
+            engine::FillAndShow(*session_, 0xFF);
+            break;
         case 2:
             form_->Fill_Edit->clear();
             form_->Fill_Edit->show();
             form_->Fill_Edit->raise();
             form_->Fill_Edit->setFocus();
             break;
-        default: engine::EndCommand(*session_); break;
+        default:
+            engine::EndCommand(*session_);
+            break;
     }
 }
 
-void Desk::Fill_EditEnter() {
-    engine::EnterFillValue(*session_, form_->Fill_Edit->text().toStdString());
-}
+void Desk::Fill_EditEnter() { engine::EnterFillValue(*session_, form_->Fill_Edit->text().toStdString()); }
 
 void Desk::showFileType() {
     const auto type = image::FileTypeFromDeskCode(fileType_);
     const int row = image::DeskCodeOf(type);
-    const auto caption = row >= 0 ? image::FileTypeTable[static_cast<size_t>(row)].caption : std::string_view{};
+    const auto caption =
+        row >= 0 ? image::FileTypeTable[static_cast<size_t>(row)].caption : std::string_view{};
     if (!caption.empty()) form_->File_But->setText(FromView(caption));
 }
 
@@ -133,7 +145,8 @@ namespace {
 FileDialogRequest DialogRequest(int fileType, const QString& directory, const QString& fileName) {
     const auto type = image::FileTypeFromDeskCode(fileType);
     const bool binary = type == image::FileType::Binary;
-    return FileDialogRequest{directory, fileName, binary ? QStringLiteral("Bin") : QStringLiteral("Hex"), binary ? 1 : 2};
+    return FileDialogRequest{directory, fileName, binary ? QStringLiteral("Bin") : QStringLiteral("Hex"),
+                             binary ? 1 : 2};
 }
 
 }  // namespace
@@ -143,13 +156,13 @@ void Desk::loadFile(const QString& name) {
     const image::FileOptions options{image::FileVariant::Desk, image::FileTypeFromDeskCode(fileType_)};
     const auto outcome = image::LoadImageFile(s.image, *window_, name.toStdString(), options);
     if (outcome.opened) engine::ShowChecksum(s);
-    if (outcome.complete)
-        form_->StaticText4->setText(FromView(image::LastFileLoadedPrefix) + name);
+    if (outcome.complete) form_->StaticText4->setText(FromView(image::LastFileLoadedPrefix) + name);
 }
 
 void Desk::Load_ButClick() {
     engine::BeginCommand(*session_);
-    const QString name = dialogs_.openFile(form_.get(), DialogRequest(fileType_, dialogDirectory_, lastFile_));
+    const QString name =
+        dialogs_.openFile(form_.get(), DialogRequest(fileType_, dialogDirectory_, lastFile_));
     if (!name.isEmpty()) {
         lastFile_ = name;
         dialogDirectory_ = QFileInfo(name).absolutePath();
@@ -159,7 +172,8 @@ void Desk::Load_ButClick() {
 }
 
 void Desk::Save_ButClick() {
-    const QString name = dialogs_.saveFile(form_.get(), DialogRequest(fileType_, dialogDirectory_, QString()));
+    const QString name =
+        dialogs_.saveFile(form_.get(), DialogRequest(fileType_, dialogDirectory_, QString()));
     if (!name.isEmpty()) {
         dialogDirectory_ = QFileInfo(name).absolutePath();
         const image::FileOptions options{image::FileVariant::Desk, image::FileTypeFromDeskCode(fileType_)};
@@ -187,7 +201,8 @@ void Desk::closeEditorQuietly() {
     // The checksum without a command frame: the frame would disable the very button whose
     // click is closing the editor, and that click must still reach its handler.
     auto& s = *session_;
-    window_->setCaption(platform::Control::ChecksumButton, image::ChecksumCaption(image::WindowChecksum(s.image)));
+    window_->setCaption(platform::Control::ChecksumButton,
+                        image::ChecksumCaption(image::WindowChecksum(s.image)));
     s.image.BufferLoaded = 1;
 }
 

@@ -17,7 +17,9 @@ namespace desk {
 
 namespace {
 
-QString Hex4(unsigned value) { return QStringLiteral("%1").arg(value & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper(); }
+QString Hex4(unsigned value) {
+    return QStringLiteral("%1").arg(value & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
+}
 
 // The voltage steps of the test panel: Latch2, Latch3 and the caption.
 struct TestStep {
@@ -100,7 +102,8 @@ void Desk::applySettings(const SettingsLines& lines) {
     }
     // The saved place and size, kept on the screen and never smaller than the layout (a
     // damaged or short file would otherwise leave a window too small to use).
-    QRect place(static_cast<int>(v.Left), static_cast<int>(v.Top), static_cast<int>(v.Width), static_cast<int>(v.Height));
+    QRect place(static_cast<int>(v.Left), static_cast<int>(v.Top), static_cast<int>(v.Width),
+                static_cast<int>(v.Height));
     place.setSize(place.size().expandedTo(form_->designSize()));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
@@ -162,7 +165,8 @@ SettingsValues Desk::currentSettings() const {
 void Desk::DefaultClick() {
     const auto path = settingsPath();
     if (!std::filesystem::exists(path)) return;
-    const QString question = QStringLiteral("Do you really want to delete ") + QString::fromLatin1(SettingsFileName) +
+    const QString question = QStringLiteral("Do you really want to delete ") +
+                             QString::fromLatin1(SettingsFileName) +
                              QStringLiteral("\nand Exit this Program ?");
     if (!dialogs_.confirm(form_.get(), question, std::nullopt)) return;
     std::error_code ec;
@@ -201,7 +205,8 @@ void Desk::ScaleClick() {
     auto& s = *session_;
     s.options.LargeButtons = s.options.LargeButtons == 0 ? 1 : 0;
     form_->applyScale(s.options.LargeButtons ? LargeScale : 1.0);
-    form_->Scale->setText(s.options.LargeButtons ? QStringLiteral("Small Buttons") : QStringLiteral("Large Buttons"));
+    form_->Scale->setText(s.options.LargeButtons ? QStringLiteral("Small Buttons")
+                                                 : QStringLiteral("Large Buttons"));
     form_->setScaledHeight(form_->Panel7, catalogue::CommandPanelHeight(s));
 }
 
@@ -239,7 +244,8 @@ void Desk::showTestCaptions() {
     form_->Chg_Delay->setText(QStringLiteral("Port Delay=%1").arg(s.link.PortDelay));
     form_->BkWds_Test->setText(s.options.SocketTest != 0 ? QStringLiteral("BackWards Test=On")
                                                          : QStringLiteral("BackWards Test=Off"));
-    form_->Auto_ID->setText(s.options.AutoId != 0 ? QStringLiteral("Auto ID = On") : QStringLiteral("Auto ID = Off"));
+    form_->Auto_ID->setText(s.options.AutoId != 0 ? QStringLiteral("Auto ID = On")
+                                                  : QStringLiteral("Auto ID = Off"));
 }
 
 void Desk::Vpp_ButKeyPress(char key) {

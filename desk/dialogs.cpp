@@ -38,8 +38,8 @@ void QtDialogs::inform(QWidget* parent, const QString& text, std::optional<QPoin
 }
 
 bool QtDialogs::confirm(QWidget* parent, const QString& text, std::optional<QPoint> at) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("quarndesk"), text, QMessageBox::Yes | QMessageBox::No,
-                    parent);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("quarndesk"), text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     return Run(box, at) == QMessageBox::Yes;
 }

@@ -12,10 +12,10 @@ namespace desk {
 
 // What a file dialog is opened with: the file type's default extension and filter row.
 struct FileDialogRequest {
-    QString directory;     // where it opens; empty: the current directory
-    QString fileName;      // the name offered
-    QString defaultSuffix; // "Bin" or "Hex"
-    int filterIndex = 1;   // 1 Bin, 2 Hex, 3 All
+    QString directory;      // where it opens; empty: the current directory
+    QString fileName;       // the name offered
+    QString defaultSuffix;  // "Bin" or "Hex"
+    int filterIndex = 1;    // 1 Bin, 2 Hex, 3 All
 };
 
 class UserDialogs {

@@ -42,13 +42,15 @@ QFont FixedFont() {
 
 QStringList DeviceRows() {
     QStringList rows;
-    for (const auto& row : catalogue::DeviceList) rows << QString::fromLatin1(row.RowText.data(), static_cast<int>(row.RowText.size()));
+    for (const auto& row : catalogue::DeviceList)
+        rows << QString::fromLatin1(row.RowText.data(), static_cast<int>(row.RowText.size()));
     return rows;
 }
 
 QStringList FileTypeRows() {
     QStringList rows;
-    for (const auto& row : image::FileTypeTable) rows << QString::fromLatin1(row.listItem.data(), static_cast<int>(row.listItem.size()));
+    for (const auto& row : image::FileTypeTable)
+        rows << QString::fromLatin1(row.listItem.data(), static_cast<int>(row.listItem.size()));
     return rows;
 }
 
@@ -66,7 +68,8 @@ W* Form::make(QWidget* parent, const char* name, QRect place) {
     return widget;
 }
 
-QPushButton* Form::button(QWidget* parent, const char* name, QRect place, const QString& caption, const QString& hint) {
+QPushButton* Form::button(QWidget* parent, const char* name, QRect place, const QString& caption,
+                          const QString& hint) {
     auto* b = make<QPushButton>(parent, name, place);
     b->setText(caption);
     if (!hint.isEmpty()) b->setToolTip(hint);
@@ -78,7 +81,8 @@ QFrame* Form::panel(const char* name, QRect place, const char* colour) {
     auto* p = make<QFrame>(this, name, place);
     p->setFrameShape(QFrame::Panel);
     p->setFrameShadow(QFrame::Raised);
-    p->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; }").arg(QString::fromLatin1(name), QString::fromLatin1(colour)));
+    p->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; }")
+                         .arg(QString::fromLatin1(name), QString::fromLatin1(colour)));
     return p;
 }
 
@@ -115,7 +119,8 @@ Form::Form(QWidget* parent) : QWidget(parent) {
     // A compact font so that the longest captions ("Hex File Start=3FFFFF") fit their buttons.
     basePointSize_ = 8;
 
-    Quit_Func_But = button(this, "Quit_Func_But", QRect(8, 4, 120, 24), "&Quit = 00000", "Lets You Stop a Fuction in Process..");
+    Quit_Func_But = button(this, "Quit_Func_But", QRect(8, 4, 120, 24), "&Quit = 00000",
+                           "Lets You Stop a Fuction in Process..");
     StaticText3 = make<ClickLabel>(this, "StaticText3", QRect(136, 4, 536, 24));
     StaticText3->setText(QStringLiteral("Looking For Programmer"));
     StaticText3->setFrameShape(QFrame::Panel);
@@ -125,7 +130,8 @@ Form::Form(QWidget* parent) : QWidget(parent) {
     setStatusColour(Qt::yellow);
 
     Panel7 = panel("Panel7", QRect(8, 32, 120, 28), "red");
-    Program_Eprom = button(Panel7, "Program_Eprom", Row(0), "&Program Device", "Programs the Device from the Buffer...");
+    Program_Eprom =
+        button(Panel7, "Program_Eprom", Row(0), "&Program Device", "Programs the Device from the Buffer...");
     Prog_ID = button(Panel7, "Prog_ID", Row(1), "Program ID", "Will not work on all Brands...");
     Erase_But = button(Panel7, "Erase_But", Row(1), "&Erase Device", "Clears a Flash Part...");
     Protect = button(Panel7, "Protect", Row(2), "Protect", "Set Protection On for 28XXX EEprom's...");
@@ -135,9 +141,11 @@ Form::Form(QWidget* parent) : QWidget(parent) {
 
     Panel1 = panel("Panel1", QRect(8, 104, 120, 108), "lime");
     Blank_Chk = button(Panel1, "Blank_Chk", Row(0), "&Blank Check", "Checks for FF in all locations...");
-    Verify_Eprom = button(Panel1, "Verify_Eprom", Row(1), "&Verify Device", "Verifies Device Data to the Buffer...");
+    Verify_Eprom =
+        button(Panel1, "Verify_Eprom", Row(1), "&Verify Device", "Verifies Device Data to the Buffer...");
     Move_Eprom = button(Panel1, "Move_Eprom", Row(2), "&Move Device", "Moves Device Data to the Buffer...");
-    Compare = button(Panel1, "Compare", Row(3), "Program Compare", "Checks to See if the Device Can be Programmed Over...");
+    Compare = button(Panel1, "Compare", Row(3), "Program Compare",
+                     "Checks to See if the Device Can be Programmed Over...");
     Device = button(Panel1, "Device", Row(4), "No Device", "Selects the Device Type...");
 
     Panel2 = panel("Panel2", QRect(8, 216, 120, 48), "yellow");
@@ -145,7 +153,8 @@ Form::Form(QWidget* parent) : QWidget(parent) {
     Fill = button(Panel2, "Fill", Row(1), "&Fill Buffer", "Fills Buffer with XX Data...");
 
     Panel3 = panel("Panel3", QRect(8, 268, 120, 68), "fuchsia");
-    Auto_Verify = button(Panel3, "Auto_Verify", Row(0), "Auto Verify On", "Verifies Device After Programming....");
+    Auto_Verify =
+        button(Panel3, "Auto_Verify", Row(0), "Auto Verify On", "Verifies Device After Programming....");
     Prg_Type_But = button(Panel3, "Prg_Type_But", Row(1), "Byte Program", "Selects 8 or 16 Bit Splits...");
     Vpp_But = button(Panel3, "Vpp_But", Row(2), " Vpp = 12.5", "Sets the Program Voltage...");
 
@@ -154,7 +163,8 @@ Form::Form(QWidget* parent) : QWidget(parent) {
     Scale = button(Panel4, "Scale", Row(1), "Large Buttons", "Makes the Buttons Larger or Smaller...");
 
     Panel5 = panel("Panel5", QRect(8, 392, 120, 88), "aqua");
-    Chk_Sum_But = button(Panel5, "Chk_Sum_But", Row(0), "&Check Sum=0000", "Creates a Check Sum of the Buffer Data...");
+    Chk_Sum_But =
+        button(Panel5, "Chk_Sum_But", Row(0), "&Check Sum=0000", "Creates a Check Sum of the Buffer Data...");
     Load_But = button(Panel5, "Load_But", Row(1), "&Load Buffer", "Loads Buffer from Disk File...");
     Save_But = button(Panel5, "Save_But", Row(2), "&Save Buffer", "Save's Buffer to Disk File...");
     File_But = button(Panel5, "File_But", Row(3), "Binary File", "Selects File Type to Load & Save...");
@@ -223,8 +233,9 @@ Form::Form(QWidget* parent) : QWidget(parent) {
     Test->hide();
 
     Device_Box2 = list("Device_Box2", QRect(200, 32, 337, 393), DeviceRows(), true);
-    Prg_Type = list("Prg_Type", QRect(136, 268, 260, 64),
-                    {"Byte Program 8-Bit Byte", "Word Even   16-Bit Word High", "Word Odd    16-Bit Word Low"}, true);
+    Prg_Type = list(
+        "Prg_Type", QRect(136, 268, 260, 64),
+        {"Byte Program 8-Bit Byte", "Word Even   16-Bit Word High", "Word Odd    16-Bit Word Low"}, true);
     FillBox = list("FillBox", QRect(136, 216, 200, 80),
                    {"Fill Buffer With 00", "Fill Buffer With FF", "Fill Buffer With XX", "Cancel"}, false);
     File_Type = list("File_Type", QRect(136, 392, 200, 92), FileTypeRows(), false);
@@ -255,10 +266,10 @@ Form::Form(QWidget* parent) : QWidget(parent) {
 }
 
 QList<QPushButton*> Form::commandButtons() const {
-    return {Quit_Func_But, Program_Eprom, Verify_Eprom, Auto_Verify, Move_Eprom, Blank_Chk, Erase_But,
+    return {Quit_Func_But, Program_Eprom, Verify_Eprom, Auto_Verify, Move_Eprom,    Blank_Chk,    Erase_But,
             Protect,       Prog_ID,       Vpp_But,      Compare,     Start_Buf_Add, Prg_Type_But, Chk_Sum_But,
-            Start_Add,     Start_Hex,     Save_But,     Load_But,    File_But,    End_Add,      End_Hex,
-            Offset,        Device,        Help_1,       Scale,       Edit,        Fill};
+            Start_Add,     Start_Hex,     Save_But,     Load_But,    File_But,      End_Add,      End_Hex,
+            Offset,        Device,        Help_1,       Scale,       Edit,          Fill};
 }
 
 QList<QPushButton*> Form::deviceButtons() const {
@@ -307,11 +318,13 @@ void Form::setDesignTop(QWidget* widget, int top) {
 }
 
 QSize Form::designSize() const {
-    return QSize(static_cast<int>(std::lround(FormWidth * scale_)), static_cast<int>(std::lround(FormHeight * scale_)));
+    return QSize(static_cast<int>(std::lround(FormWidth * scale_)),
+                 static_cast<int>(std::lround(FormHeight * scale_)));
 }
 
 void Form::setStatusColour(const QColor& colour) {
-    StaticText3->setStyleSheet(QStringLiteral("background-color: %1; color: black; font-weight: bold;").arg(colour.name()));
+    StaticText3->setStyleSheet(
+        QStringLiteral("background-color: %1; color: black; font-weight: bold;").arg(colour.name()));
 }
 
 void Form::closeEvent(QCloseEvent* event) {

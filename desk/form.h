@@ -78,7 +78,8 @@ public:
     QPlainTextEdit* Vpp_Test;
     QFrame* Test;
     QLabel* TestTitle;
-    QPushButton *Chg_Lpt4, *Chg_Pass, *Chg_Pulse, *Chg_Delay, *Test_Vpp, *BkWds_Test, *Auto_ID, *Default, *Quit_Test;
+    QPushButton *Chg_Lpt4, *Chg_Pass, *Chg_Pulse, *Chg_Delay, *Test_Vpp, *BkWds_Test, *Auto_ID, *Default,
+        *Quit_Test;
     QListWidget* Device_Box2;
     QListWidget* Prg_Type;
     QListWidget* FillBox;
@@ -100,7 +101,8 @@ protected:
 private:
     template <class W>
     W* make(QWidget* parent, const char* name, QRect place);
-    QPushButton* button(QWidget* parent, const char* name, QRect place, const QString& caption, const QString& hint);
+    QPushButton* button(QWidget* parent, const char* name, QRect place, const QString& caption,
+                        const QString& hint);
     QFrame* panel(const char* name, QRect place, const char* colour);
     QPlainTextEdit* memo(const char* name, QRect place, bool fixedFont);
     QListWidget* list(const char* name, QRect place, const QStringList& items, bool fixedFont);

@@ -13,15 +13,24 @@ namespace {
 
 image::EditorKey KeyOf(int key) {
     switch (key) {
-        case Qt::Key_PageUp: return image::EditorKey::PageUp;
-        case Qt::Key_PageDown: return image::EditorKey::PageDown;
-        case Qt::Key_Home: return image::EditorKey::Home;
-        case Qt::Key_End: return image::EditorKey::End;
-        case Qt::Key_Left: return image::EditorKey::Left;
-        case Qt::Key_Right: return image::EditorKey::Right;
-        case Qt::Key_Up: return image::EditorKey::Up;
-        case Qt::Key_Down: return image::EditorKey::Down;
-        default: return image::EditorKey::Other;
+        case Qt::Key_PageUp:
+            return image::EditorKey::PageUp;
+        case Qt::Key_PageDown:
+            return image::EditorKey::PageDown;
+        case Qt::Key_Home:
+            return image::EditorKey::Home;
+        case Qt::Key_End:
+            return image::EditorKey::End;
+        case Qt::Key_Left:
+            return image::EditorKey::Left;
+        case Qt::Key_Right:
+            return image::EditorKey::Right;
+        case Qt::Key_Up:
+            return image::EditorKey::Up;
+        case Qt::Key_Down:
+            return image::EditorKey::Down;
+        default:
+            return image::EditorKey::Other;
     }
 }
 
@@ -45,7 +54,8 @@ HexEditorView::HexEditorView(QWidget* parent) : QPlainTextEdit(parent) {
 void HexEditorView::showPage() {
     if (editor_ == nullptr) return;
     QStringList lines;
-    for (const auto& line : editor_->pageLines()) lines << QString::fromLatin1(line.data(), static_cast<int>(line.size()));
+    for (const auto& line : editor_->pageLines())
+        lines << QString::fromLatin1(line.data(), static_cast<int>(line.size()));
     setPlainText(lines.join('\n'));
     placeCaret();
 }
@@ -67,7 +77,8 @@ void HexEditorView::keyPressEvent(QKeyEvent* event) {
     }
     editor_->keyDown(KeyOf(event->key()));
     const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).unicode() <= 0xFF) editor_->keyPress(static_cast<char>(text.at(0).unicode()));
+    if (!text.isEmpty() && text.at(0).unicode() <= 0xFF)
+        editor_->keyPress(static_cast<char>(text.at(0).unicode()));
     showPage();
     emit cellChanged();
 }
@@ -92,7 +103,8 @@ void HexEditorView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(
 
 void HexEditorView::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) emit left();
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit left();
 }
 
 }  // namespace desk

@@ -52,14 +52,16 @@ int main(int argc, char** argv) {
     // Qt takes its own arguments (-platform, -style, ...) first; the rest are ours.
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quarndesk"));
-    if (QStyleFactory::keys().contains(QStringLiteral("Fusion"))) QApplication::setStyle(QStringLiteral("Fusion"));
+    if (QStyleFactory::keys().contains(QStringLiteral("Fusion")))
+        QApplication::setStyle(QStringLiteral("Fusion"));
 
     std::vector<std::string> args;
     const QStringList all = QCoreApplication::arguments();
     for (qsizetype i = 1; i < all.size(); ++i) args.push_back(all[i].toStdString());
     const auto parsed = platform::ParseOptions(args);
     if (parsed.error) {
-        std::fprintf(stderr, "quarndesk: %s\n%s", parsed.error->c_str(), platform::OptionsHelp("quarndesk").c_str());
+        std::fprintf(stderr, "quarndesk: %s\n%s", parsed.error->c_str(),
+                     platform::OptionsHelp("quarndesk").c_str());
         return 2;
     }
     const auto& options = parsed.options;

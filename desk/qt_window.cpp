@@ -12,35 +12,60 @@ namespace desk {
 using platform::Control;
 
 // The core's texts are ASCII; file names in them are UTF-8, as the file system gives them.
-QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QtWindow::QtWindow(Form& form, UserDialogs& dialogs) : form_(form), dialogs_(dialogs) {}
 
 QWidget* QtWindow::widgetOf(Control control) const {
     switch (control) {
-        case Control::StatusLine: return form_.StaticText3;
-        case Control::ProgressButton: return form_.Quit_Func_But;
-        case Control::Log: return form_.Memo1;
-        case Control::VppButton: return form_.Vpp_But;
-        case Control::DeviceButton: return form_.Device;
-        case Control::DeviceList: return form_.Device_Box2;
-        case Control::ChecksumButton: return form_.Chk_Sum_But;
-        case Control::BufferStartButton: return form_.Start_Buf_Add;
-        case Control::DeviceStartButton: return form_.Start_Add;
-        case Control::DeviceEndButton: return form_.End_Add;
-        case Control::HexStartButton: return form_.Start_Hex;
-        case Control::HexEndButton: return form_.End_Hex;
-        case Control::HexOffsetButton: return form_.Offset;
-        case Control::AddressPanel: return form_.Panel6;
-        case Control::CommandPanel: return form_.Panel7;
-        case Control::EraseButton: return form_.Erase_But;
-        case Control::ProgIdButton: return form_.Prog_ID;
-        case Control::ProtectButton: return form_.Protect;
-        case Control::Flash16Group: return form_.Flash_x16;
-        case Control::BriskPicture: return form_.BriskPicture;
-        case Control::TallowPicture: return form_.TallowPicture;
-        case Control::MfgText: return form_.Mfg;
-        case Control::DevText: return form_.Dev;
+        case Control::StatusLine:
+            return form_.StaticText3;
+        case Control::ProgressButton:
+            return form_.Quit_Func_But;
+        case Control::Log:
+            return form_.Memo1;
+        case Control::VppButton:
+            return form_.Vpp_But;
+        case Control::DeviceButton:
+            return form_.Device;
+        case Control::DeviceList:
+            return form_.Device_Box2;
+        case Control::ChecksumButton:
+            return form_.Chk_Sum_But;
+        case Control::BufferStartButton:
+            return form_.Start_Buf_Add;
+        case Control::DeviceStartButton:
+            return form_.Start_Add;
+        case Control::DeviceEndButton:
+            return form_.End_Add;
+        case Control::HexStartButton:
+            return form_.Start_Hex;
+        case Control::HexEndButton:
+            return form_.End_Hex;
+        case Control::HexOffsetButton:
+            return form_.Offset;
+        case Control::AddressPanel:
+            return form_.Panel6;
+        case Control::CommandPanel:
+            return form_.Panel7;
+        case Control::EraseButton:
+            return form_.Erase_But;
+        case Control::ProgIdButton:
+            return form_.Prog_ID;
+        case Control::ProtectButton:
+            return form_.Protect;
+        case Control::Flash16Group:
+            return form_.Flash_x16;
+        case Control::BriskPicture:
+            return form_.BriskPicture;
+        case Control::TallowPicture:
+            return form_.TallowPicture;
+        case Control::MfgText:
+            return form_.Mfg;
+        case Control::DevText:
+            return form_.Dev;
     }
     return nullptr;
 }
@@ -140,7 +165,9 @@ void QtWindow::setWindowEnabled(bool enabled) {
 }
 
 // The revision's title, with the program's name for the desktop's task list.
-void QtWindow::setTitle(std::string_view title) { form_.setWindowTitle(FromView(title) + QStringLiteral(" - quarndesk")); }
+void QtWindow::setTitle(std::string_view title) {
+    form_.setWindowTitle(FromView(title) + QStringLiteral(" - quarndesk"));
+}
 
 void QtWindow::commandStarted() {
     for (auto* button : form_.commandButtons()) button->setEnabled(false);
@@ -165,4 +192,3 @@ void QtWindow::commandEnded() {
 }
 
 }  // namespace desk
-

@@ -14,15 +14,32 @@ using Field = int64_t SettingsValues::*;
 
 // The numeric lines by line number; line 23 (the file name) has no entry.
 constexpr std::array<Field, SettingsLineCount> NumericLines{
-    &SettingsValues::ProgramPulse, &SettingsValues::ProgramPass,  &SettingsValues::PortDelay,
-    &SettingsValues::DeviceNumber, &SettingsValues::FileType,     &SettingsValues::SplitMode,
-    &SettingsValues::VppCode,      &SettingsValues::AutoVerify,   &SettingsValues::SocketTest,
-    &SettingsValues::AutoId,       &SettingsValues::BufferStart,  &SettingsValues::DeviceStart,
-    &SettingsValues::DeviceEnd,    &SettingsValues::HexFileStart, &SettingsValues::HexFileEnd,
-    &SettingsValues::HexOffset,    &SettingsValues::Width,        &SettingsValues::Height,
-    &SettingsValues::Top,          &SettingsValues::Left,         &SettingsValues::LargeButtons,
-    &SettingsValues::ListRow,      nullptr,                       &SettingsValues::Lpt4Address,
-    &SettingsValues::ByteOrder,    &SettingsValues::ListRow2,
+    &SettingsValues::ProgramPulse,
+    &SettingsValues::ProgramPass,
+    &SettingsValues::PortDelay,
+    &SettingsValues::DeviceNumber,
+    &SettingsValues::FileType,
+    &SettingsValues::SplitMode,
+    &SettingsValues::VppCode,
+    &SettingsValues::AutoVerify,
+    &SettingsValues::SocketTest,
+    &SettingsValues::AutoId,
+    &SettingsValues::BufferStart,
+    &SettingsValues::DeviceStart,
+    &SettingsValues::DeviceEnd,
+    &SettingsValues::HexFileStart,
+    &SettingsValues::HexFileEnd,
+    &SettingsValues::HexOffset,
+    &SettingsValues::Width,
+    &SettingsValues::Height,
+    &SettingsValues::Top,
+    &SettingsValues::Left,
+    &SettingsValues::LargeButtons,
+    &SettingsValues::ListRow,
+    nullptr,
+    &SettingsValues::Lpt4Address,
+    &SettingsValues::ByteOrder,
+    &SettingsValues::ListRow2,
 };
 
 constexpr int LastFileLine = 23;
@@ -90,7 +107,9 @@ SettingsValues ReadSettings(const SettingsLines& lines, const SettingsValues& cu
                 // The default 0x278 is written as 632 and so never taken back.
                 if (lines.line(n).size() > 3) values.*field = *number;
                 break;
-            default: values.*field = *number; break;
+            default:
+                values.*field = *number;
+                break;
         }
     }
     values.LastFile = lines.line(LastFileLine);
@@ -110,7 +129,8 @@ std::string FormatSettings(const SettingsValues& values) {
     return out.str();
 }
 
-std::optional<std::string> WriteSettingsFile(const std::filesystem::path& file, const SettingsValues& values) {
+std::optional<std::string> WriteSettingsFile(const std::filesystem::path& file,
+                                             const SettingsValues& values) {
     const auto result = image::WriteFileAtomically(file, FormatSettings(values));
     if (result.ok) return std::nullopt;
     return result.error;

@@ -17,32 +17,32 @@ inline constexpr int SettingsLinesRead = 29;  // lines read; 27 to 29 are ignore
 
 // Every value the file carries, in file order (line n is the n-th member).
 struct SettingsValues {
-    int64_t ProgramPulse = 0;    // 1
-    int64_t ProgramPass = 1;     // 2
-    int64_t PortDelay = 0;       // 3
-    int64_t DeviceNumber = 0;    // 4
-    int64_t FileType = 0;        // 5
-    int64_t SplitMode = 0;       // 6
-    int64_t VppCode = 1;         // 7
-    int64_t AutoVerify = 1;      // 8
-    int64_t SocketTest = 1;      // 9
-    int64_t AutoId = 1;          // 10
-    int64_t BufferStart = 0;     // 11
-    int64_t DeviceStart = 0;     // 12
-    int64_t DeviceEnd = 0;       // 13
-    int64_t HexFileStart = 0;    // 14
+    int64_t ProgramPulse = 0;       // 1
+    int64_t ProgramPass = 1;        // 2
+    int64_t PortDelay = 0;          // 3
+    int64_t DeviceNumber = 0;       // 4
+    int64_t FileType = 0;           // 5
+    int64_t SplitMode = 0;          // 6
+    int64_t VppCode = 1;            // 7
+    int64_t AutoVerify = 1;         // 8
+    int64_t SocketTest = 1;         // 9
+    int64_t AutoId = 1;             // 10
+    int64_t BufferStart = 0;        // 11
+    int64_t DeviceStart = 0;        // 12
+    int64_t DeviceEnd = 0;          // 13
+    int64_t HexFileStart = 0;       // 14
     int64_t HexFileEnd = 0x3FFFFF;  // 15
-    int64_t HexOffset = 0;       // 16
-    int64_t Width = 0;           // 17
-    int64_t Height = 0;          // 18
-    int64_t Top = 0;             // 19
-    int64_t Left = 0;            // 20
-    int64_t LargeButtons = 0;    // 21
-    int64_t ListRow = -1;        // 22
-    std::string LastFile;        // 23: loaded again at start-up when not empty
-    int64_t Lpt4Address = 0x278; // 24
-    int64_t ByteOrder = 0;       // 25
-    int64_t ListRow2 = -1;       // 26: the same row as line 22
+    int64_t HexOffset = 0;          // 16
+    int64_t Width = 0;              // 17
+    int64_t Height = 0;             // 18
+    int64_t Top = 0;                // 19
+    int64_t Left = 0;               // 20
+    int64_t LargeButtons = 0;       // 21
+    int64_t ListRow = -1;           // 22
+    std::string LastFile;           // 23: loaded again at start-up when not empty
+    int64_t Lpt4Address = 0x278;    // 24
+    int64_t ByteOrder = 0;          // 25
+    int64_t ListRow2 = -1;          // 26: the same row as line 22
 };
 
 // The lines of a settings file as read: always SettingsLinesRead of them, a missing line

@@ -123,13 +123,18 @@ bool Editor::keyDown(EditorKey key) {
             else
                 --column_;
             break;
-        case EditorKey::Up: --row_; break;
+        case EditorKey::Up:
+            --row_;
+            break;
         case EditorKey::Right:
             lowNibble_ = false;
             ++column_;
             break;
-        case EditorKey::Down: ++row_; break;
-        case EditorKey::Other: break;
+        case EditorKey::Down:
+            ++row_;
+            break;
+        case EditorKey::Other:
+            break;
     }
     // Runs for every key, so a column left past the row by the last typed character moves on
     // before the next one is stored.
@@ -180,7 +185,9 @@ void Editor::jumpTo(uint64_t address) {
     showPage();
 }
 
-std::string Editor::line(int row) const { return EditorLine(image_, pageStart_ + int64_t{EditorColumns} * row); }
+std::string Editor::line(int row) const {
+    return EditorLine(image_, pageStart_ + int64_t{EditorColumns} * row);
+}
 
 std::vector<std::string> Editor::pageLines() const {
     std::vector<std::string> lines;
@@ -205,7 +212,8 @@ EditorCaret Editor::caret() const {
 std::string Editor::info() const {
     const int64_t at = std::clamp<int64_t>(cellOffset(), 0, int64_t{image_.size()} - 1);
     const uint8_t byte = image_.Buffer[static_cast<size_t>(at)];
-    return "Address=" + HexDigits(static_cast<uint64_t>(at), 6) + "             Hex Data=" + HexDigits(byte, 2) +
+    return "Address=" + HexDigits(static_cast<uint64_t>(at), 6) +
+           "             Hex Data=" + HexDigits(byte, 2) +
            "               Ascii Data=" + std::string(1, EditorChar(byte));
 }
 

@@ -42,7 +42,8 @@ TEST_F(CommandTest, SelectingAPartSetsItsButtonsAndPanelHeight) {
         bool progId, erase, protect;
         int height;
     };
-    for (const Case c : {Case{89, true, false, true, 68}, Case{101, false, true, false, 48}, Case{22, false, false, false, 28}}) {
+    for (const Case c : {Case{89, true, false, true, 68}, Case{101, false, true, false, 48},
+                         Case{22, false, false, false, 28}}) {
         selectDevice(c.number);
         auto& f = desk->form();
         EXPECT_EQ(!f.Prog_ID->isHidden(), c.progId) << c.number;

@@ -7,8 +7,8 @@
 #include <QString>
 #include <deque>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +47,7 @@ public:
     std::vector<std::string> informs;
     std::vector<std::optional<QPoint>> informPlaces;
     std::vector<std::string> confirms;
-    std::deque<bool> answers;  // Yes when empty
+    std::deque<bool> answers;        // Yes when empty
     std::function<void()> onInform;  // runs while a box is open
     QString openName, saveName;
     std::vector<desk::FileDialogRequest> openRequests, saveRequests;
@@ -56,9 +56,9 @@ public:
 // A fresh scratch directory per test.
 inline std::filesystem::path ScratchDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto dir = std::filesystem::temp_directory_path() /
-               ("quarndesk-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("quarndesk-" + std::string(info->test_suite_name()) + "-" +
+                                                  info->name() + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -102,7 +102,8 @@ protected:
     }
     std::string status() const { return desk->form().StaticText3->text().toStdString(); }
     bool statusIs(const char* colour) const {
-        return desk->form().StaticText3->styleSheet().contains(QStringLiteral("background-color: %1").arg(colour));
+        return desk->form().StaticText3->styleSheet().contains(
+            QStringLiteral("background-color: %1").arg(colour));
     }
     std::vector<std::string> memoLines() const {
         const QString text = desk->form().Memo1->toPlainText();

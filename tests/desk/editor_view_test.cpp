@@ -69,8 +69,11 @@ TEST_F(EditorViewTest, TestPanelStepsTheVoltageAndRestoresTheDevice) {
         const char* caption;
         uint8_t latch2, latch3;
     };
-    const Step steps[] = {{"Vpp = 25", 0x0A, 0xB0}, {"Vpp = 21", 0x1A, 0xB0}, {"Vpp = 12.5", 0xBA, 0xB0},
-                          {"Vpp = 12", 0xBA, 0x30}, {"Vpp = 25", 0x0A, 0xB0}};
+    const Step steps[] = {{"Vpp = 25", 0x0A, 0xB0},
+                          {"Vpp = 21", 0x1A, 0xB0},
+                          {"Vpp = 12.5", 0xBA, 0xB0},
+                          {"Vpp = 12", 0xBA, 0x30},
+                          {"Vpp = 25", 0x0A, 0xB0}};
     const auto& circuit = simulator->programmer().circuit();
     for (const Step& step : steps) {
         f.Test_Vpp->click();

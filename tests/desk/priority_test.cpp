@@ -42,7 +42,9 @@ TEST_F(PriorityFlow, ProgrammingWithoutRealtimeRightsTellsTheUserOnce) {
     desk->Program_EpromClick();
     EXPECT_GE(system.realtimeCalls, 2);
     // Calibration and both programs asked for real-time scheduling; the user heard of it once.
-    EXPECT_EQ(std::count(dialogs.informs.begin(), dialogs.informs.end(), std::string("Error Setting Priority Class...")), 1);
+    EXPECT_EQ(std::count(dialogs.informs.begin(), dialogs.informs.end(),
+                         std::string("Error Setting Priority Class...")),
+              1);
     EXPECT_EQ(status(), "Device Verified to Buffer....");
 }
 

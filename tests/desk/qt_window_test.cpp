@@ -1,19 +1,22 @@
 // The core's Window over the form: the log's ends, the frame's button sets and colours, and a
 // timed wait that the window's close ends.
 
+#include "desk/qt_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include "desk/qt_window.h"
 #include "desk_harness.h"
 
 namespace desk_tests {
 namespace {
 
 struct QtWindowTest : ::testing::Test {
-    QtWindowTest() { window.frameState = [this] { return state; }; }
+    QtWindowTest() {
+        window.frameState = [this] { return state; };
+    }
     desk::Form form;
     ScriptedDialogs dialogs;
     desk::QtWindow window{form, dialogs};

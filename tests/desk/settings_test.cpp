@@ -1,9 +1,9 @@
+#include "desk/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "desk/settings.h"
 
 namespace {
 
@@ -61,8 +61,9 @@ TEST(SettingsFile, RoundTripsEveryValue) {
 }
 
 TEST(SettingsFile, MissingLinesReadAsOne) {
-    const auto lines = ParseSettingsText("160\r\n5\r\n10\r\n22\r\n0\r\n0\r\n6\r\n1\r\n1\r\n1\r\n0\r\n0\r\n32767\r\n0\r\n"
-                                         "4194303\r\n0\r\n");
+    const auto lines = ParseSettingsText(
+        "160\r\n5\r\n10\r\n22\r\n0\r\n0\r\n6\r\n1\r\n1\r\n1\r\n0\r\n0\r\n32767\r\n0\r\n"
+        "4194303\r\n0\r\n");
     EXPECT_EQ(lines.line(16), "0");
     EXPECT_EQ(lines.line(17), "1");
     EXPECT_EQ(lines.line(29), "1");
@@ -122,7 +123,8 @@ TEST(SettingsFile, OnlyTheFirstTwentyNineLinesCount) {
 }
 
 TEST(SettingsFile, WritingReplacesTheWholeFile) {
-    const auto dir = std::filesystem::temp_directory_path() / ("quarndesk-settings-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("quarndesk-settings-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / desk::SettingsFileName;
     std::ofstream(file) << std::string(5000, 'x');

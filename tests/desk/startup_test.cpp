@@ -37,8 +37,10 @@ TEST_F(DeskTest, WithoutAProgrammerOnlyTheBufferButtonsWork) {
     start();
     auto& f = desk->form();
     EXPECT_EQ(desk->session().link.ProgrammerFound, 0);
-    for (auto* button : f.deviceButtons()) EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
-    for (auto* button : f.bufferButtons()) EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    for (auto* button : f.deviceButtons())
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    for (auto* button : f.bufferButtons())
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
     EXPECT_TRUE(statusIs(Red));
 }
 
@@ -73,7 +75,8 @@ TEST_F(DeskTest, SettingsFileRestoresTheSession) {
 }
 
 TEST_F(DeskTest, ShortSettingsFileTakesOneForEveryMissingLine) {
-    writeSettings("160\r\n0\r\n10\r\n22\r\n0\r\n0\r\n6\r\n1\r\n1\r\n1\r\n0\r\n0\r\n32767\r\n0\r\n4194303\r\n0\r\n");
+    writeSettings(
+        "160\r\n0\r\n10\r\n22\r\n0\r\n0\r\n6\r\n1\r\n1\r\n1\r\n0\r\n0\r\n32767\r\n0\r\n4194303\r\n0\r\n");
     start();
     auto& s = desk->session();
     auto& f = desk->form();

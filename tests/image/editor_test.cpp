@@ -1,8 +1,8 @@
+#include "image/editor.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "image/editor.h"
 
 namespace {
 
@@ -27,8 +27,7 @@ TEST(EditorLine, ShowsAddressHexAndPrintableCharacters) {
     im.Buffer[0x12F] = 0x7F;
     im.Buffer[0x12E] = 0x80;
     const std::string line = image::EditorLine(im, 0x120);
-    EXPECT_EQ(line,
-              "000120  1E 1F 20 21 22 23 24 25 26 27 28 29 2A 2B 80 7F   .. !\"#$%&'()*+.\x7F");
+    EXPECT_EQ(line, "000120  1E 1F 20 21 22 23 24 25 26 27 28 29 2A 2B 80 7F   .. !\"#$%&'()*+.\x7F");
     EXPECT_EQ(line.size(), 74u);
 }
 
