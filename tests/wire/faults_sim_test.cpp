@@ -173,3 +173,21 @@ TEST(WireFaults, CompareAcceptsOnlyBitsThatCanStillBeCleared) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WireFaults, StatusReadsPastASmallerPartsStatusMemoryEndWithinTheLayout) {
+    // DS2506 chosen, DS2502 wired: addresses 8..1FF are past the part's 8 status bytes.
+    SimRig rig("DS2502");
+    wire::DeviceClick(rig.session);
+    wire::DeviceTypeClick(rig.session, 2);
+    std::fill(rig.image.Buffer.begin(), rig.image.Buffer.end(), 0x11);
+    wire::StatusClick(rig.session);
+    EXPECT_EQ(rig.status(), "Status Bytes have been Moved to Buffer...");
+    // Read as a DS2506, the DS2502's CRC8 of AA 00 00 comes first and is taken for status byte 0.
+    EXPECT_EQ(rig.image.Buffer[0x2000], 0x9C);
+    EXPECT_EQ(rig.image.Buffer[0x21FF + 1], 0x11);  // the ROM's place and beyond untouched
+    EXPECT_EQ(rig.image.Buffer[0x1FFF], 0x11);
+}
+
+}  // namespace
