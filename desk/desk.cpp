@@ -140,12 +140,11 @@ void Desk::connectControls() {
     connect(f.Edit_1, &HexEditorView::cellChanged, this,
             [this] { form_->Edit_Info->setText(FromView(editor_.info())); });
     connect(f.Edit_1, &HexEditorView::left, this, [this] {
-        // Leaving for the jump box keeps the editor open; any other control closes it.
-        QTimer::singleShot(0, this, [this] {
-            QWidget* now = QApplication::focusWidget();
-            if (now == form_->Chg_Edit_Add || now == form_->Edit_1) return;
-            run([this] { Edit_1Exit(); });
-        });
+        // Leaving for the jump box keeps the editor open; any other control closes it. Where the
+        // focus went is read now: the clicked button's own command may move it again.
+        QWidget* now = QApplication::focusWidget();
+        if (now == form_->Chg_Edit_Add || now == form_->Edit_1) return;
+        QTimer::singleShot(0, this, [this] { run([this] { Edit_1Exit(); }); });
     });
     connect(f.Edit_Info, &ClickLabel::clicked, this, [this] { run([this] { Edit_InfoClick(); }); });
     connect(f.Chg_Edit_Add, &EntryBox::entered, this, [this] { run([this] { Chg_Edit_AddEnter(); }); });

@@ -53,6 +53,20 @@ TEST_F(EditorViewTest, TypingChangesTheBufferAndPagingMovesThePage) {
     EXPECT_EQ(desk->session().image.BufferLoaded, 1);
 }
 
+TEST_F(EditorViewTest, ClickingAnyButtonClosesTheEditorAndStillRunsTheButton) {
+    auto& f = desk->form();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    desk->EditClick();
+    ASSERT_TRUE(f.Edit_1->hasFocus());
+    QTest::keyClick(f.Edit_1, Qt::Key_7);
+    QTest::mouseClick(f.Fill, Qt::LeftButton);  // the fill list opens: the click was not lost
+    QTest::qWait(20);
+    EXPECT_TRUE(f.Edit_1->isHidden());
+    EXPECT_EQ(f.Chk_Sum_But->text(), "CheckSum=0070");
+    EXPECT_FALSE(f.FillBox->isHidden());
+}
+
 TEST_F(EditorViewTest, TestPanelStepsTheVoltageAndRestoresTheDevice) {
     auto& f = desk->form();
     desk->Vpp_ButKeyPress('x');
