@@ -14,7 +14,7 @@ void RecorderWindow::clearLog() {
 
 void RecorderWindow::addLog(std::string_view line, platform::LogEnd where) {
     if (where == platform::LogEnd::Top)
-        log.insert(log.begin(), std::string(line));
+        log.emplace_front(line);
     else
         log.emplace_back(line);
     events.push_back("log");

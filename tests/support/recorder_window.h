@@ -2,6 +2,7 @@
 // A Window that keeps everything the core shows: status texts, log lines, boxes, captions.
 // Confirmation answers and what happens while messages are processed are scriptable.
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -12,6 +13,14 @@
 #include "platform/window.h"
 
 namespace testing_support {
+
+// The memo's lines, top line first. A deque, since lists insert at the top line by line;
+// comparable with a plain vector of expected lines.
+struct LogLines : std::deque<std::string> {
+    bool operator==(const std::vector<std::string>& expected) const {
+        return std::equal(begin(), end(), expected.begin(), expected.end());
+    }
+};
 
 struct Box {
     std::string text;
@@ -44,7 +53,7 @@ public:
     std::optional<bool> visible(platform::Control control) const;
     std::optional<bool> enabled(platform::Control control) const;
     std::optional<int> height(platform::Control control) const;
-    std::vector<std::string> log;  // the memo, top line first
+    LogLines log;
     int logClears = 0;
     std::vector<Box> boxes;
     std::vector<unsigned> waits;

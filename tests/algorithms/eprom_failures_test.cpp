@@ -1,0 +1,152 @@
+// What users meet when programming does not go to plan, on the simulated programmer: bits that
+// cannot come back, cells that never take, an unpowered programmer, a chip turned round, Quit,
+// identification, and a 16-bit image split over two chips.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "algorithms/device_commands.h"
+#include "algorithms/identify_device.h"
+#include "engine/command_frame.h"
+#include "support/sim_bench.h"
+
+namespace {
+
+using testing_support::SimBench;
+
+constexpr int Dev27C256 = 22;
+
+// A 27C256 session with the buffer holding `fill` over the whole chip, ready to program.
+void LoadBuffer(SimBench& bench, uint8_t fill) {
+    auto& image = bench.session->image;
+    std::fill(image.Buffer.begin(), image.Buffer.begin() + 0x8000, fill);
+    image.BufferLoaded = 1;
+}
+
+int Count(const std::vector<std::string>& v, const std::string& text) {
+    return static_cast<int>(std::count(v.begin(), v.end(), text));
+}
+
+TEST(EpromFailures, ABitThatMustComeBackToOneFailsAfterOnePulse) {
+    SimBench bench("27C256", {{"sim-fault", "stuck=10:01"}});
+    bench.select(Dev27C256);
+    LoadBuffer(bench, 0x01);
+    algorithms::ProgramCommand(*bench.session);
+    EXPECT_EQ(bench.window.status(), "Device DID NOT Program....");
+    EXPECT_EQ(bench.session->link.FailureMarker, 1);
+    ASSERT_FALSE(bench.window.boxes.empty());
+    EXPECT_EQ(bench.window.boxes.back().text, "Device DID NOT Program....");
+    EXPECT_EQ(Count(bench.window.statusHistory, "Verifying Device to Buffer...."), 0) << "no verify after a failure";
+    const auto chip = bench.chip();
+    EXPECT_TRUE(std::all_of(chip.begin(), chip.begin() + 0x10, [](uint8_t b) { return b == 0x01; }));
+    EXPECT_TRUE(std::all_of(chip.begin() + 0x11, chip.end(), [](uint8_t b) { return b == 0xFF; }))
+        << "locations after the failure are not written";
+}
+
+TEST(EpromFailures, ACellThatNeverProgramsEndsTheRunThere) {
+    SimBench bench("27C256", {{"sim-fault", "dead=20"}});
+    bench.select(Dev27C256);
+    LoadBuffer(bench, 0x5A);
+    algorithms::ProgramCommand(*bench.session);
+    EXPECT_EQ(bench.window.status(), "Device DID NOT Program....");
+    const auto chip = bench.chip();
+    EXPECT_EQ(chip[0x1F], 0x5A);
+    EXPECT_EQ(chip[0x20], 0xFF);
+    EXPECT_EQ(chip[0x21], 0xFF);
+}
+
+TEST(EpromFailures, AWeakCellTakesLongerPulsesAndStillPrograms) {
+    SimBench bench("27C256", {{"sim-fault", "weak=30:8"}});
+    bench.select(Dev27C256);
+    LoadBuffer(bench, 0x00);
+    algorithms::ProgramCommand(*bench.session);
+    EXPECT_EQ(bench.window.status(), "Device Verified to Buffer....");
+    EXPECT_EQ(bench.chip()[0x30], 0x00);
+}
+
+TEST(EpromFailures, WithThePowerPackOffTheProgrammerIsNotFound) {
+    SimBench bench("27C256", {{"sim-fault", "power-off"}});
+    EXPECT_EQ(bench.session->link.ProgrammerFound, qlink::NotFound);
+    ASSERT_EQ(bench.window.boxes.size(), 1u);
+    EXPECT_NE(bench.window.boxes[0].text.find("..Make Sure Your Power Pack is Plugged In.."), std::string::npos);
+}
+
+TEST(EpromFailures, APartInsertedBackwardsFailsTheSocketCheckAndIsLeftAlone) {
+    SimBench bench("27C256", {{"sim-fault", "backwards"}});
+    bench.select(Dev27C256);
+    LoadBuffer(bench, 0x00);
+    algorithms::ProgramCommand(*bench.session);
+    ASSERT_FALSE(bench.window.boxes.empty());
+    EXPECT_EQ(bench.window.boxes.back().text, "The Device is NOT in the socket Properly");
+    EXPECT_EQ(Count(bench.window.statusHistory, "Programming Device from Buffer...."), 0);
+    const auto chip = bench.chip();
+    EXPECT_TRUE(std::all_of(chip.begin(), chip.end(), [](uint8_t b) { return b == 0xFF; }));
+}
+
+TEST(EpromFailures, QuitStopsTheRunAfterTheAddressInHand) {
+    SimBench bench("27C256");
+    bench.select(Dev27C256);
+    auto& s = *bench.session;
+    s.options.AutoVerify = 0;
+    LoadBuffer(bench, 0x00);
+    // The Quit click lands where the window takes its messages (RequestQuit itself would take
+    // them again, so the hook sets the stop code as the click does).
+    bench.window.onMessages = [&] {
+        if (s.image.CurrentAddress >= 0x1000) s.image.QuitRequested = engine::QuitByUser;
+    };
+    algorithms::ProgramCommand(s);
+    // An interrupted run without a failure reports what it did as programmed.
+    EXPECT_EQ(bench.window.status(), "Device is Programmed....");
+    const auto chip = bench.chip();
+    const auto written = std::count(chip.begin(), chip.end(), 0x00);
+    EXPECT_GE(written, 0x1000);
+    EXPECT_LT(written, 0x1200);
+    EXPECT_EQ(chip[0x7FFF], 0xFF);
+}
+
+TEST(Identification, AKnownPartHighlightsItsRowAndAnUnknownOneNothing) {
+    SimBench known("27C256");
+    EXPECT_EQ(algorithms::AutoIdentify(*known.session), Dev27C256);
+    EXPECT_EQ(known.window.caption(platform::Control::MfgText), "Mfg. Intel");
+    EXPECT_EQ(known.window.caption(platform::Control::DevText), "27C256");
+    EXPECT_GE(known.window.selectedRow, 0);
+
+    SimBench unknown("NMC27C256");  // answers no identification bytes
+    EXPECT_EQ(algorithms::AutoIdentify(*unknown.session), 0);
+    EXPECT_EQ(unknown.window.selectedRow, -1);
+    EXPECT_EQ(unknown.window.caption(platform::Control::MfgText).rfind("Mfg Id - ", 0), 0u);
+}
+
+TEST(SplitModes, TwoChipsTogetherHoldASixteenBitImage) {
+    std::vector<uint8_t> image16(0x10000);
+    std::iota(image16.begin(), image16.end(), uint8_t{7});
+    std::vector<uint8_t> even, odd;
+    for (int mode : {1, 2}) {
+        SimBench bench("27C256");
+        bench.select(Dev27C256);
+        auto& s = *bench.session;
+        std::copy(image16.begin(), image16.end(), s.image.Buffer.begin());
+        s.image.BufferLoaded = 1;
+        s.image.SplitMode = mode;
+        algorithms::ProgramCommand(s);
+        EXPECT_EQ(bench.window.status(), "Device Verified to Buffer....") << mode;
+        const auto chip = bench.chip();
+        (mode == 1 ? even : odd).assign(chip.begin(), chip.begin() + 0x8000);
+
+        // Read back into an empty buffer: only this chip's lane is filled.
+        std::fill(s.image.Buffer.begin(), s.image.Buffer.end(), 0);
+        algorithms::MoveCommand(s);
+        for (uint32_t k = 0; k < 0x8000; ++k) {
+            ASSERT_EQ(s.image.Buffer[2 * k + (mode - 1)], image16[2 * k + (mode - 1)]) << k;
+            ASSERT_EQ(s.image.Buffer[2 * k + (2 - mode)], 0) << k;
+        }
+    }
+    for (uint32_t k = 0; k < 0x8000; ++k) {
+        ASSERT_EQ(even[k], image16[2 * k]);
+        ASSERT_EQ(odd[k], image16[2 * k + 1]);
+    }
+}
+
+}  // namespace
