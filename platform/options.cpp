@@ -1,20 +1,13 @@
 #include "platform/options.h"
 
-#include <array>
 
 namespace platform {
 
 namespace {
 
-// Options of the simulator that take a value; --sim-list takes none.
-constexpr std::array<std::string_view, 6> SimValueOptions = {"sim-part", "sim-image", "sim-base", "sim-revision",
-                                                             "sim-fault", "sim-serial"};
-
-bool isSimValueOption(std::string_view name) {
-    for (auto o : SimValueOptions)
-        if (o == name) return true;
-    return false;
-}
+// Every --sim-… option but --sim-list takes a value; the simulator itself checks the names and
+// values it knows, so a new simulator option needs no change here.
+bool isSimValueOption(std::string_view name) { return name.rfind("sim-", 0) == 0 && name != "sim-list"; }
 
 }  // namespace
 
@@ -91,6 +84,8 @@ std::string OptionsHelp(std::string_view program) {
         "  --sim-fault LIST         faults to inject, comma-separated (power-off, backwards,\n"
         "                           empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR, ...)\n"
         "  --sim-serial HEX         the simulated 1-Wire part's 48-bit serial number\n"
+        "  --sim-timing datasheet, --sim-program-us N, --sim-tick-ns N, --sim-start SECONDS\n"
+        "                           the simulator's timing (see sim/README.md)\n"
         "  --sim-list               print the simulated part names and exit\n"
         "  --list-devices           print the device list and exit\n"
         "  --help                   print this text and exit\n";

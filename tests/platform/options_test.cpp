@@ -23,6 +23,10 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.sim[0], (std::pair<std::string, std::string>{"sim-part", "27C256"}));
     EXPECT_EQ(o.sim[1], (std::pair<std::string, std::string>{"sim-fault", "stuck=0x10:0x01"}));
     EXPECT_TRUE(o.simList);
+    // Options the simulator adds later pass through to it unchanged.
+    auto later = ParseOptions({"--sim-program-us", "250"});
+    ASSERT_FALSE(later.error);
+    EXPECT_EQ(later.options.sim.at(0), (std::pair<std::string, std::string>{"sim-program-us", "250"}));
     EXPECT_TRUE(o.listDevices);
 }
 
