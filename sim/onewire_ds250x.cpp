@@ -61,12 +61,12 @@ uint16_t Ds250x::crc16(uint16_t crc, uint8_t byte) {
 }
 
 Ds250x::Ds250x(OneWireKind kind) : kind_(kind) {
-    const KindSpec spec = specOf(kind);
-    name_ = spec.name;
-    memory_.assign(spec.memoryBytes, 0xFF);
-    status_.assign(spec.statusSpace, 0xFF);
-    statusImplemented_.resize(spec.statusSpace);
-    for (uint32_t a = 0; a < spec.statusSpace; ++a) statusImplemented_[a] = statusImplemented(kind, a);
+    const KindSpec layout = specOf(kind);
+    name_ = layout.name;
+    memory_.assign(layout.memoryBytes, 0xFF);
+    status_.assign(layout.statusSpace, 0xFF);
+    statusImplemented_.resize(layout.statusSpace);
+    for (uint32_t a = 0; a < layout.statusSpace; ++a) statusImplemented_[a] = statusImplemented(kind, a);
     setSerial(kDefaultSerial);
 }
 
