@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "bench_support.h"
 #include "engine/command_frame.h"
 #include "engine/scans.h"
 #include "engine/voltage.h"
@@ -18,39 +19,9 @@
 
 namespace {
 
-class CountingPort final : public platform::PortIo {
-public:
-    void out(uint16_t, uint8_t value) override {
-        last_ = value;
-        ++accesses;
-    }
-    uint8_t in(uint16_t) override {
-        ++accesses;
-        return last_;
-    }
-    uint64_t accesses = 0;
-
-private:
-    uint8_t last_ = 0;
-};
-
-class NullClock final : public platform::Clock {
-public:
-    platform::LocalTime now() override { return {}; }
-    void sleepMs(uint32_t) override {}
-    void spin(uint32_t) override {}
-};
-
-class NullWindow final : public platform::Window {
-public:
-    void processMessages() override {}
-    void waitMs(unsigned) override {}
-    void clearLog() override {}
-    void addLog(std::string_view, platform::LogEnd) override {}
-    void message(std::string_view, std::optional<platform::ScreenPos>) override {}
-    bool confirm(std::string_view, std::optional<platform::ScreenPos>) override { return true; }
-    void setCaption(platform::Control, std::string_view) override {}
-};
+using bench::CountingPort;
+using bench::NullClock;
+using bench::NullWindow;
 
 // The 27C322: 4 MiB, 42-pin on the Tallow adapter (FamilyCode 24), VppCode 8.
 void selectLargestPart(engine::Session& session, uint16_t base) {

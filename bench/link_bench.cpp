@@ -4,38 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
 #include "link/link.h"
 #include "platform/priority.h"
-#include "platform/window.h"
 
 namespace {
 
-class NullPort final : public platform::PortIo {
-public:
-    void out(uint16_t, uint8_t value) override { last_ = value; }
-    uint8_t in(uint16_t) override { return last_; }
-
-private:
-    uint8_t last_ = 0;
-};
-
-class NullClock final : public platform::Clock {
-public:
-    platform::LocalTime now() override { return {}; }
-    void sleepMs(uint32_t) override {}
-    void spin(uint32_t) override {}
-};
-
-class NullWindow final : public platform::Window {
-public:
-    void processMessages() override {}
-    void waitMs(unsigned) override {}
-    void clearLog() override {}
-    void addLog(std::string_view, platform::LogEnd) override {}
-    void message(std::string_view, std::optional<platform::ScreenPos>) override {}
-    bool confirm(std::string_view, std::optional<platform::ScreenPos>) override { return true; }
-    void setCaption(platform::Control, std::string_view) override {}
-};
+using NullPort = bench::CountingPort;
+using bench::NullClock;
+using bench::NullWindow;
 
 struct Bench {
     NullPort port;
