@@ -29,6 +29,12 @@ std::optional<std::string> addFault(FaultSet& faults, std::string_view item) {
         faults.empty = true;
         return std::nullopt;
     }
+    // Electrically written parts.
+    if (item == "no-erase" || item == "time-out" || item == "program-error" || item == "protected") {
+        ChipFaults& c = faults.cells.chip;
+        (item == "no-erase" ? c.noErase : item == "time-out" ? c.timeOut : item == "program-error" ? c.programError : c.protectionOn) = true;
+        return std::nullopt;
+    }
     if (item == "noisy") {
         faults.noisyEvery = 4;
         return std::nullopt;
@@ -43,7 +49,7 @@ std::optional<std::string> addFault(FaultSet& faults, std::string_view item) {
     }
     const size_t eq = item.find('=');
     if (eq == std::string_view::npos)
-        return bad + " (known: power-off, backwards, empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR], noisy[=N], removed=N)";
+        return bad + " (known: power-off, backwards, empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR], noisy[=N], removed=N, no-erase, time-out, program-error, protected, locked=ADDR)";
     const std::string_view kind = item.substr(0, eq);
     const std::string_view args = item.substr(eq + 1);
     const size_t colon = args.find(':');
@@ -63,6 +69,11 @@ std::optional<std::string> addFault(FaultSet& faults, std::string_view item) {
         faults.cells.dead.push_back(address);
         return std::nullopt;
     }
+    if (kind == "locked") {
+        if (colon != std::string_view::npos) return bad + ": locked=ADDR takes an address only";
+        faults.cells.chip.locked.push_back(address);
+        return std::nullopt;
+    }
     if (kind == "weak") {
         uint32_t factor = kDefaultWeakFactor;
         if (colon != std::string_view::npos && (!parseNumber(second, 10, factor) || factor < 2 || factor > 1000))
@@ -70,7 +81,7 @@ std::optional<std::string> addFault(FaultSet& faults, std::string_view item) {
         faults.cells.weak.push_back({address, factor});
         return std::nullopt;
     }
-    return bad + " (known: power-off, backwards, empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR], noisy[=N], removed=N)";
+    return bad + " (known: power-off, backwards, empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR], noisy[=N], removed=N, no-erase, time-out, program-error, protected, locked=ADDR)";
 }
 
 }  // namespace sim

@@ -13,7 +13,9 @@ struct FaultSet {
     bool powerOff = false;   // power-off: the power pack is unplugged
     bool backwards = false;  // backwards: the chip is turned round in the socket
     bool empty = false;      // empty: nothing in the socket
-    CellFaults cells;        // stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR] (hex addresses and masks)
+    CellFaults cells;        // stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR] (hex addresses and masks);
+                             // electrically written parts: no-erase, time-out, program-error,
+                             // protected, locked=ADDR (cells.chip)
     // 1-Wire parts: noisy[=N] spoils one byte in N that the part sends (4 without N); removed=N:
     // the part stops answering after N resets (pulled out mid-run).
     uint32_t noisyEvery = 0;

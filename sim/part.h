@@ -39,6 +39,15 @@ struct BusDrive {
     uint8_t weakValue = 0;
 };
 
+// Whole-chip defects of the electrically written parts.
+struct ChipFaults {
+    bool noErase = false;          // an erase never finishes
+    bool timeOut = false;          // every program and erase runs into the chip's time limit (DQ5)
+    bool programError = false;     // the status register reports a program error for every byte
+    bool protectionOn = false;     // data protection is on and the disable sequence does not clear it
+    std::vector<uint32_t> locked;  // the sector or boot block holding this address is protected
+};
+
 // Injected defects of single cells (address = byte offset in the contents).
 struct CellFaults {
     struct Stuck {
@@ -52,6 +61,7 @@ struct CellFaults {
     std::vector<Stuck> stuck;        // these bits always read programmed, even after an erase
     std::vector<uint32_t> dead;      // never programs
     std::vector<Weak> weak;          // needs factor times the normal pulse time
+    ChipFaults chip;
 };
 
 class Part {

@@ -17,6 +17,8 @@ bool sameName(std::string_view a, std::string_view b) {
 const std::vector<PartModel>& partModels() {
     static const std::vector<PartModel> models = [] {
         std::vector<PartModel> all = epromModels();
+        for (PartModel& m : eepromModels()) all.push_back(std::move(m));
+        for (PartModel& m : flashModels()) all.push_back(std::move(m));
         for (PartModel& m : oneWireModels()) all.push_back(std::move(m));
         return all;
     }();

@@ -41,5 +41,7 @@ const PartModel* findPartModel(std::string_view name);
 // The family lists the registry is built from.
 std::vector<PartModel> epromModels();
 std::vector<PartModel> oneWireModels();  // sim/onewire_hookup.cpp
+std::vector<PartModel> eepromModels();   // sim/eeprom_parts.cpp: EEPROMs, battery-backed RAMs, sector-write flash
+std::vector<PartModel> flashModels();    // sim/flash_parts.cpp: the command-driven flash parts
 
 }  // namespace sim

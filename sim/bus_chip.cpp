@@ -1,0 +1,94 @@
+#include "sim/bus_chip.h"
+
+namespace sim {
+
+namespace {
+constexpr Millivolts kMinSupply = 2000;
+constexpr Millivolts kIdentifyLevel = 11500;
+}  // namespace
+
+BusChip::BusChip(std::string name, const BusPinout& pinout, int addressBits, bool x16)
+    : bytes_(size_t(1) << addressBits, 0xFF), name_(std::move(name)), pinout_(pinout), addressBits_(addressBits), x16_(x16) {}
+
+void BusChip::setFaults(const CellFaults& faults) {
+    stuck_.clear();
+    dead_.clear();
+    for (const auto& s : faults.stuck) stuck_[s.address] |= s.mask;
+    for (uint32_t d : faults.dead) dead_[d] = true;
+    chipFaults_ = faults.chip;
+}
+
+bool BusChip::programBits(uint32_t address, uint8_t data) {
+    if (dead(address)) return false;
+    bytes_[address] &= data;
+    return true;
+}
+
+bool BusChip::writeByte(uint32_t address, uint8_t data) {
+    if (dead(address)) return false;
+    bytes_[address] = data;
+    return true;
+}
+
+void BusChip::update(const ChipPins& p, uint64_t nowNs) {
+    const Millivolts vcc = p.mv[pinout_.vcc];
+    if (vcc < kMinSupply || p.mv[pinout_.gnd] > 500) {
+        if (powered_) busReset(nowNs);
+        powered_ = false;
+        writing_ = outputs_ = false;
+        return;
+    }
+    powered_ = true;
+    const Millivolts half = vcc / 2;
+    const auto high = [&](uint8_t pin) { return pin && p.mv[pin] > half; };
+
+    levels_.vcc = vcc;
+    levels_.vpp = pinout_.vpp ? p.mv[pinout_.vpp] : 0;
+    levels_.a9High = pinout_.a9 && p.mv[pinout_.a9] >= kIdentifyLevel;
+    levels_.resetHigh = pinout_.reset && p.mv[pinout_.reset] >= kVhMin;
+    levels_.oeHigh = p.mv[pinout_.oe] >= kVhMin;
+
+    if (pinout_.reset && !high(pinout_.reset)) {
+        if (!inReset_) busReset(nowNs);
+        inReset_ = true;
+        writing_ = outputs_ = false;
+        return;
+    }
+    inReset_ = false;
+
+    uint32_t a = 0;
+    const int pins = pinout_.rc ? 11 : addressBits_;
+    for (int i = 0; i < pins; ++i)
+        if (high(pinout_.address[i])) a |= 1u << i;
+    if (pinout_.rc) {
+        const bool rc = high(pinout_.rc);
+        if (rcHigh_ && !rc) row_ = a;
+        if (!rcHigh_ && rc) column_ = a;
+        rcHigh_ = rc;
+        a = row_ | column_ << 11;
+    }
+    address_ = a & (size() - 1);
+
+    const bool ce = pinout_.ce ? high(pinout_.ce) : false;
+    const bool oe = high(pinout_.oe);
+    const bool we = high(pinout_.we);
+    const bool writing = !ce && !we && oe;
+    if (writing && !writing_) writeAddress_ = address_;
+    if (!writing && writing_) {
+        uint8_t data = 0;
+        for (int i = 0; i < 8; ++i)
+            if (high(pinout_.data[i])) data = uint8_t(data | 1u << i);
+        busWrite(writeAddress_, data, nowNs);
+    }
+    writing_ = writing;
+    const bool outputs = !ce && !oe && we;
+    if (outputs && !outputs_) busReadCycle(address_, nowNs);
+    outputs_ = outputs;
+}
+
+DataDrive BusChip::drive(uint64_t nowNs) {
+    if (!outputs_) return {};
+    return {0xFF, busRead(address_, nowNs)};
+}
+
+}  // namespace sim

@@ -1,0 +1,104 @@
+// The EEPROM, battery-backed RAM and sector-write flash part models.
+// Write cycle times are the datasheets' maxima; the programmer's polls outlast them.
+
+#include "sim/bus_pinouts.h"
+#include "sim/eeprom.h"
+#include "sim/parts.h"
+
+namespace sim {
+
+namespace {
+
+using namespace pinouts;
+
+// {pinout, address bits, page, sector write, data protection, ID row, mfg, dev, tWC µs, chip erase ms, 3 V}
+constexpr EepromTraits byteWrite(const BusPinout& p, int bits) { return {&p, bits, 1, false, false, 32, 0, 0, 1000, 20, false}; }
+constexpr EepromTraits pageWrite(const BusPinout& p, int bits, uint16_t page, uint16_t idRow) {
+    return {&p, bits, page, false, true, idRow, 0, 0, 10'000, 20, false};
+}
+constexpr EepromTraits sectorWrite(const BusPinout& p, int bits, uint16_t sector, uint8_t mfg, uint8_t dev, bool lowVoltage = false) {
+    return {&p, bits, sector, true, true, 0, mfg, dev, 10'000, 20, lowVoltage};
+}
+
+struct EepromEntry {
+    const char* name;
+    std::vector<std::string> aliases;
+    EepromTraits traits;
+};
+
+struct RamEntry {
+    const char* name;
+    std::vector<std::string> aliases;
+    const BusPinout* pinout;
+    int bits;
+    Millivolts protectMv;
+};
+
+}  // namespace
+
+std::vector<PartModel> eepromModels() {
+    const std::vector<EepromEntry> eeproms = {
+        {"28C16", {"28(C)16", "AT28C16"}, byteWrite(k24, 11)},
+        {"28C17", {"28(C)17", "AT28C17"}, byteWrite(k28, 11)},
+        {"28C64", {"28(H)(C)64(X)", "AT28C64"}, byteWrite(k28, 13)},
+        {"28C64B", {"28(H)(C)64B", "AT28C64B"}, pageWrite(k28, 13, 64, 64)},
+        {"28C256", {"28(H)(C)256", "AT28C256"}, pageWrite(k28, 15, 64, 64)},
+        {"28C010", {"28(C)010", "AT28C010"}, pageWrite(k32, 17, 128, 128)},
+        // Sector-write flash. The AT29C256/LV256 carry the pin-out the software drives (/WE on
+        // pin 1, A14 on pin 27); see sim/README.md.
+        {"AT29C256", {}, sectorWrite(k28WeOnPin1, 15, 64, 0x1F, 0xDC)},
+        {"AT29C257", {}, sectorWrite(k32, 15, 64, 0x1F, 0xDC)},
+        {"AT29C512", {}, sectorWrite(k32, 16, 128, 0x1F, 0x5D)},
+        {"AT29C010", {"AT29C010A"}, sectorWrite(k32, 17, 128, 0x1F, 0xD5)},
+        {"AT29C020", {}, sectorWrite(k32, 18, 256, 0x1F, 0xDA)},
+        {"AT29C040", {"AT29C040A"}, sectorWrite(k32, 19, 256, 0x1F, 0xA4)},
+        {"AT29LV256", {}, sectorWrite(k28WeOnPin1, 15, 64, 0x1F, 0xBC, true)},
+        {"AT29LV512", {"AT29L512"}, sectorWrite(k32, 16, 128, 0x1F, 0x3D, true)},
+        {"AT29LV010", {}, sectorWrite(k32, 17, 128, 0x1F, 0x35, true)},
+        {"AT29BV010", {}, sectorWrite(k32, 17, 128, 0x1F, 0x35, true)},
+        {"AT29LV020", {}, sectorWrite(k32, 18, 256, 0x1F, 0xBA, true)},
+        {"AT29BV020", {}, sectorWrite(k32, 18, 256, 0x1F, 0xBA, true)},
+        {"AT29LV040", {}, sectorWrite(k32, 19, 256, 0x1F, 0xC4, true)},
+        {"AT29BV040", {}, sectorWrite(k32, 19, 256, 0x1F, 0xC4, true)},
+        {"SST29EE010", {"29EE010"}, sectorWrite(k32, 17, 128, 0xBF, 0x07)},
+        {"SST29EE020", {"29EE020"}, sectorWrite(k32, 18, 128, 0xBF, 0x10)},
+        {"W29EE512", {"29EE512"}, sectorWrite(k32, 16, 128, 0xDA, 0xC8)},
+        {"W29EE011", {"29EE011"}, sectorWrite(k32, 17, 128, 0xDA, 0xC1)},
+        {"W29C020", {"29C020"}, sectorWrite(k32, 18, 128, 0xDA, 0x45)},
+        {"W29C040", {"29C040"}, sectorWrite(k32, 19, 256, 0xDA, 0x46)},
+        {"AE29F2008", {}, sectorWrite(k32, 18, 128, 0xDA, 0x45)},
+    };
+    const std::vector<RamEntry> rams = {
+        {"DS1220Y", {}, &k24, 11, 4250},
+        {"DS1225Y", {}, &k28, 13, 4250},
+        {"DS1230Y", {}, &k28, 15, 4250},
+        {"DS1245Y", {}, &k32Ram, 17, 4250},
+        {"DS1249Y", {}, &k32Ram, 18, 4250},
+        {"DS1250Y", {}, &k32Ram, 19, 4250},
+        {"DS1630Y", {}, &k28, 15, 4250},
+        {"DS1645Y", {}, &k32Ram, 17, 4250},
+        {"M48Z35", {"M48Z35Y", "M48Z35(Y)", "N48Z35"}, &k28, 15, 4200},
+        {"M48Z128", {"M48Z128Y", "M48Z128(Y)", "N48Z128"}, &k32Ram, 17, 4200},
+        {"M48Z512A", {"M48Z512AY", "M48Z512A(Y)", "N48Z512A(Y)"}, &k32Ram, 19, 4200},
+        {"M48Z128V", {"N48Z128V"}, &k32Ram, 17, 2800},
+        {"M48Z512AV", {"N48Z35AV"}, &k32Ram, 19, 2800},
+    };
+    std::vector<PartModel> models;
+    for (const EepromEntry& e : eeproms) {
+        const std::string name = e.name;
+        const EepromTraits traits = e.traits;
+        models.push_back({name, e.aliases, Mount::Socket, [name, traits](const PartOptions&) -> std::unique_ptr<Part> {
+                              return std::make_unique<Eeprom>(name, traits);
+                          }});
+    }
+    for (const RamEntry& r : rams) {
+        const std::string name = r.name;
+        const RamEntry entry = r;
+        models.push_back({name, r.aliases, Mount::Socket, [name, entry](const PartOptions&) -> std::unique_ptr<Part> {
+                              return std::make_unique<BatteryRam>(name, *entry.pinout, entry.bits, entry.protectMv);
+                          }});
+    }
+    return models;
+}
+
+}  // namespace sim

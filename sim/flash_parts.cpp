@@ -1,0 +1,181 @@
+// The command-driven flash part models: JEDEC single-supply flash (x8, LPC in its multiplexed
+// mode, x16 on the Fennel board), the 12 V flash parts, the status-register flash parts and the
+// SST 28SF040. Model times are short enough for the programmer's polls (see sim/README.md);
+// --sim-timing datasheet gives the datasheets' chip-erase and program times instead.
+
+#include <span>
+
+#include "sim/bus_pinouts.h"
+#include "sim/jedec_flash.h"
+#include "sim/parts.h"
+
+namespace sim {
+
+namespace {
+
+using namespace pinouts;
+
+// Erase units in KiB from address 0, bottom-boot order (the last one repeats to the end).
+constexpr uint16_t kAmdBoot[] = {16, 8, 8, 32, 64};
+constexpr uint16_t kMx001Boot[] = {8, 4, 4, 8, 8, 32, 64};
+constexpr uint16_t kAt49F002Boot[] = {16, 8, 8, 96, 128};
+constexpr uint16_t kW49F002[] = {128, 96, 8, 8, 16};
+constexpr uint16_t kLv320Boot[] = {8, 8, 8, 8, 8, 8, 8, 8, 64};
+
+// Byte program times are the datasheets' typical ones; every erase takes the model's 50 ms, short
+// enough for the chip-erase polls (600 polls of 1 ms), unless datasheet timing is asked for.
+constexpr uint32_t kEraseMs = 50;
+
+constexpr JedecTraits jedec(const BusPinout& p, int bits, bool at555, uint16_t mfg, uint16_t dev, bool dq5,
+                            uint32_t programUs, uint32_t datasheetChipEraseMs) {
+    JedecTraits t{};
+    t.pinout = &p;
+    t.addressBits = bits;
+    t.unlock1 = at555 ? 0x555 : 0x5555;
+    t.unlock2 = at555 ? 0x2AA : 0x2AAA;
+    t.commandMask = at555 ? 0x7FF : 0x7FFF;
+    t.mfg = mfg;
+    t.dev = dev;
+    t.dq5 = dq5;
+    t.programUs = programUs;
+    t.eraseMs = kEraseMs;
+    t.datasheetChipEraseMs = datasheetChipEraseMs;
+    return t;
+}
+constexpr JedecTraits uniform(JedecTraits t, uint16_t kib) {
+    t.uniformKib = kib;
+    return t;
+}
+constexpr JedecTraits sectors(JedecTraits t, std::span<const uint16_t> kib, bool top = false) {
+    t.sectorsKib = kib;
+    t.topBoot = top;
+    return t;
+}
+constexpr JedecTraits blocks(JedecTraits t, uint16_t kib) {
+    t.blockKib = kib;
+    return t;
+}
+// A boot block the lockout command (AA/55/80/AA/55/40) protects for good.
+constexpr JedecTraits bootLockout(JedecTraits t, uint16_t kib, bool top = false) {
+    t.bootKib = kib;
+    t.bootAtTop = top;
+    return t;
+}
+constexpr JedecTraits x16(JedecTraits t) {
+    t.x16 = true;
+    return t;
+}
+
+// AMD-style (DQ5) and SST/Atmel/Winbond-style (DQ7/DQ6 only) x8 parts.
+constexpr JedecTraits amd(int bits, bool at555, uint8_t mfg, uint8_t dev, const BusPinout& p = k32) {
+    return jedec(p, bits, at555, mfg, dev, true, 7, 8000);
+}
+constexpr JedecTraits sst(int bits, uint8_t dev, bool lpc = false) {
+    return blocks(uniform(jedec(lpc ? kMux : k32, bits, false, 0xBF, dev, false, 14, 70), 4), lpc ? 64 : 0);
+}
+constexpr JedecTraits atmel(int bits, uint8_t dev, const BusPinout& p = k32) {
+    return jedec(p, bits, false, 0x1F, dev, false, 50, 10'000);
+}
+constexpr JedecTraits winbond(int bits, uint8_t dev) { return jedec(k32, bits, false, 0xDA, dev, false, 35, 100); }
+// x16 AMD-style parts in byte mode on the Fennel board: commands decode on word A10..A0.
+constexpr JedecTraits amdX16(int bits, uint8_t mfg, uint16_t dev, std::span<const uint16_t> kib, bool lowVoltage = false) {
+    return x16(sectors(jedec(kFennelAmd, bits, true, mfg, dev, true, lowVoltage ? 9 : 7, lowVoltage ? 11'000 : 11'000), kib));
+}
+
+struct JedecEntry {
+    const char* name;
+    std::vector<std::string> aliases;
+    Mount mount;
+    JedecTraits traits;
+};
+
+}  // namespace
+
+std::vector<PartModel> flashModels() {
+    constexpr Mount bare = Mount::Socket;
+    const std::vector<JedecEntry> jedecParts = {
+        // Commands at 5555/2AAA (A14..A0 compared).
+        {"Am29F010", {}, bare, uniform(amd(17, false, 0x01, 0x20), 16)},
+        {"Am29F020", {}, bare, uniform(amd(18, false, 0x01, 0x00), 64)},
+        {"Am29F040", {}, bare, uniform(amd(19, false, 0x01, 0xA4), 64)},
+        {"Am29LV040", {"Am29LV040B"}, bare, uniform(amd(19, true, 0x01, 0x4F), 64)},
+        {"AT49F512", {}, bare, atmel(16, 0x03)},
+        {"AT49F010", {}, bare, atmel(17, 0x17)},
+        {"AT49HF010", {}, bare, atmel(17, 0x17)},
+        {"AT49F020", {}, bare, bootLockout(atmel(18, 0x0B), 8)},
+        {"AT49F040", {}, bare, bootLockout(atmel(19, 0x13), 16)},
+        {"AT49BV512", {"AT49LV512"}, bare, atmel(16, 0x03)},
+        {"AT49LV010", {}, bare, atmel(17, 0x17)},
+        {"AT49BV010", {}, bare, atmel(17, 0x17)},
+        {"AT49LV020", {}, bare, bootLockout(atmel(18, 0x0B), 8)},
+        {"AT49BV020", {}, bare, bootLockout(atmel(18, 0x0B), 8)},
+        {"AT49LV040", {}, bare, bootLockout(atmel(19, 0x13), 16)},
+        {"AT49BV040", {}, bare, bootLockout(atmel(19, 0x13), 16)},
+        {"29C51002", {"V29C51002T", "29C51002T"}, bare, bootLockout(uniform(jedec(k32, 18, false, 0x40, 0x02, false, 20, 100), 0), 8, true)},
+        {"SST39SF512", {"39SF512"}, bare, sst(16, 0xB4)},
+        {"SST39SF010", {"39SF010", "SST39SF010A"}, bare, sst(17, 0xB5)},
+        {"SST39SF020", {"39SF020", "SST39SF020A"}, bare, sst(18, 0xB6)},
+        {"SST39SF040", {"39SF040"}, bare, sst(19, 0xB7)},
+        {"SST39VF512", {"39VF512"}, bare, sst(16, 0xD4)},
+        {"SST39VF010", {"39VF010"}, bare, sst(17, 0xD5)},
+        {"SST39VF020", {"39VF020"}, bare, sst(18, 0xD6)},
+        {"SST39VF040", {"39VF040"}, bare, sst(19, 0xD7)},
+        {"W29F040", {"29F040 Winbond"}, bare, winbond(19, 0x46)},
+        // Pin 1 is not connected on the model (the software holds it low in the read state).
+        {"W49F002", {"49F002", "W49F002N"}, bare, bootLockout(sectors(winbond(18, 0x0B), kW49F002), 16, true)},
+        {"W49F020", {"49F020"}, bare, bootLockout(winbond(18, 0x8C), 8)},
+        // RESET# on pin 1.
+        {"AT49F001", {}, bare, bootLockout(sectors(atmel(17, 0x05, k32Reset), kAmdBoot), 16)},
+        {"AT49F002", {}, bare, bootLockout(sectors(atmel(18, 0x07, k32Reset), kAt49F002Boot), 16)},
+        {"AT49LV001", {}, bare, bootLockout(sectors(atmel(17, 0x05, k32Reset), kAmdBoot), 16)},
+        {"AT49BV001", {}, bare, bootLockout(sectors(atmel(17, 0x05, k32Reset), kAmdBoot), 16)},
+        {"AT49LV002", {}, bare, bootLockout(sectors(atmel(18, 0x07, k32Reset), kAt49F002Boot), 16)},
+        {"AT49BV002", {}, bare, bootLockout(sectors(atmel(18, 0x07, k32Reset), kAt49F002Boot), 16)},
+        // Commands at 555/2AA (A10..A0 compared). The 256 KiB parts are modelled as their
+        // variants without RESET# (pin 1 not connected); see sim/README.md.
+        {"Am29F002", {"Am29F002N", "Am29F002B"}, bare, sectors(amd(18, true, 0x01, 0x34), kAmdBoot)},
+        {"Am29F004", {"Am29F004B"}, bare, sectors(amd(19, true, 0x01, 0x7B), kAmdBoot)},
+        {"A29002", {"A29002/21", "A29002/0021"}, bare, sectors(amd(18, true, 0x37, 0x0D), kAmdBoot)},
+        {"A29040", {"A29040B"}, bare, uniform(amd(19, true, 0x37, 0x86), 64)},
+        {"MX29F001", {"29F001"}, bare, sectors(amd(17, true, 0xC2, 0x19), kMx001Boot)},
+        {"MX29F002", {"29F002"}, bare, sectors(amd(18, true, 0xC2, 0x34), kAmdBoot)},
+        {"MX29F004", {"29F004"}, bare, sectors(amd(19, true, 0xC2, 0x46), kAmdBoot)},
+        {"MX29F022", {"29F022"}, bare, sectors(amd(18, true, 0xC2, 0x37), kAmdBoot)},
+        {"MX29F040", {"29F040"}, bare, uniform(amd(19, true, 0xC2, 0xA4), 64)},
+        {"MX29F4000", {"29F4000"}, bare, uniform(amd(19, true, 0xC2, 0xA4), 64)},
+        {"M29F040", {"ST29W040", "M29W040"}, bare, uniform(amd(19, true, 0x20, 0xE2), 64)},
+        // LPC parts in the multiplexed programming mode.
+        {"SST49LF002", {"49LF002", "SST49LF002A"}, bare, sst(18, 0x57, true)},
+        {"SST49LF003", {"49LF003", "SST49LF003A"}, bare, sst(19, 0x1B, true)},
+        {"SST49LF004", {"49LF004", "SST49LF004A"}, bare, sst(19, 0x60, true)},
+        {"SST49LF008", {"49LF008", "SST49LF008A"}, bare, sst(20, 0x5A, true)},
+        {"SST49LF020", {"49LF020"}, bare, sst(18, 0x61, true)},
+        {"SST49LF030", {"49LF030", "SST49LF030A"}, bare, sst(19, 0x1C, true)},
+        {"SST49LF040", {"49LF040"}, bare, sst(19, 0x51, true)},
+        {"SST49LF080", {"49LF080", "SST49LF080A"}, bare, sst(20, 0x5B, true)},
+        // x16 on the Fennel board, byte mode.
+        {"Am29F100", {"Am29F100B"}, Mount::Fennel, amdX16(17, 0x01, 0x22DF, kAmdBoot)},
+        {"Am29F200", {"Am29F200B"}, Mount::Fennel, amdX16(18, 0x01, 0x2257, kAmdBoot)},
+        {"Am29F400", {"Am29F400B"}, Mount::Fennel, amdX16(19, 0x01, 0x22AB, kAmdBoot)},
+        {"Am29F800", {"Am29F800B"}, Mount::Fennel, amdX16(20, 0x01, 0x2258, kAmdBoot)},
+        {"M29F100", {"ST29F100"}, Mount::Fennel, amdX16(17, 0x20, 0x00D1, kAmdBoot)},
+        {"M29F200", {"ST29F200"}, Mount::Fennel, amdX16(18, 0x20, 0x00D4, kAmdBoot)},
+        {"M29F400", {"ST29F400"}, Mount::Fennel, amdX16(19, 0x20, 0x00D6, kAmdBoot)},
+        {"M29F800", {"ST29F800"}, Mount::Fennel, amdX16(20, 0x20, 0x0058, kAmdBoot)},
+        {"M29W800", {"ST29W800"}, Mount::Fennel, amdX16(20, 0x20, 0x005B, kAmdBoot, true)},
+        {"Am29LV800", {"Am29LV800B"}, Mount::Fennel, amdX16(20, 0x01, 0x225B, kAmdBoot, true)},
+        {"Am29LV160", {"Am29LV160B"}, Mount::Fennel, amdX16(21, 0x01, 0x2249, kAmdBoot, true)},
+        {"Am29LV320", {"Am29LV320B"}, Mount::Fennel, amdX16(22, 0x01, 0x22F9, kLv320Boot, true)},
+    };
+    std::vector<PartModel> models;
+    for (const JedecEntry& e : jedecParts) {
+        const std::string name = e.name;
+        const JedecTraits traits = e.traits;
+        models.push_back({name, e.aliases, e.mount, [name, traits](const PartOptions& options) -> std::unique_ptr<Part> {
+                              return std::make_unique<JedecFlash>(name, traits, options.datasheetTiming);
+                          }});
+    }
+    return models;
+}
+
+}  // namespace sim
