@@ -6,6 +6,7 @@
 #include <span>
 
 #include "sim/bus_pinouts.h"
+#include "sim/command_flash.h"
 #include "sim/jedec_flash.h"
 #include "sim/parts.h"
 
@@ -21,6 +22,8 @@ constexpr uint16_t kMx001Boot[] = {8, 4, 4, 8, 8, 32, 64};
 constexpr uint16_t kAt49F002Boot[] = {16, 8, 8, 96, 128};
 constexpr uint16_t kW49F002[] = {128, 96, 8, 8, 16};
 constexpr uint16_t kLv320Boot[] = {8, 8, 8, 8, 8, 8, 8, 8, 64};
+constexpr uint16_t k28F001Boot[] = {8, 4, 4, 112};
+constexpr uint16_t kIntelBoot[] = {16, 8, 8, 96, 128};
 
 // Byte program times are the datasheets' typical ones; every erase takes the model's 50 ms, short
 // enough for the chip-erase polls (600 polls of 1 ms), unless datasheet timing is asked for.
@@ -81,6 +84,24 @@ constexpr JedecTraits winbond(int bits, uint8_t dev) { return jedec(k32, bits, f
 constexpr JedecTraits amdX16(int bits, uint8_t mfg, uint16_t dev, std::span<const uint16_t> kib, bool lowVoltage = false) {
     return x16(sectors(jedec(kFennelAmd, bits, true, mfg, dev, true, lowVoltage ? 9 : 7, lowVoltage ? 11'000 : 11'000), kib));
 }
+
+// {pinout, bits, x16, mfg, dev, blocks, uniform, top boot, boot KiB, chip erase, program µs, erase ms}
+constexpr StatusFlashTraits bootBlock(const BusPinout& p, int bits, bool x16, uint16_t dev, std::span<const uint16_t> kib, uint16_t bootKib,
+                                      bool top) {
+    return {&p, bits, x16, 0x89, dev, kib, 0, top, bootKib, false, 10, kEraseMs};
+}
+constexpr StatusFlashTraits mx28f(int bits, uint8_t dev) { return {&k32Vpp, bits, false, 0xC2, dev, {}, 16, false, 0, true, 15, kEraseMs}; }
+constexpr StatusFlashTraits firmwareHub(int bits, uint8_t dev) { return {&kMux, bits, false, 0x89, dev, {}, 64, false, 0, false, 10, kEraseMs}; }
+// 12 V flash: one 10 µs pulse programs a byte; the chip erases after three 10 ms pulses (the
+// datasheets' typical second is 100 of them).
+constexpr QuickPulseTraits quickPulse(int bits, uint8_t dev) { return {&k32Vpp, bits, 0x89, dev, 10, 30, 1000}; }
+
+struct StatusEntry {
+    const char* name;
+    std::vector<std::string> aliases;
+    Mount mount;
+    StatusFlashTraits traits;
+};
 
 struct JedecEntry {
     const char* name;
@@ -167,7 +188,44 @@ std::vector<PartModel> flashModels() {
         {"Am29LV160", {"Am29LV160B"}, Mount::Fennel, amdX16(21, 0x01, 0x2249, kAmdBoot, true)},
         {"Am29LV320", {"Am29LV320B"}, Mount::Fennel, amdX16(22, 0x01, 0x22F9, kLv320Boot, true)},
     };
+    const std::vector<StatusEntry> statusParts = {
+        {"28F001BX", {"28F001BX-T", "28F001BX-T/B"}, bare, bootBlock(k32Boot, 17, false, 0x94, k28F001Boot, 8, true)},
+        {"28F001BX-B", {}, bare, bootBlock(k32Boot, 17, false, 0x95, k28F001Boot, 8, false)},
+        {"MX28F1000", {"28F1000", "MX28F1000P"}, bare, mx28f(17, 0x1A)},
+        {"MX28F2000", {"28F2000", "MX28F2000P"}, bare, mx28f(18, 0x2A)},
+        {"N82802AB", {"82802AB"}, bare, firmwareHub(19, 0xAD)},
+        {"N82802AC", {"82802AC"}, bare, firmwareHub(20, 0xAC)},
+        {"28F200", {"28F200BX-T", "28F200-T"}, Mount::Fennel, bootBlock(kFennelIntel, 18, true, 0x2274, kIntelBoot, 16, true)},
+        {"28F200-B", {"28F200BX-B"}, Mount::Fennel, bootBlock(kFennelIntel, 18, true, 0x2275, kIntelBoot, 16, false)},
+        {"28F400", {"28F400BX-T", "28F400-T"}, Mount::Fennel, bootBlock(kFennelIntel, 19, true, 0x4470, kIntelBoot, 16, true)},
+        {"28F400-B", {"28F400BX-B"}, Mount::Fennel, bootBlock(kFennelIntel, 19, true, 0x4471, kIntelBoot, 16, false)},
+        {"28F800", {"28F800BX-T", "28F800-T"}, Mount::Fennel, bootBlock(kFennelIntel, 20, true, 0x889C, kIntelBoot, 16, true)},
+        {"28F800-B", {"28F800BX-B"}, Mount::Fennel, bootBlock(kFennelIntel, 20, true, 0x889D, kIntelBoot, 16, false)},
+    };
+    const std::vector<std::pair<const char*, QuickPulseTraits>> quickPulseParts = {
+        {"28F256", quickPulse(15, 0xB9)},
+        {"28F512", quickPulse(16, 0xB8)},
+        {"28F010", quickPulse(17, 0xB4)},
+        {"28F020", quickPulse(18, 0xBD)},
+    };
     std::vector<PartModel> models;
+    for (const auto& [name, traits] : quickPulseParts) {
+        const std::string n = name;
+        const QuickPulseTraits t = traits;
+        models.push_back({n, {}, bare, [n, t](const PartOptions& options) -> std::unique_ptr<Part> {
+                              return std::make_unique<QuickPulseFlash>(n, t, options.datasheetTiming);
+                          }});
+    }
+    for (const StatusEntry& e : statusParts) {
+        const std::string name = e.name;
+        const StatusFlashTraits traits = e.traits;
+        models.push_back({name, e.aliases, e.mount, [name, traits](const PartOptions&) -> std::unique_ptr<Part> {
+                              return std::make_unique<StatusFlash>(name, traits);
+                          }});
+    }
+    models.push_back({"SST28SF040", {"28SF040", "28SF040A"}, bare, [](const PartOptions&) -> std::unique_ptr<Part> {
+                          return std::make_unique<Sst28sf>("SST28SF040", k32);
+                      }});
     for (const JedecEntry& e : jedecParts) {
         const std::string name = e.name;
         const JedecTraits traits = e.traits;
