@@ -27,6 +27,33 @@ bool LoadsLatch3(int family) {
     return row && row->addressClass == engine::AddressClass::J;
 }
 
+// Data polling for an ID byte, with each match read a second time. The page-write parts gather a
+// single load for their byte-load window before they start writing, and a two-nibble read that
+// straddles that start takes its high nibble from the old byte and its low nibble from the
+// busy pattern (which keeps the low bits of the byte): when the old high nibble happens to equal
+// the new one, that read matches although nothing is written yet, and the next ID byte would be
+// loaded while the chip is busy and be lost. A second read sees the busy pattern then.
+bool PollIdByte(engine::Session& s) {
+    auto& e = s.engine;
+    e.PollCount = 0;
+    bool matchedBefore = false;
+    for (;;) {
+        qlink::ReadStatusByte(s.link);
+        ++e.PollCount;
+        s.window().processMessages();
+        const bool match = s.link.ReadByte == e.DataByte;
+        if (match && matchedBefore) {
+            e.CheckPassed = 1;
+            return true;
+        }
+        matchedBefore = match;
+        if (e.PollCount >= IdPollLimit) {
+            e.CheckPassed = 0;
+            return false;
+        }
+    }
+}
+
 // Whose program-state values Protect enters for a family.
 int ProtectStateFamily(int family) {
     switch (family) {
@@ -47,7 +74,8 @@ int ProtectStateFamily(int family) {
 
 }  // namespace
 
-// Three changes make the command sound. A failed socket check stops it, as it stops every other
+// Three changes make the command sound (and the ID bytes' data polling confirms each match, see
+// PollIdByte). A failed socket check stops it, as it stops every other
 // command: writing to a chip that sits the wrong way round can only harm it. The verdict covers
 // every ID byte (the loop still writes them all), so an earlier byte that never read back is not
 // hidden by a good last one. And the parts whose address loader rewrites Latch3 (the byte-wide
@@ -85,7 +113,7 @@ void ProgramIdArea(engine::Session& s) {
             engine::Put(s, Latch::Latch10, e.DataByte);
             engine::ProgramStrobe(s);
             s.link.DelayMultiplier = 1;
-            if (!PollForDataByte(s, IdPollLimit, Messages::Processed)) allPassed = false;
+            if (!PollIdByte(s)) allPassed = false;
         }
         im.CurrentAddress += 1;
         im.BufferIndex += 1;

@@ -41,7 +41,9 @@ TEST_F(ProgramIdAreaTest, WritesTheBytesAfterTheImageToTheTopAddressesWithA9High
     // Latch3 at a page change, so the ID voltage must be put back before the first byte).
     for (const Case c : {Case{37, 0x1FFF, 0x3F}, Case{30, 0x7FF, 0x1F}}) {
         const auto id = prepare(c.family, c.deviceTop, c.idTop);
-        testing_support::answerBytes(port, id);
+        std::vector<uint8_t> answers;  // each byte read twice: the match and its confirmation
+        for (uint8_t b : id) answers.insert(answers.end(), {b, b});
+        testing_support::answerBytes(port, answers);
         const size_t from = mark();
         algorithms::ProgramIdArea(session);
         const Trace trace = traceSince(from);
@@ -67,9 +69,10 @@ TEST_F(ProgramIdAreaTest, WritesTheBytesAfterTheImageToTheTopAddressesWithA9High
 
 TEST_F(ProgramIdAreaTest, AnEarlierByteThatNeverReadsBackFailsTheCommandThoughTheLastOneWorked) {
     const auto id = prepare(37, 0x1FFF, 0x3F);
-    std::vector<uint8_t> answers(id.begin(), id.begin() + 5);
+    std::vector<uint8_t> answers;
+    for (int i = 0; i < 5; ++i) answers.insert(answers.end(), {id[i], id[i]});
     answers.insert(answers.end(), 4096, 0x00);  // byte 5 never comes back
-    answers.insert(answers.end(), id.begin() + 6, id.end());
+    for (size_t i = 6; i < id.size(); ++i) answers.insert(answers.end(), {id[i], id[i]});
     testing_support::answerBytes(port, answers);
     const size_t from = mark();
     algorithms::ProgramIdArea(session);
@@ -78,6 +81,18 @@ TEST_F(ProgramIdAreaTest, AnEarlierByteThatNeverReadsBackFailsTheCommandThoughTh
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].text, "Device DID NOT Program....");
     EXPECT_TRUE(algorithm_tests::Contains(traceSince(from), {"L9=FF", "L10=40"})) << "every byte is still written";
+}
+
+TEST_F(ProgramIdAreaTest, AMatchIsReadAgainBeforeTheNextByteIsLoaded) {
+    // A read torn across the start of the chip's write can match once; the busy pattern follows.
+    const auto id = prepare(37, 0x1FFF, 0x3F);
+    std::vector<uint8_t> answers = {id[0], 0x7D, 0x3D, id[0], id[0]};
+    for (size_t i = 1; i < id.size(); ++i) answers.insert(answers.end(), {id[i], id[i]});
+    testing_support::answerBytes(port, answers);
+    algorithms::ProgramIdArea(session);
+    EXPECT_EQ(window.status(), "ID is Programmed....");
+    EXPECT_EQ(session.engine.PollCount, 2);
+    EXPECT_EQ(port.reads(0x279) / 8u, answers.size()) << "every scripted answer was read";
 }
 
 TEST_F(ProgramIdAreaTest, AFailedSocketCheckStopsTheCommandBeforeAnyWrite) {
