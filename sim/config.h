@@ -21,7 +21,7 @@ struct Config {
     // Revision IIA by default (the later board, which answers the revision test). II is the
     // earlier board without the status echo.
     bool revisionIIA = true;
-    std::vector<std::string> faults;  // power-off, backwards, empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR]
+    std::vector<std::string> faults;  // power-off, backwards, empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR], see faults.h
     uint32_t programUs = 0;           // cumulative pulse time per cell, 0 = the part's default
     bool datasheetTiming = false;     // --sim-timing datasheet: pulse times as the datasheets give them
     uint64_t serial = 0;              // 1-Wire parts: 48-bit serial number (--sim-serial, hex), 0 = the model's own

@@ -143,3 +143,26 @@ TEST(BatteryRam, WritesTakeAtOnceAcrossTheAddressRange) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace sim_test;
+
+// The ID area of a page part written byte by byte as Program ID does it: S16, then at most 4096
+// polls for each byte.
+TEST(PageEeprom, IdentificationRowTakesBytesOneAtATime) {
+    Eeprom28 chip("28C64B");
+    chip.programMode();
+    chip.latch3 = 0x70;
+    chip.pc.writeLatch(L3, 0x70);
+    for (uint32_t a = 0x1FC0; a < 0x1FC8; ++a) {
+        chip.byteWrite(a, uint8_t(a * 7));
+        EXPECT_GT(chip.pollFor(uint8_t(a * 7), 4096), 0) << std::hex << a;
+    }
+    chip.readMode();
+    chip.pc.writeLatch(L3, 0x70);
+    for (uint32_t a = 0x1FC0; a < 0x1FC8; ++a) EXPECT_EQ(chip.readAt(a), uint8_t(a * 7));
+    EXPECT_EQ(chip.sim->contents()[0x1FC0], 0xFF);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // written as the latch values of the device states, class F address loads and the S17 strobe.
 
 #include "flash_side.h"
+#include "sim/faults.h"
 
 namespace {
 
@@ -143,6 +144,19 @@ TEST(JedecFlash, HardwareIdentification) {
         EXPECT_EQ(m, c.mfg) << c.part;
         EXPECT_EQ(d, c.dev) << c.part;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FlashFaults, ParseIntoTheChipFaults) {
+    sim::FaultSet f;
+    for (const char* item : {"no-erase", "time-out", "program-error", "protected", "locked=1F000", "locked=0x20"})
+        EXPECT_FALSE(sim::addFault(f, item)) << item;
+    EXPECT_TRUE(f.cells.chip.noErase && f.cells.chip.timeOut && f.cells.chip.programError && f.cells.chip.protectionOn);
+    EXPECT_EQ(f.cells.chip.locked, (std::vector<uint32_t>{0x1F000, 0x20}));
+    for (const char* bad : {"locked=1:2", "locked=xyz", "locked", "noerase"}) EXPECT_TRUE(sim::addFault(f, bad)) << bad;
 }
 
 }  // namespace
