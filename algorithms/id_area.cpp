@@ -74,13 +74,13 @@ int ProtectStateFamily(int family) {
 
 }  // namespace
 
-// Three changes make the command sound (and the ID bytes' data polling confirms each match, see
-// PollIdByte). A failed socket check stops it, as it stops every other
+// Three changes make the command sound. A failed socket check stops it, as it stops every other
 // command: writing to a chip that sits the wrong way round can only harm it. The verdict covers
 // every ID byte (the loop still writes them all), so an earlier byte that never read back is not
 // hidden by a good last one. And the parts whose address loader rewrites Latch3 (the byte-wide
 // layout) get the A9 high voltage back after each page change: without it the first load drops
-// A9 to its normal level and the ID bytes land in the top of the main array.
+// A9 to its normal level and the ID bytes land in the top of the main array. (Each polled match
+// is also read twice, see PollIdByte.)
 void ProgramIdArea(engine::Session& s) {
     auto& e = s.engine;
     auto& im = s.image;

@@ -36,7 +36,9 @@ const FlashCase Cases[] = {
     {"28C64B", 89, 37, 0},       {"28C010", 91, 38, 0x2000},   {"Am29F040", 111, 40, 0x2000},
     {"Am29F002", 112, 42, 0x2000}, {"Am29F004", 113, 43, 0x2000}, {"M29F040", 210, 44, 0x2000},
     {"AT49F001", 125, 45, 0x2000}, {"AT29C256", 114, 60, 0},   {"AT29C010", 117, 61, 0x2000},
-    {"SST49LF004", 165, 70, 0x2000}, {"Am29F400", 107, 81, 0x2000},
+    {"SST49LF004", 165, 70, 0x2000}, {"Am29F400", 107, 81, 0x2000}, {"SST28SF040", 156, 41, 0x2000},
+    {"28F256", 99, 50, 0},         {"28F001BX", 103, 51, 0x2000}, {"MX28F1000", 147, 52, 0x2000},
+    {"N82802AB", 189, 71, 0x2000}, {"28F400", 105, 80, 0x2000},
 };
 
 std::vector<uint8_t> RandomBytes(size_t n, unsigned seed) {
@@ -101,13 +103,16 @@ INSTANTIATE_TEST_SUITE_P(EveryWritableFamily, FlashEndToEnd, ::testing::ValuesIn
 });
 
 // quarnbatch's table ends at number 201 (the M29F040 is not in it: the A29040 stands for its
-// family), and quarnbatch enters FamilyCode 45's program state with Latch1 76, which holds the
-// AT49F001/002's RESET# pin low, so that family cannot be written by quarnbatch at all.
+// family). Two families are left out because quarnbatch's own latch values cannot write them:
+// it enters FamilyCode 45's program state with Latch1 76, which holds the AT49F001/002's RESET#
+// pin low, and its boot-block erase (FamilyCode 51) keeps Latch1 bit 6, so the 28F001BX's boot
+// block never gets the high voltage on /OE it needs and that block erase reports the failure.
 const FlashCase BatchCases[] = {
     {"28C16", 86, 30, 0},          {"DS1225Y", 174, 34, 0},        {"28C64B", 89, 37, 0},
     {"28C010", 91, 38, 0x2000},    {"Am29F040", 111, 40, 0x2000},  {"Am29F004", 113, 43, 0x2000},
     {"A29040", 146, 44, 0x2000},   {"AT29C256", 114, 60, 0},       {"AT29C010", 117, 61, 0x2000},
-    {"SST49LF004", 165, 70, 0x2000}, {"Am29F400", 107, 81, 0x2000},
+    {"SST49LF004", 165, 70, 0x2000}, {"Am29F400", 107, 81, 0x2000}, {"28F256", 99, 50, 0},
+    {"MX28F1000", 147, 52, 0x2000}, {"N82802AB", 189, 71, 0x2000}, {"28F400", 105, 80, 0x2000},
 };
 
 class BatchEndToEnd : public ::testing::TestWithParam<FlashCase> {};
