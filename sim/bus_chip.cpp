@@ -56,23 +56,27 @@ void BusChip::update(const ChipPins& p, uint64_t nowNs) {
     }
     inReset_ = false;
 
-    uint32_t a = 0;
-    const int pins = pinout_.rc ? 11 : addressBits_;
-    for (int i = 0; i < pins; ++i)
-        if (high(pinout_.address[i])) a |= 1u << i;
-    if (pinout_.rc) {
-        const bool rc = high(pinout_.rc);
-        if (rcHigh_ && !rc) row_ = a;
-        if (!rcHigh_ && rc) column_ = a;
-        rcHigh_ = rc;
-        a = row_ | column_ << 11;
-    }
-    address_ = a & (size() - 1);
-
     const bool ce = pinout_.ce ? high(pinout_.ce) : false;
     const bool oe = high(pinout_.oe);
     const bool we = high(pinout_.we);
     const bool writing = !ce && !we && oe;
+    const bool outputs = !ce && !oe && we;
+
+    // The address matters only where a write cycle begins, while the outputs are on, and on
+    // the strobe edges of a multiplexed part; decoding it only then keeps the hot path short.
+    if (pinout_.rc || outputs || (writing && !writing_)) {
+        uint32_t a = 0;
+        const int pins = pinout_.rc ? 11 : addressBits_;
+        for (int i = 0; i < pins; ++i) a |= uint32_t(p.mv[pinout_.address[i]] > half) << i;
+        if (pinout_.rc) {
+            const bool rc = high(pinout_.rc);
+            if (rcHigh_ && !rc) row_ = a;
+            if (!rcHigh_ && rc) column_ = a;
+            rcHigh_ = rc;
+            a = row_ | column_ << 11;
+        }
+        address_ = a & (size() - 1);
+    }
     if (writing && !writing_) writeAddress_ = address_;
     if (!writing && writing_) {
         uint8_t data = 0;
@@ -81,7 +85,6 @@ void BusChip::update(const ChipPins& p, uint64_t nowNs) {
         busWrite(writeAddress_, data, nowNs);
     }
     writing_ = writing;
-    const bool outputs = !ce && !oe && we;
     if (outputs && !outputs_) busReadCycle(address_, nowNs);
     outputs_ = outputs;
 }

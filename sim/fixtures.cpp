@@ -104,7 +104,8 @@ AdapterFixture::AdapterFixture(const AdapterBoard& board, std::unique_ptr<Part> 
 }
 
 void AdapterFixture::update(const SocketLines& lines, uint64_t nowNs) {
-    pins_.mv.fill(0);
+    // Every traced pin (and every data pin on the buffered boards) is written on each update;
+    // the others stay at 0 V from construction.
     for (const Trace& t : board_.traces) pins_.mv[t.chipPin] = lines.mv[t.line];
     if (board_.lanes == LaneScheme::Buffered245) {
         const Millivolts vcc = lines.mv[32];  // the board runs from the socket's s32 supply
@@ -135,12 +136,16 @@ BusDrive AdapterFixture::drive(uint64_t nowNs) {
         bus.value = uint8_t(highLane_ ? word >> 8 : word);
         return bus;
     }
+    // The chip's outputs seldom change between two reads: reuse the last mapping.
+    if (d.mask == lastDrive_.mask && d.value == lastDrive_.value) return lastBus_;
     for (size_t i = 0; i < busBitOfData_.size(); ++i) {
         const int b = busBitOfData_[i];
         if (b < 0 || !((d.mask >> i) & 1)) continue;
         bus.mask |= uint8_t(1u << b);
         if ((d.value >> i) & 1) bus.value |= uint8_t(1u << b);
     }
+    lastDrive_ = d;
+    lastBus_ = bus;
     return bus;
 }
 

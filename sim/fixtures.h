@@ -75,6 +75,8 @@ private:
     bool buffersPowered_ = false;
     bool highLane_ = false;
     bool chipToSocket_ = false;
+    DataDrive lastDrive_;
+    BusDrive lastBus_;
 };
 
 }  // namespace sim
