@@ -257,3 +257,49 @@ TEST(FlashContents, SurviveSaveAndLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace sim_test;
+
+// FamilyCode 61: program state 20/76/33, class F, the bare S20 strobe (/WE on Latch1 bit 2).
+struct SectorChip : ChipDriver {
+    explicit SectorChip(const std::string& part) : ChipDriver(makeSim(part)) { state(0x20, 0x76, 0x33, 0x30); }
+    void load(uint32_t a, uint8_t d) {
+        pc.writeLatch(L10, d);
+        loadF(a);
+        pc.writeLatch(L1, uint8_t(l1 & 0xFB));
+        pc.writeLatch(L1, l1);
+    }
+    void toRead() {
+        pc.writeLatch(L2, 0x3B);
+        pc.writeLatch(L1, uint8_t(l1 & 0x6F));
+    }
+};
+
+TEST(SectorWriteFlash, WritesAWholeSectorAndClearsWhatWasNotLoaded) {
+    SectorChip chip("AT29C010");
+    std::fill(chip.sim->contents().begin(), chip.sim->contents().begin() + 0x200, uint8_t(0x00));
+    for (uint32_t i = 0; i < 100; ++i) chip.load(0x100 + i, uint8_t(i));
+    chip.toRead();
+    EXPECT_EQ(chip.pc.readStatusByte() & 0x80, 0x00);  // window still open: the old 00
+    chip.sim->clock().sleepMs(1);
+    EXPECT_EQ(chip.pc.readStatusByte() & 0x80, 0x80);  // writing: NOT bit 7 of 0x63
+    EXPECT_GT(chip.pollFor(99, 2000), 0);
+    EXPECT_EQ(chip.sim->contents()[0x100 + 42], 42);
+    EXPECT_EQ(chip.sim->contents()[0x100 + 127], 0xFF);  // in the sector, not loaded
+    EXPECT_EQ(chip.sim->contents()[0x180], 0x00);        // next sector untouched
+}
+
+TEST(SectorWriteFlash, SoftwareIdentification) {
+    SectorChip chip("W29EE011");
+    for (auto [a, d] : {std::pair{0x5555u, 0xAA}, {0x2AAAu, 0x55}, {0x5555u, 0x90}}) chip.load(a, uint8_t(d));
+    chip.sim->clock().sleepMs(1);
+    chip.state(0x20, 0x66, 0x3B, 0x30);
+    chip.loadF(0);
+    EXPECT_EQ(chip.pc.readStatusByte(), 0xDA);
+    chip.loadF(1);
+    EXPECT_EQ(chip.pc.readStatusByte(), 0xC1);
+}
+
+}  // namespace
