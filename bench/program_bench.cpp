@@ -1,6 +1,7 @@
-// Program and verify the largest x16 flash (Am29LV320, 4 MiB, in the Fennel adapter) through the
-// whole stack on the simulated programmer, as the Program button does with Auto Verify on.
-// Target: under 30 s of wall time.
+// Program and verify a whole chip through the whole stack on the simulated programmer, as the
+// Program button does with Auto Verify on:
+//   27C4001    512 KiB EPROM, the adaptive pulse algorithm          target under 5 s of wall time
+//   Am29LV320  4 MiB x16 flash in the Fennel adapter                target under 30 s of wall time
 // Counters: simulated_s, how long the same job takes on a real programmer at 1 µs per port access.
 
 #include <benchmark/benchmark.h>
@@ -18,14 +19,11 @@
 
 namespace {
 
-constexpr int DeviceAm29LV320 = 200;
-constexpr int32_t PartBytes = 0x400000;
-
-void ProgramAndVerifyAm29LV320(benchmark::State& state) {
+void ProgramAndVerify(benchmark::State& state, const char* part, int deviceNumber, int32_t bytes) {
     for (auto _ : state) {
         state.PauseTiming();
         sim::Config config;
-        config.part = "Am29LV320";
+        config.part = part;
         std::string error;
         auto simulator = sim::makeSimulator(config, &error);
         if (!simulator) throw std::runtime_error(error);
@@ -34,10 +32,10 @@ void ProgramAndVerifyAm29LV320(benchmark::State& state) {
         auto session = std::make_unique<engine::Session>(simulator->port(), simulator->clock(), window, priority,
                                                          qlink::Variant::Desk);
         qlink::FindProgrammer(session->link, [&] { engine::ApplyVpp(*session); });
-        session->device.DeviceNumber = DeviceAm29LV320;
+        session->device.DeviceNumber = deviceNumber;
         catalogue::SelectDevice(*session);
-        std::mt19937 rng(320);
-        for (int32_t i = 0; i <= session->image.DeviceEnd; ++i) session->image.Buffer[i] = static_cast<uint8_t>(rng());
+        std::mt19937 rng(static_cast<unsigned>(deviceNumber));
+        for (int32_t i = 0; i < bytes; ++i) session->image.Buffer[i] = static_cast<uint8_t>(rng());
         session->image.BufferLoaded = 1;
         const auto before = simulator->virtualClock().nowNs();
         state.ResumeTiming();
@@ -47,13 +45,21 @@ void ProgramAndVerifyAm29LV320(benchmark::State& state) {
         state.PauseTiming();
         state.counters["simulated_s"] = static_cast<double>(simulator->virtualClock().nowNs() - before) / 1e9;
         const auto chip = simulator->contents();
-        if (!std::equal(chip.begin(), chip.begin() + PartBytes, session->image.Buffer.begin()) ||
+        if (!std::equal(chip.begin(), chip.begin() + bytes, session->image.Buffer.begin()) ||
             session->link.FailureMarker != 0)
             state.SkipWithError("the chip does not hold the image");
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * PartBytes);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
 }
-BENCHMARK(ProgramAndVerifyAm29LV320)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+BENCHMARK_CAPTURE(ProgramAndVerify, Eprom27C4001, "27C4001", 56, 0x80000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ProgramAndVerify, FlashAm29LV320, "Am29LV320", 200, 0x400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
