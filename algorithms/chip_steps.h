@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "algorithms/source_byte.h"
 #include "engine/session.h"
+#include "image/address_window.h"
 
 namespace algorithms {
 
@@ -69,5 +71,26 @@ bool WindowCoversWholeGroups(engine::Session& session, int32_t groupSize, std::s
 // Buffer[BufferIndex] into DataByte (the LPC and firmware-hub parts take no lanes). False when
 // BufferIndex lies outside the buffer: then nothing may be written.
 bool FetchPlainSourceByte(engine::Session& session);
+
+// Where a location's byte comes from: the SplitMode lane, or Buffer[BufferIndex] alone.
+enum class SourceLanes { Split, Plain };
+
+// The frame every location-by-location writer shares: the byte, the algorithm's write and check
+// (which leaves its verdict in CheckPassed), a failed location ending the run, the next address.
+// A location without a buffer byte fails and nothing is written there.
+template <typename Write>
+void ForEachLocation(engine::Session& s, Write write, SourceLanes lanes = SourceLanes::Split) {
+    auto& e = s.engine;
+    auto& im = s.image;
+    do {
+        const bool haveByte = lanes == SourceLanes::Split ? FetchSourceByte(s) : FetchPlainSourceByte(s);
+        if (haveByte)
+            write();
+        else
+            e.CheckPassed = 0;
+        if (e.CheckPassed == 0) im.QuitRequested += 1;
+        image::NextAddress(im);
+    } while (im.QuitRequested <= 0);
+}
 
 }  // namespace algorithms

@@ -1,5 +1,6 @@
 #include "algorithms/eprom_program.h"
 
+#include "algorithms/chip_steps.h"
 #include "algorithms/source_byte.h"
 #include "engine/bus.h"
 #include "engine/command_frame.h"
@@ -38,24 +39,18 @@ void PulseUntilVerified(engine::Session& s) {
 
 void EpromAdaptiveProgram(engine::Session& s) {
     auto& e = s.engine;
-    auto& image = s.image;
-    do {
+    ForEachLocation(s, [&] {
         e.CheckPassed = 1;
-        if (!FetchSourceByte(s)) {
-            e.CheckPassed = 0;
-        } else if (e.DataByte != s.device.BlankValue) {
-            engine::LoadAddress(s);
-            engine::Put(s, Latch::Latch10, e.DataByte);
-            PulseUntilVerified(s);
-            if (e.CheckPassed == 1) {
-                // The overprogram pulse: the product is kept to 16 bits, as the pulse counter holds it.
-                s.link.DelayMultiplier = static_cast<uint16_t>(s.link.DelayMultiplier * s.options.ProgramPass);
-                engine::ProgramStrobe(s);
-            }
+        if (e.DataByte == s.device.BlankValue) return;  // a blank byte is skipped: its verdict is success
+        engine::LoadAddress(s);
+        engine::Put(s, Latch::Latch10, e.DataByte);
+        PulseUntilVerified(s);
+        if (e.CheckPassed == 1) {
+            // The overprogram pulse: the product is kept to 16 bits, as the pulse counter holds it.
+            s.link.DelayMultiplier = static_cast<uint16_t>(s.link.DelayMultiplier * s.options.ProgramPass);
+            engine::ProgramStrobe(s);
         }
-        if (e.CheckPassed == 0) image.QuitRequested += 1;
-        image::NextAddress(image);
-    } while (image.QuitRequested <= 0);
+    });
 }
 
 void EpromFixedProgram(engine::Session& s) {

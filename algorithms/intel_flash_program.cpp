@@ -1,7 +1,6 @@
 #include "algorithms/intel_flash_program.h"
 
 #include "algorithms/chip_steps.h"
-#include "algorithms/source_byte.h"
 #include "engine/bus.h"
 #include "image/address_window.h"
 
@@ -17,22 +16,6 @@ constexpr int32_t X16StatusLimit = 0xFFFE;  // PollCount past this: 65535 reads 
 
 constexpr uint8_t ReadyBit = 0x80;
 constexpr uint8_t ProgramErrorBit = 0x10;
-
-// The frame every location shares: the byte, the algorithm's write and check, a failed location
-// ending the run, the next address. `write` leaves its verdict in CheckPassed.
-template <typename Write>
-void ForEachLocation(engine::Session& s, Write write) {
-    auto& e = s.engine;
-    auto& im = s.image;
-    do {
-        if (FetchSourceByte(s))
-            write();
-        else
-            e.CheckPassed = 0;  // no buffer byte for this location: nothing is written
-        if (e.CheckPassed == 0) im.QuitRequested += 1;
-        image::NextAddress(im);
-    } while (im.QuitRequested <= 0);
-}
 
 }  // namespace
 

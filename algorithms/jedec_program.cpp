@@ -27,18 +27,10 @@ constexpr int32_t Sst28sfPollLimit = 1000;
 // Per location: the byte, its write sequence, data polling; a failed location ends the run.
 template <typename Write>
 void ProgramEachLocation(engine::Session& s, int32_t pollLimit, Messages messages, Write write) {
-    auto& e = s.engine;
-    auto& im = s.image;
-    do {
-        if (FetchSourceByte(s)) {
-            write();
-            PollForDataByte(s, pollLimit, messages);
-        } else {
-            e.CheckPassed = 0;  // no buffer byte for this location: nothing is written
-        }
-        if (e.CheckPassed == 0) im.QuitRequested += 1;
-        image::NextAddress(im);
-    } while (im.QuitRequested <= 0);
+    ForEachLocation(s, [&] {
+        write();
+        PollForDataByte(s, pollLimit, messages);
+    });
 }
 
 void UnlockProgram(engine::Session& s, const UnlockForm& form) {

@@ -15,20 +15,6 @@ constexpr int32_t FwhStatusLimit = 100;  // PollCount past this fails the locati
 constexpr uint8_t ReadyBit = 0x80;
 constexpr uint8_t ProgramErrorBit = 0x10;
 
-template <typename Write>
-void ForEachLocation(engine::Session& s, Write write) {
-    auto& e = s.engine;
-    auto& im = s.image;
-    do {
-        if (FetchPlainSourceByte(s))
-            write();
-        else
-            e.CheckPassed = 0;  // no buffer byte for this location: nothing is written
-        if (e.CheckPassed == 0) im.QuitRequested += 1;
-        image::NextAddress(im);
-    } while (im.QuitRequested <= 0);
-}
-
 }  // namespace
 
 void LpcProgram(engine::Session& s) {
@@ -44,7 +30,7 @@ void LpcProgram(engine::Session& s) {
         e.PollCount = 0;
         engine::Put(s, Latch::Latch1, e.Latch1Image & 0xEF);  // read
         PollForDataByte(s, LpcPollLimit, Messages::Ignored);
-    });
+    }, SourceLanes::Plain);
 }
 
 void FwhProgram(engine::Session& s) {
@@ -67,7 +53,7 @@ void FwhProgram(engine::Session& s) {
         } while ((s.link.ReadByte & ReadyBit) == 0 && e.PollCount <= FwhStatusLimit);
         const bool failed = e.PollCount > FwhStatusLimit || (s.link.ReadByte & ProgramErrorBit) != 0;
         e.CheckPassed = failed ? 0 : 1;
-    });
+    }, SourceLanes::Plain);
 }
 
 }  // namespace algorithms
