@@ -1,6 +1,6 @@
 #pragma once
-// quarnbatch's own state beside the shared Session: the status marks of the last command file
-// and what the last DEVICE line selected.
+// quarnbatch's own state beside the shared Session: the status marks of the last command file,
+// what the DEVICE lines selected, and a stop in progress.
 
 namespace batch {
 
@@ -18,6 +18,14 @@ struct BatchState {
     // still in place under a FamilyCode equal to that number, so nothing may be written or
     // erased until a device with a row is selected.
     bool DeviceWithoutRow = false;
+    // A DEVICE line has run in this program's life. Until then the start-up default (number 1,
+    // the 2716 at 25 V) is in place, whatever the socket holds: nothing may be written or
+    // erased with a voltage nobody chose.
+    bool DeviceSelected = false;
+
+    // The program is being stopped (a signal, the window's close): the device command in hand
+    // ends as failed, whatever its algorithm made of the quit request.
+    bool StopRequested = false;
 };
 
 }  // namespace batch
