@@ -81,29 +81,30 @@ bool Stopped(engine::Session& session, const BatchState& state) {
 
 }  // namespace
 
-void BlankCommand(engine::Session& session, BatchState& state) {
-    if (!Ready(session, state, Needs::Chip) || !SocketPassed(session) || Stopped(session, state)) return;
-    if (engine::BatchBlankCheck(session) && !Stopped(session, state)) state.DevBlank = 1;
+bool BlankCommand(engine::Session& session, const BatchState& state) {
+    if (!Ready(session, state, Needs::Chip) || !SocketPassed(session) || Stopped(session, state))
+        return false;
+    return engine::BatchBlankCheck(session) && !Stopped(session, state);
 }
 
-void VerifyCommand(engine::Session& session, BatchState& state) {
+bool VerifyCommand(engine::Session& session, const BatchState& state) {
     if (!Ready(session, state, Needs::ChipAndBuffer) || !SocketPassed(session) || Stopped(session, state))
-        return;
-    if (engine::BatchVerify(session) && !Stopped(session, state)) state.DevVerified = 1;
+        return false;
+    return engine::BatchVerify(session) && !Stopped(session, state);
 }
 
-void MoveCommand(engine::Session& session, BatchState& state) {
+bool MoveCommand(engine::Session& session, const BatchState& state) {
     if (!Ready(session, state, Needs::ChipAndBuffer) || !SocketPassed(session) || Stopped(session, state))
-        return;
-    if (engine::BatchMove(session) && !Stopped(session, state)) state.DevMoved = 1;
+        return false;
+    return engine::BatchMove(session) && !Stopped(session, state);
 }
 
-void ProgramCommand(engine::Session& session, BatchState& state) {
+bool ProgramCommand(engine::Session& session, const BatchState& state) {
     if (!Ready(session, state, Needs::ChipBufferAndDevice)) {
         log(session, NotProgrammedText);
-        return;
+        return false;
     }
-    if (!SocketPassed(session) || Stopped(session, state)) return;
+    if (!SocketPassed(session) || Stopped(session, state)) return false;
     qlink::RaisePriority(session.link);
     log(session, "Programming Device from Buffer....");
     // quarnbatch's ProgramDevice, with the verdict taken after a stop is known: an algorithm
@@ -118,26 +119,26 @@ void ProgramCommand(engine::Session& session, BatchState& state) {
     qlink::LowerPriority(session.link);
     if (Stopped(session, state) || session.engine.CheckPassed == 0) {
         log(session, NotProgrammedText);
-        return;
+        return false;
     }
     log(session, ProgrammedText);
-    session.options.DevProgram = 1;
+    return true;
 }
 
-void EraseCommand(engine::Session& session, BatchState& state) {
+bool EraseCommand(engine::Session& session, const BatchState& state) {
     if (!Ready(session, state, Needs::ChipAndDevice)) {
         log(session, algorithms::EraseFailedText);
-        return;
+        return false;
     }
-    if (!SocketPassed(session) || Stopped(session, state)) return;
+    if (!SocketPassed(session) || Stopped(session, state)) return false;
     session.link.FailureMarker = 0;
     algorithms::EraseDevice(session);
     if (session.link.FailureMarker != 0 || Stopped(session, state)) {
         log(session, algorithms::EraseFailedText);
-    } else {
-        log(session, algorithms::ErasedText);
-        state.DevErased = 1;
+        return false;
     }
+    log(session, algorithms::ErasedText);
+    return true;
 }
 
 }  // namespace batch

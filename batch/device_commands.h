@@ -1,6 +1,7 @@
 #pragma once
 // quarnbatch's five device commands. Each runs the socket check first and its own steps only
-// when the check passed; each reports through log lines and its status mark alone.
+// when the check passed; each reports through log lines and returns whether it succeeded,
+// which the interpreter turns into its status mark.
 //
 // Before anything reaches the port, a command is refused with a log line (and the same line on
 // standard error) when it cannot do what it says: no programmer was found, the address window
@@ -16,11 +17,11 @@
 
 namespace batch {
 
-void BlankCommand(engine::Session& session, BatchState& state);
-void VerifyCommand(engine::Session& session, BatchState& state);
-void MoveCommand(engine::Session& session, BatchState& state);
-void ProgramCommand(engine::Session& session, BatchState& state);
-void EraseCommand(engine::Session& session, BatchState& state);
+bool BlankCommand(engine::Session& session, const BatchState& state);
+bool VerifyCommand(engine::Session& session, const BatchState& state);
+bool MoveCommand(engine::Session& session, const BatchState& state);
+bool ProgramCommand(engine::Session& session, const BatchState& state);
+bool EraseCommand(engine::Session& session, const BatchState& state);
 
 inline constexpr const char* NoProgrammerText = "The Quarnel Can Not Be Found, Command Not Carried Out....";
 inline constexpr const char* PortReleasedText = "The Port Has Been Released, Command Not Carried Out....";

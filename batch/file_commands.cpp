@@ -15,26 +15,22 @@ std::string UnknownTypeText(int32_t type) {
 
 }  // namespace
 
-void LoadCommand(engine::Session& session, BatchState& state, Host& host, const ServedFolder& folder,
-                 const Command& command) {
+bool LoadCommand(engine::Session& session, Host& host, const ServedFolder& folder, const Command& command) {
     auto& window = session.window();
     const std::string refused = std::string(image::NotLoadedText) + " ";
     const image::FileType type = image::FileTypeFromBatchNumber(command.value);
     if (type == image::FileType::Unknown) {
         window.message(refused + UnknownTypeText(command.value));
-        return;
+        return false;
     }
     const FileNameCheck name = folder.check(command.fileName, FileUse::Load);
     if (!name.ok()) {
         window.message(refused + name.refusal);
-        return;
+        return false;
     }
     const image::LoadOutcome outcome =
         image::LoadImageFile(session.image, window, name.path, {image::FileVariant::Batch, type});
-    if (outcome.opened && outcome.complete && outcome.bytesStored > 0) {
-        state.BufLoaded = 1;
-        return;
-    }
+    if (outcome.opened && outcome.complete && outcome.bytesStored > 0) return true;
     // The loader has put its own error into the log; standard error gets it too.
     if (!outcome.error.empty())
         host.errorOutput(outcome.error);
@@ -42,29 +38,27 @@ void LoadCommand(engine::Session& session, BatchState& state, Host& host, const 
         host.errorOutput(refused + name.path.string());
     else
         window.message(refused + name.path.string() + ": it holds no data, nothing was stored");
+    return false;
 }
 
-void SaveCommand(engine::Session& session, BatchState& state, Host& host, const ServedFolder& folder,
-                 const Command& command) {
+bool SaveCommand(engine::Session& session, Host& host, const ServedFolder& folder, const Command& command) {
     auto& window = session.window();
     const std::string refused = std::string(NotSavedText) + " ";
     const image::FileType type = image::FileTypeFromBatchNumber(command.value);
     if (type == image::FileType::Unknown) {
         window.message(refused + UnknownTypeText(command.value) + "; no file was touched");
-        return;
+        return false;
     }
     const FileNameCheck name = folder.check(command.fileName, FileUse::Save);
     if (!name.ok()) {
         window.message(refused + name.refusal);
-        return;
+        return false;
     }
     const image::SaveOutcome outcome =
         image::SaveImageFile(session.image, window, name.path, {image::FileVariant::Batch, type});
-    if (outcome.saved) {
-        state.BufSaved = 1;
-        return;
-    }
+    if (outcome.saved) return true;
     host.errorOutput(!outcome.error.empty() ? outcome.error : refused + name.path.string());
+    return false;
 }
 
 }  // namespace batch

@@ -108,6 +108,7 @@ Interpreter::Tick Interpreter::pollTick() {
     const CommandText command = SplitCommandText(read.text);
     state_.DevErased = state_.DevBlank = state_.DevVerified = state_.DevMoved = 0;
     state_.BufLoaded = state_.BufSaved = 0;
+    state_.FailedInFile = {};
     session_.options.DevProgram = 0;
     refreshCaptions();
     if (read.longer)
@@ -160,19 +161,19 @@ void Interpreter::runCommand(const Command& command) {
     const int32_t value = command.value;
     switch (*command.keyword) {
         case Keyword::Program:
-            ProgramCommand(session_, state_);
+            settle(session_.options.DevProgram, MarkKind::Program, ProgramCommand(session_, state_));
             return;
         case Keyword::Erase:
-            EraseCommand(session_, state_);
+            settle(state_.DevErased, MarkKind::Erase, EraseCommand(session_, state_));
             return;
         case Keyword::Blank:
-            BlankCommand(session_, state_);
+            settle(state_.DevBlank, MarkKind::Blank, BlankCommand(session_, state_));
             return;
         case Keyword::Verify:
-            VerifyCommand(session_, state_);
+            settle(state_.DevVerified, MarkKind::Verify, VerifyCommand(session_, state_));
             return;
         case Keyword::Move:
-            MoveCommand(session_, state_);
+            settle(state_.DevMoved, MarkKind::Move, MoveCommand(session_, state_));
             return;
         case Keyword::BufStart:
             image.BufferStart = value;
@@ -199,10 +200,10 @@ void Interpreter::runCommand(const Command& command) {
             closeCommand();
             return;
         case Keyword::Load:
-            LoadCommand(session_, state_, host_, folder_, command);
+            settle(state_.BufLoaded, MarkKind::Load, LoadCommand(session_, host_, folder_, command));
             return;
         case Keyword::Save:
-            SaveCommand(session_, state_, host_, folder_, command);
+            settle(state_.BufSaved, MarkKind::Save, SaveCommand(session_, host_, folder_, command));
             return;
         case Keyword::Show:
             host_.setShown(value == 1);
@@ -225,6 +226,12 @@ void Interpreter::runCommand(const Command& command) {
             link.DelayUnit = static_cast<uint16_t>(value);
             return;
     }
+}
+
+void Interpreter::settle(int& mark, MarkKind kind, bool succeeded) {
+    bool& failed = state_.FailedInFile[static_cast<size_t>(kind)];
+    if (!succeeded) failed = true;
+    mark = failed ? 0 : 1;
 }
 
 void Interpreter::closeCommand() {

@@ -61,6 +61,9 @@ public:
 
 private:
     void runCommand(const Command& command);
+    // A command with a mark has ended: the mark is 1 while every command of its kind in the
+    // file has succeeded.
+    void settle(int& mark, MarkKind kind, bool succeeded);
     void closeCommand();
     void releaseAndReopenPort();
     void writeResultFile();

@@ -31,8 +31,8 @@ TEST(HostileFolder, LoadOfAFifoOrADeviceReturnsWithAMessageAndServingGoesOn) {
     ASSERT_EQ(::mkfifo((run.dir() / "pipe.bin").c_str(), 0644), 0);
     for (const char* type : {"1", "2"}) {
         const std::string t = type;
-        auto r = Result(run, "LOAD        " + t + " pipe.bin\r\nLOAD        " + t + " /dev/zero\r\nPASS        " +
-                                 (t == "1" ? "3" : "4") + "\r\n");
+        auto r = Result(run, "LOAD        " + t + " pipe.bin\r\nLOAD        " + t +
+                                 " /dev/zero\r\nPASS        " + (t == "1" ? "3" : "4") + "\r\n");
         EXPECT_EQ(r["Load"], 0);
         EXPECT_EQ(r["Pass"], t == "1" ? 3 : 4);
     }
@@ -58,7 +58,8 @@ TEST(HostileFolder, AResultFileLinkIsReplacedAndItsTargetLeftAlone) {
     WriteFile(victim, "keep me");
     fs::create_symlink(victim, run.dir() / batch::ResultFileName);
     run.send("PASS        3\r\n", false);
-    ASSERT_TRUE(WaitUntil(60s, [&] { return fs::is_regular_file(fs::symlink_status(run.dir() / batch::ResultFileName)); }));
+    ASSERT_TRUE(WaitUntil(
+        60s, [&] { return fs::is_regular_file(fs::symlink_status(run.dir() / batch::ResultFileName)); }));
     EXPECT_EQ(ReadFile(victim), "keep me");
     EXPECT_EQ(ResultMap(*run.waitForResult(1s))["Pass"], 3);
 }
@@ -68,7 +69,8 @@ TEST(HostileFolder, NamesOutsideTheFolderAreRefusedUnlessAllowed) {
     auto r = Result(run, "SAVE        1 ../x.bin\r\n");
     EXPECT_EQ(r["Save"], 0);
     EXPECT_FALSE(fs::exists(run.base() / "x.bin"));
-    EXPECT_NE(run.errors().find("../x.bin: lies outside the served folder"), std::string::npos) << run.errors();
+    EXPECT_NE(run.errors().find("../x.bin: lies outside the served folder"), std::string::npos)
+        << run.errors();
 
     r = Result(run, "LOAD        1 ../images/rom.bin\r\nSAVE        1 ../images/out.bin\r\n");
     EXPECT_EQ(r["Load"], 1);
@@ -124,10 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "Line 1 Ignored: No Command Begins It...."},
         NoteCase{"MoreThan29Lines", ManyLines(), "Lines After the 29th Not Carried Out: 6 Lines Dropped....",
                  "Lines After the 29th Not Carried Out: 6 Lines Dropped...."},
-        NoteCase{"SignedValue", "PULSE       -999\r\n", "'-999' is not a valid integer value (no sign is taken here)",
+        NoteCase{"SignedValue", "PULSE       -999\r\n",
+                 "'-999' is not a valid integer value (no sign is taken here)",
                  "'-999' is not a valid integer value (no sign is taken here)"},
         NoteCase{"LongLine", "PASS        1" + std::string(5000, ' ') + "\r\n",
-                 "Line 1 Longer Than 4096 Characters, Cut There....", "Line 1 Longer Than 4096 Characters, Cut There...."},
+                 "Line 1 Longer Than 4096 Characters, Cut There....",
+                 "Line 1 Longer Than 4096 Characters, Cut There...."},
         NoteCase{"ControlCharactersInTheLog", "\x1B]0;owned\x07\r\n", "\\x1B]0;OWNED\\x07",
                  "Line 1 Ignored: No Command Begins It...."},
         NoteCase{"ControlCharactersInAnError", "LOAD        1 a\x1B[2Jb.bin\r\n",

@@ -173,6 +173,9 @@ TEST_F(BatchProgram, FailedLoadsAndSavesLeaveTheirMarkAtZeroAndSayWhy) {
         {"LOAD        2 empty.hex",       "Load"},  // no record at all
         {"LOAD        5 good.hex",        "Load"},  // a type that loads nothing
         {"LOAD        0 good.hex",        "Load"},
+        // A failure takes back an earlier success of the same kind in the file.
+        {"SAVE        1 first.bin\r\nSAVE        1 missing/second.bin", "Save"},
+        {"LOAD        2 good.hex\r\nLOAD        2 bad.hex",              "Load"},
     };
     // clang-format on
     for (const auto& c : cases) {

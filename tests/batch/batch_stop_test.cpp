@@ -95,10 +95,11 @@ TEST_P(StoppedCommand, FailsAndOneResultFileSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sigterm, StoppedCommand,
-    testing::Values(StopCase{"Program", "LOAD        1 image.bin\r\n", "PROGRAM", "Programming Device from Buffer....",
-                             "Program", "Device is Programmed...."},
+    testing::Values(StopCase{"Program", "LOAD        1 image.bin\r\n", "PROGRAM",
+                             "Programming Device from Buffer....", "Program", "Device is Programmed...."},
                     // The chip is blank and the buffer all FF: left alone, the verify would pass.
-                    StopCase{"Verify", "FILL BUF    FF\r\n", "VERIFY", "Verifying Device to Buffer....", "Verify", ""},
+                    StopCase{"Verify", "FILL BUF    FF\r\n", "VERIFY", "Verifying Device to Buffer....",
+                             "Verify", ""},
                     StopCase{"Blank", "", "BLANK", "Blank Checking Device....", "Blank", ""}),
     [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 

@@ -86,7 +86,8 @@ TEST_F(ServedFolderNames, InsideTakenOutsideAndLinksOutRefused) {
         if (*c.refusedFor == '\0') {
             EXPECT_TRUE(check.ok()) << use << c.name << ": " << check.refusal;
         } else {
-            EXPECT_NE(check.refusal.find(c.refusedFor), std::string::npos) << use << c.name << ": " << check.refusal;
+            EXPECT_NE(check.refusal.find(c.refusedFor), std::string::npos)
+                << use << c.name << ": " << check.refusal;
             EXPECT_EQ(check.refusal.rfind(c.name, 0), 0u) << "the refusal names the file: " << check.refusal;
         }
     }
@@ -103,16 +104,17 @@ TEST_F(ServedFolderNames, DevicesAreNoFilesToLoadEvenInAnAllowedFolder) {
 }
 
 TEST(AllowDirOption, IsTakenOutOfTheArgumentsInBothFormsAndMustNameAFolder) {
-    std::vector<std::string> args{"--port", "sim", "--allow-dir", "/tmp", "--allow-dir=/", "--sim-part", "27C256"};
+    std::vector<std::string> args{"--port",        "sim",        "--allow-dir", "/tmp",
+                                  "--allow-dir=/", "--sim-part", "27C256"};
     std::string error;
     const auto folders = TakeAllowedFolders(args, error);
     EXPECT_EQ(error, "");
     EXPECT_EQ(folders, (std::vector<fs::path>{fs::canonical("/tmp"), fs::path("/")}));
     EXPECT_EQ(args, (std::vector<std::string>{"--port", "sim", "--sim-part", "27C256"}));
 
-    for (std::vector<std::string> bad : {std::vector<std::string>{"--allow-dir"},
-                                         std::vector<std::string>{"--allow-dir", "/no/such/folder"},
-                                         std::vector<std::string>{"--allow-dir=/etc/hostname"}}) {
+    for (std::vector<std::string> bad :
+         {std::vector<std::string>{"--allow-dir"}, std::vector<std::string>{"--allow-dir", "/no/such/folder"},
+          std::vector<std::string>{"--allow-dir=/etc/hostname"}}) {
         error.clear();
         TakeAllowedFolders(bad, error);
         EXPECT_NE(error, "") << bad.back();
