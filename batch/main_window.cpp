@@ -160,7 +160,8 @@ void MainWindow::addLog(std::string_view line, platform::LogEnd where) {
     const bool top = where == platform::LogEnd::Top;
     if (top) {
         cursor.movePosition(QTextCursor::Start);
-        cursor.insertText(MemoLine(shown) + (memo_->document()->isEmpty() ? QString() : QStringLiteral("\n")));
+        cursor.insertText(MemoLine(shown) +
+                          (memo_->document()->isEmpty() ? QString() : QStringLiteral("\n")));
     } else {
         memo_->appendPlainText(MemoLine(shown));
     }

@@ -33,7 +33,8 @@ public:
     // The interpreter is made after the window (the session needs the window first).
     void attach(Interpreter* interpreter) { interpreter_ = interpreter; }
     // Activation at start-up: the programmer search and the default device, then polling.
-    void startPolling(const std::filesystem::path& startDirectory, std::vector<std::filesystem::path> allowed);
+    void startPolling(const std::filesystem::path& startDirectory,
+                      std::vector<std::filesystem::path> allowed);
     // A stop from outside (SIGTERM, SIGINT, SIGHUP), taken as the window's close.
     void requestStop();
 

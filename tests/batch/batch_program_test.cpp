@@ -142,7 +142,8 @@ TEST_F(BatchProgram, ConversionErrorStopsTheFileWithoutAResultAndServingGoesOn) 
 TEST_F(BatchProgram, CloseFirstStillRunsTheLaterLinesOnTheReopenedPortAndEnds) {
     start();
     WriteFile(run_->dir() / "image.bin", Pattern());
-    run_->send("CLOSE\r\nPASS        5\r\nDEVICE      022\r\nLOAD        1 image.bin\r\nPROGRAM\r\nVERIFY\r\n");
+    run_->send(
+        "CLOSE\r\nPASS        5\r\nDEVICE      022\r\nLOAD        1 image.bin\r\nPROGRAM\r\nVERIFY\r\n");
     ASSERT_EQ(run_->waitForExit(), 0);
     const auto r = ResultMap(*run_->waitForResult(1s));
     EXPECT_EQ(r.at("Pass"), 5);

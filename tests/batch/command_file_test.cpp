@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"READ HILO   1", Keyword::ReadHiLo, 1}, LineCase{"BACKWARDS   0", Keyword::Backwards, 0},
         LineCase{"PASS        79", Keyword::Pass, 7}, LineCase{"TIMER        25", Keyword::Timer, 25},
         LineCase{"TIMER       1234", Keyword::Timer, 123}, LineCase{"DEVICE      022", Keyword::Device, 22},
-        LineCase{"SHOW        0", Keyword::Show, 0},
-        LineCase{"WINDOW        1", Keyword::Window, 1}, LineCase{"PULSE       0160", Keyword::Pulse, 160},
+        LineCase{"SHOW        0", Keyword::Show, 0}, LineCase{"WINDOW        1", Keyword::Window, 1},
+        LineCase{"PULSE       0160", Keyword::Pulse, 160},
         LineCase{"PULSE       65535", Keyword::Pulse, 6553}));
 
 class RejectsField : public testing::TestWithParam<std::pair<const char*, const char*>> {};
@@ -111,19 +111,20 @@ TEST_P(RejectsField, WithTheConversionError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grammar, RejectsField,
-    testing::Values(std::pair{"PASS", "'' is not a valid integer value"},
-                    std::pair{"PASS         ", "' ' is not a valid integer value"},
-                    std::pair{"TIMER       5 ", "'5 ' is not a valid integer value"},
-                    std::pair{"TIMER       5x", "'5X' is not a valid integer value"},
-                    // A sign is no digit: -999 would wrap round to 64537 in a 16-bit value.
-                    std::pair{"DEVICE      +", "'+' is not a valid integer value (no sign is taken here)"},
-                    std::pair{"DEVICE       -1", "' -1' is not a valid integer value (no sign is taken here)"},
-                    std::pair{"PULSE       -999", "'-999' is not a valid integer value (no sign is taken here)"},
-                    std::pair{"TIMER       -99", "'-99' is not a valid integer value (no sign is taken here)"},
-                    std::pair{"DEV END     7FFG", "'$7FFG' is not a valid integer value"},
-                    std::pair{"DEV END      7FFF", "'$ 7FFF' is not a valid integer value"},
-                    std::pair{"BUF START", "'$' is not a valid integer value"},
-                    std::pair{"LOAD        X FILE", "'X' is not a valid integer value"}));
+    testing::Values(
+        std::pair{"PASS", "'' is not a valid integer value"},
+        std::pair{"PASS         ", "' ' is not a valid integer value"},
+        std::pair{"TIMER       5 ", "'5 ' is not a valid integer value"},
+        std::pair{"TIMER       5x", "'5X' is not a valid integer value"},
+        // A sign is no digit: -999 would wrap round to 64537 in a 16-bit value.
+        std::pair{"DEVICE      +", "'+' is not a valid integer value (no sign is taken here)"},
+        std::pair{"DEVICE       -1", "' -1' is not a valid integer value (no sign is taken here)"},
+        std::pair{"PULSE       -999", "'-999' is not a valid integer value (no sign is taken here)"},
+        std::pair{"TIMER       -99", "'-99' is not a valid integer value (no sign is taken here)"},
+        std::pair{"DEV END     7FFG", "'$7FFG' is not a valid integer value"},
+        std::pair{"DEV END      7FFF", "'$ 7FFF' is not a valid integer value"},
+        std::pair{"BUF START", "'$' is not a valid integer value"},
+        std::pair{"LOAD        X FILE", "'X' is not a valid integer value"}));
 
 TEST(FileCommands, TypeDigitAndFileNameFromTheFifteenthCharacterInItsOwnCase) {
     const std::string line = "load        2?Images/Rom One.hex  ";
