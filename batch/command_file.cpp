@@ -1,5 +1,6 @@
 #include "batch/command_file.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace batch {
@@ -23,27 +24,34 @@ std::string UpperCase(std::string_view text) {
     return out;
 }
 
-std::vector<CommandLine> SplitCommandText(std::string_view text) {
-    std::vector<CommandLine> lines;
+CommandText SplitCommandText(std::string_view text) {
+    CommandText result;
     size_t pos = 0;
-    while (pos < text.size() && lines.size() < static_cast<size_t>(MaxCommandLines)) {
+    size_t number = 0;
+    // Bounded by the text: every pass takes at least one character.
+    while (pos < text.size()) {
         size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(pos, end - pos);
-        lines.push_back({UpperCase(line), std::string(line)});
+        ++number;
+        if (result.lines.size() < static_cast<size_t>(MaxCommandLines)) {
+            const std::string_view line = text.substr(pos, std::min(end - pos, MaxLineLength));
+            result.lines.push_back({UpperCase(line), std::string(line), number, end - pos > MaxLineLength});
+        } else {
+            ++result.droppedLines;
+        }
         pos = end;
         // CR LF, LF and a lone CR each end one line.
         if (pos < text.size() && text[pos] == '\r') ++pos;
         if (pos < text.size() && text[pos] == '\n') ++pos;
     }
-    return lines;
+    return result;
 }
+
+bool IsBlankLine(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 std::optional<int32_t> ConvertDecimal(std::string_view field) {
     size_t i = 0;
     while (i < field.size() && field[i] == ' ') ++i;
-    bool negative = false;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
     if (i == field.size()) return std::nullopt;
     int64_t value = 0;
     for (; i < field.size(); ++i) {
@@ -52,7 +60,7 @@ std::optional<int32_t> ConvertDecimal(std::string_view field) {
         value = value * 10 + (c - '0');
         if (value > INT32_MAX) return std::nullopt;
     }
-    return static_cast<int32_t>(negative ? -value : value);
+    return static_cast<int32_t>(value);
 }
 
 std::optional<int32_t> ConvertHex(std::string_view field) {
@@ -67,7 +75,9 @@ std::optional<int32_t> ConvertHex(std::string_view field) {
 }
 
 std::string ConversionErrorText(std::string_view shownValue) {
-    return "'" + std::string(shownValue) + "' is not a valid integer value";
+    std::string text = "'" + std::string(shownValue) + "' is not a valid integer value";
+    if (shownValue.find_first_of("+-") != std::string_view::npos) text += " (no sign is taken here)";
+    return text;
 }
 
 ParsedLine ParseCommandLine(const CommandLine& line) {

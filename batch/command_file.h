@@ -6,8 +6,9 @@
 // A line is a command when it begins, at its first character, with one of twenty keywords.
 // Whatever stands between the keyword and the 13th character is not read; the value starts
 // there, with a fixed width per keyword. Hex fields hold hex digits only; decimal fields may
-// have blanks (and a sign) before their digits but nothing after them; an empty field never
-// converts. A field that does not convert stops the file at that line.
+// have blanks before their digits but nothing after them, and no sign: no value here has a
+// meaning below 0, and a sign taken in would wrap round into a large 16-bit value. An empty
+// field never converts. A field that does not convert stops the file at that line.
 
 #include <cstdint>
 #include <optional>
@@ -19,8 +20,14 @@ namespace batch {
 
 inline constexpr const char* CommandFileName = "ComLine_Rd.Txt";
 inline constexpr const char* ResultFileName = "ComLine_Wrt.Txt";
-// Lines after this many are never read.
+// Lines after this many are never carried out (they are counted, for the log).
 inline constexpr int MaxCommandLines = 29;
+// A line is kept up to this many characters; no command reads past its 174th, so a longer line
+// is cut here (and the log says so) instead of filling the memory and the log with it.
+inline constexpr size_t MaxLineLength = 4096;
+// At most this much of a command file is read; a longer one has lost its end (and the log
+// says so). 29 lines of MaxLineLength fit with room to spare.
+inline constexpr size_t MaxCommandFileBytes = size_t{1} << 20;
 // The value field begins at this character (1-based) of a line.
 inline constexpr size_t ValueColumn = 13;
 // LOAD and SAVE: the file name from this character on, at most this many characters.
@@ -83,15 +90,26 @@ inline constexpr KeywordRow KeywordTable[] = {
     {Keyword::Pulse, "PULSE", FieldKind::Decimal, 4},
 };
 
-// One line as read: `text` upper-cased (ASCII letters only), `original` as written.
+// One line as read: `text` upper-cased (ASCII letters only), `original` as written, both cut to
+// MaxLineLength characters.
 struct CommandLine {
     std::string text;
     std::string original;
+    size_t number = 0;  // 1-based, for the log
+    bool cut = false;   // the line was longer than MaxLineLength
+};
+
+struct CommandText {
+    std::vector<CommandLine> lines;  // at most MaxCommandLines
+    size_t droppedLines = 0;         // lines after the last one kept
 };
 
 // The lines of a command file's text: ended by CR LF, LF or a lone CR (the last line may have
-// no end), at most MaxCommandLines of them.
-std::vector<CommandLine> SplitCommandText(std::string_view text);
+// no end).
+CommandText SplitCommandText(std::string_view text);
+
+// A line that holds nothing but blanks (or nothing): no command, and nothing worth a note.
+bool IsBlankLine(std::string_view text);
 
 // ASCII letters to upper case; every other byte unchanged.
 std::string UpperCase(std::string_view text);
@@ -112,12 +130,13 @@ struct ParsedLine {
 
 ParsedLine ParseCommandLine(const CommandLine& line);
 
-// The field conversions. Decimal: optional blanks, an optional sign, digits, nothing else.
-// Hex: hex digits only. Empty fields fail.
+// The field conversions. Decimal: optional blanks, then digits, nothing else. Hex: hex digits
+// only. Empty fields fail.
 std::optional<int32_t> ConvertDecimal(std::string_view field);
 std::optional<int32_t> ConvertHex(std::string_view field);
 
-// The error report of a field that does not convert, e.g. "'$12G' is not a valid integer value".
+// The error report of a field that does not convert, e.g. "'$12G' is not a valid integer value";
+// a field with a sign says why it was refused.
 std::string ConversionErrorText(std::string_view shownValue);
 
 }  // namespace batch

@@ -5,27 +5,36 @@
 #include "algorithms/erase_device.h"
 #include "algorithms/program_device.h"
 #include "algorithms/socket_check.h"
+#include "engine/command_frame.h"
+#include "engine/control_states.h"
 #include "engine/scans.h"
+#include "engine/voltage.h"
 
 namespace batch {
 
 namespace {
 
+constexpr const char* ProgrammedText = "Device is Programmed....";
+constexpr const char* NotProgrammedText = "Device DID NOT Program....";
+
 void log(engine::Session& session, const std::string& line) {
     session.window().addLog(line, platform::LogEnd::Top);
 }
 
+// A refusal: the log and standard error.
+void refuse(engine::Session& session, const std::string& line) { session.window().message(line); }
+
 enum class Needs { Chip, ChipAndBuffer, ChipBufferAndDevice, ChipAndDevice };
 
-// Whether the command may touch the programmer at all; logs why not.
+// Whether the command may touch the programmer at all; says why not.
 bool Ready(engine::Session& session, const BatchState& state, Needs needs) {
     const auto& link = session.link;
     if (link.ProgrammerFound <= qlink::NotFound) {
-        log(session, NoProgrammerText);
+        refuse(session, NoProgrammerText);
         return false;
     }
     if (link.PortClosed) {
-        log(session, PortReleasedText);
+        refuse(session, PortReleasedText);
         return false;
     }
     if (needs == Needs::ChipAndBuffer || needs == Needs::ChipBufferAndDevice) {
@@ -33,18 +42,22 @@ bool Ready(engine::Session& session, const BatchState& state, Needs needs) {
         const auto& image = session.image;
         const int64_t last = int64_t{image.BufferStart} + (int64_t{image.DeviceEnd} - image.DeviceStart);
         if (image.BufferStart < 0 || last >= int64_t{image.size()}) {
-            log(session, PastBufferText);
+            refuse(session, PastBufferText);
             return false;
         }
     }
     if (needs == Needs::ChipAndDevice || needs == Needs::ChipBufferAndDevice) {
+        if (!state.DeviceSelected) {
+            refuse(session, NoDeviceLineText);
+            return false;
+        }
         if (state.DeviceWithoutRow) {
-            log(session, UnknownDevicePrefix + std::to_string(session.device.FamilyCode) +
-                             ", Command Not Carried Out....");
+            refuse(session, UnknownDevicePrefix + std::to_string(session.device.FamilyCode) +
+                                ", Command Not Carried Out....");
             return false;
         }
         if (session.device.FamilyCode == 0) {
-            log(session, NoDeviceText);
+            refuse(session, NoDeviceText);
             return false;
         }
     }
@@ -57,49 +70,75 @@ bool SocketPassed(engine::Session& session) {
     return session.engine.CheckPassed != 0;
 }
 
+// True, with the line that says so, when a stop arrived: the command then counts as failed.
+// Asked after the socket check (whose closing reset clears the quit request) and after the
+// command's own steps.
+bool Stopped(engine::Session& session, const BatchState& state) {
+    if (!state.StopRequested) return false;
+    refuse(session, StoppedText);
+    return true;
+}
+
 }  // namespace
 
-void BlankCommand(engine::Session& session, BatchState& state) {
-    if (!Ready(session, state, Needs::Chip) || !SocketPassed(session)) return;
-    if (engine::BatchBlankCheck(session)) state.DevBlank = 1;
+bool BlankCommand(engine::Session& session, const BatchState& state) {
+    if (!Ready(session, state, Needs::Chip) || !SocketPassed(session) || Stopped(session, state))
+        return false;
+    return engine::BatchBlankCheck(session) && !Stopped(session, state);
 }
 
-void VerifyCommand(engine::Session& session, BatchState& state) {
-    if (!Ready(session, state, Needs::ChipAndBuffer) || !SocketPassed(session)) return;
-    if (engine::BatchVerify(session)) state.DevVerified = 1;
+bool VerifyCommand(engine::Session& session, const BatchState& state) {
+    if (!Ready(session, state, Needs::ChipAndBuffer) || !SocketPassed(session) || Stopped(session, state))
+        return false;
+    return engine::BatchVerify(session) && !Stopped(session, state);
 }
 
-void MoveCommand(engine::Session& session, BatchState& state) {
-    if (!Ready(session, state, Needs::ChipAndBuffer) || !SocketPassed(session)) return;
-    if (engine::BatchMove(session)) state.DevMoved = 1;
+bool MoveCommand(engine::Session& session, const BatchState& state) {
+    if (!Ready(session, state, Needs::ChipAndBuffer) || !SocketPassed(session) || Stopped(session, state))
+        return false;
+    return engine::BatchMove(session) && !Stopped(session, state);
 }
 
-void ProgramCommand(engine::Session& session, BatchState& state) {
+bool ProgramCommand(engine::Session& session, const BatchState& state) {
     if (!Ready(session, state, Needs::ChipBufferAndDevice)) {
-        log(session, "Device DID NOT Program....");
-        return;
+        log(session, NotProgrammedText);
+        return false;
     }
-    if (!SocketPassed(session)) return;
+    if (!SocketPassed(session) || Stopped(session, state)) return false;
     qlink::RaisePriority(session.link);
     log(session, "Programming Device from Buffer....");
-    algorithms::ProgramDevice(session);
+    // quarnbatch's ProgramDevice, with the verdict taken after a stop is known: an algorithm
+    // that left its loop at the quit request may still hold a passed verdict for the last
+    // byte it wrote.
+    engine::ApplyVpp(session);
+    engine::SetProgramMode(session);
+    session.image.CurrentAddress = session.image.DeviceStart;
+    if (auto algorithm = algorithms::ProgramAlgorithmFor(session.device.FamilyCode, session.variant()))
+        algorithms::RunProgramAlgorithm(session, *algorithm);
+    engine::ResetOperation(session);
     qlink::LowerPriority(session.link);
+    if (Stopped(session, state) || session.engine.CheckPassed == 0) {
+        log(session, NotProgrammedText);
+        return false;
+    }
+    log(session, ProgrammedText);
+    return true;
 }
 
-void EraseCommand(engine::Session& session, BatchState& state) {
+bool EraseCommand(engine::Session& session, const BatchState& state) {
     if (!Ready(session, state, Needs::ChipAndDevice)) {
         log(session, algorithms::EraseFailedText);
-        return;
+        return false;
     }
-    if (!SocketPassed(session)) return;
+    if (!SocketPassed(session) || Stopped(session, state)) return false;
     session.link.FailureMarker = 0;
     algorithms::EraseDevice(session);
-    if (session.link.FailureMarker != 0) {
+    if (session.link.FailureMarker != 0 || Stopped(session, state)) {
         log(session, algorithms::EraseFailedText);
-    } else {
-        log(session, algorithms::ErasedText);
-        state.DevErased = 1;
+        return false;
     }
+    log(session, algorithms::ErasedText);
+    return true;
 }
 
 }  // namespace batch

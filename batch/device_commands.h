@@ -1,30 +1,37 @@
 #pragma once
 // quarnbatch's five device commands. Each runs the socket check first and its own steps only
-// when the check passed; each reports through log lines and its status mark alone.
+// when the check passed; each reports through log lines and returns whether it succeeded,
+// which the interpreter turns into its status mark.
 //
-// Before anything reaches the port, a command is refused with a log line when it cannot do
-// what it says: no programmer was found (or the port was already released by CLOSE), the
-// address window would take the buffer past its end (VERIFY, MOVE, PROGRAM), or, for PROGRAM
-// and ERASE, no device with a row in the table is selected, so that a write or erase that
-// never happened is never reported as done.
+// Before anything reaches the port, a command is refused with a log line (and the same line on
+// standard error) when it cannot do what it says: no programmer was found, the address window
+// would take the buffer past its end (VERIFY, MOVE, PROGRAM), or, for PROGRAM and ERASE, no
+// DEVICE line has chosen a device with a row in the table, so that a write or erase that never
+// happened is never reported as done and no voltage is applied that nobody chose.
+//
+// A stop (signal, window close) that arrives while a command runs ends it as failed: the
+// algorithm leaves its loop at the quit request, and the mark stays 0 whatever it concluded.
 
 #include "batch/batch_state.h"
 #include "engine/session.h"
 
 namespace batch {
 
-void BlankCommand(engine::Session& session, BatchState& state);
-void VerifyCommand(engine::Session& session, BatchState& state);
-void MoveCommand(engine::Session& session, BatchState& state);
-void ProgramCommand(engine::Session& session, BatchState& state);
-void EraseCommand(engine::Session& session, BatchState& state);
+bool BlankCommand(engine::Session& session, const BatchState& state);
+bool VerifyCommand(engine::Session& session, const BatchState& state);
+bool MoveCommand(engine::Session& session, const BatchState& state);
+bool ProgramCommand(engine::Session& session, const BatchState& state);
+bool EraseCommand(engine::Session& session, const BatchState& state);
 
 inline constexpr const char* NoProgrammerText = "The Quarnel Can Not Be Found, Command Not Carried Out....";
 inline constexpr const char* PortReleasedText = "The Port Has Been Released, Command Not Carried Out....";
 inline constexpr const char* PastBufferText =
     "Device End Reaches Past the Buffer, Command Not Carried Out....";
 inline constexpr const char* NoDeviceText = "No Device Selected, Command Not Carried Out....";
+inline constexpr const char* NoDeviceLineText =
+    "No DEVICE Line Has Chosen the Device, Command Not Carried Out....";
 // Followed by the number and "....".
 inline constexpr const char* UnknownDevicePrefix = "No Device Has the Number ";
+inline constexpr const char* StoppedText = "Stopped Before the End, the Command Has Failed....";
 
 }  // namespace batch

@@ -3,6 +3,8 @@
 // captions, showing, hiding and minimizing the window, the poll timer and the close.
 // The Qt window implements it; the interpreter itself stays free of Qt.
 
+#include <string_view>
+
 #include "batch/captions.h"
 
 namespace batch {
@@ -20,10 +22,15 @@ public:
     virtual bool shown() const = 0;
     virtual bool normal() const = 0;
 
-    // CLOSE: stop the poll timer, then close the window. The close ends in
-    // Interpreter::windowClosing, and the program ends once the running tick returns.
+    // CLOSE: stop the poll timer, then close the window once the running tick has carried out
+    // the file's remaining lines: the close ends in Interpreter::windowClosing, and the program
+    // ends with it.
     virtual void stopPolling() = 0;
     virtual void closeWindow() = 0;
+
+    // An error the log already shows (the file routines put theirs there), for standard error
+    // as well.
+    virtual void errorOutput(std::string_view line) = 0;
 };
 
 }  // namespace batch

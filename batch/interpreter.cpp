@@ -1,16 +1,16 @@
 #include "batch/interpreter.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
+#include <utility>
 
+#include "batch/command_file_reader.h"
 #include "batch/device_commands.h"
+#include "batch/file_commands.h"
 #include "catalogue/batch_table.h"
 #include "engine/command_frame.h"
 #include "engine/voltage.h"
 #include "image/checksum.h"
 #include "image/fill.h"
-#include "image/image_files.h"
 
 namespace batch {
 
@@ -20,8 +20,6 @@ namespace {
 
 // FILL BUF covers the first 2 MiB of the buffer.
 constexpr uint32_t FillLength = 0x200000;
-// More than the first 29 lines of any sensible command file; the rest is never looked at.
-constexpr std::streamsize MaxCommandFileBytes = 1 << 20;
 
 // Clears its flag on every way out, so a tick that ends early never blocks the next one.
 class RunningGuard {
@@ -34,6 +32,10 @@ public:
 private:
     bool& flag_;
 };
+
+std::string LineNote(size_t number, const std::string& what) {
+    return "Line " + std::to_string(number) + " " + what + "....";
+}
 
 }  // namespace
 
@@ -53,12 +55,16 @@ void Interpreter::startUp() {
     session_.window().clearLog();
 }
 
-void Interpreter::activate(const fs::path& startDirectory) {
+void Interpreter::activate(const fs::path& startDirectory, std::vector<fs::path> allowed) {
+    const RunningGuard guard(running_);
     auto& window = session_.window();
     window.processMessages();
     session_.link.ProgrammerFound = qlink::NotFound;
     engine::ResetOperation(session_);
-    startDirectory_ = startDirectory;
+    // The names LOAD and SAVE give are compared with the folder's canonical form.
+    std::error_code error;
+    const fs::path canonical = fs::canonical(startDirectory, error);
+    folder_ = ServedFolder(error ? startDirectory : canonical, std::move(allowed));
     qlink::FindProgrammer(session_.link, [this] { engine::ApplyVpp(session_); });
     catalogue::SelectBatchDevice(session_);
     state_.DeviceWithoutRow = !catalogue::FindBatchDevice(session_.device.DeviceNumber).has_value() &&
@@ -71,56 +77,76 @@ Interpreter::Tick Interpreter::pollTick() {
     // commands) leaves the new file for the next tick: running it nested would move the counters
     // and latches under the command in hand.
     if (running_) return Tick::Busy;
-    if (closed_) return Tick::NoCommandFile;
+    if (closed_ || closeRequested_ || state_.StopRequested) return Tick::NoCommandFile;
 
-    const fs::path commandFile = startDirectory_ / CommandFileName;
-    std::error_code error;
-    if (!fs::is_regular_file(commandFile, error)) {
-        undeletableReported_ = false;
-        return Tick::NoCommandFile;
-    }
-    std::string text;
-    {
-        std::ifstream in(commandFile, std::ios::binary);
-        if (!in) return Tick::NoCommandFile;
-        text.resize(static_cast<size_t>(MaxCommandFileBytes));
-        in.read(text.data(), MaxCommandFileBytes);
-        text.resize(static_cast<size_t>(in.gcount()));
+    const fs::path commandFile = folder_.folder() / CommandFileName;
+    CommandFileRead read = ReadCommandFile(commandFile);
+    switch (read.kind) {
+        case CommandFileRead::Kind::Absent:
+            lastReported_.clear();
+            return Tick::NoCommandFile;
+        case CommandFileRead::Kind::Refused:
+            // Left where it is: it was never read, so deleting it would lose a command unseen.
+            reportOnce("Error... Command File Not Carried Out... " + read.text);
+            return Tick::NoCommandFile;
+        case CommandFileRead::Kind::Read:
+            break;
     }
     // The file is gone before its first line runs, so it is never carried out twice. One that
     // cannot be deleted is not carried out at all: it would run again at every tick.
     // (A file that vanished meanwhile was read whole all the same and cannot come back.)
+    std::error_code error;
     fs::remove(commandFile, error);
     if (error) {
-        if (!undeletableReported_)
-            report("Error... Command File Can Not Be Deleted, Not Carried Out... " + commandFile.string() +
+        reportOnce("Error... Command File Can Not Be Deleted, Not Carried Out... " + commandFile.string() +
                    ": " + error.message());
-        undeletableReported_ = true;
         return Tick::NoCommandFile;
     }
-    undeletableReported_ = false;
+    lastReported_.clear();
 
     const RunningGuard guard(running_);
-    const std::vector<CommandLine> lines = SplitCommandText(text);
+    const CommandText command = SplitCommandText(read.text);
     state_.DevErased = state_.DevBlank = state_.DevVerified = state_.DevMoved = 0;
     state_.BufLoaded = state_.BufSaved = 0;
+    state_.FailedInFile = {};
     session_.options.DevProgram = 0;
     refreshCaptions();
-    for (const CommandLine& line : lines)
-        if (!runLine(line)) return Tick::Stopped;
+    if (read.longer)
+        report("Command File Longer Than " + std::to_string(MaxCommandFileBytes) +
+               " Bytes, the Rest Was Not Read....");
+    if (command.droppedLines > 0)
+        report("Lines After the " + std::to_string(MaxCommandLines) +
+               "th Not Carried Out: " + std::to_string(command.droppedLines) + " Lines Dropped....");
+    for (size_t i = 0; i < command.lines.size(); ++i) {
+        if (state_.StopRequested) {
+            const size_t left = command.lines.size() - i;
+            report(left == 1 ? std::string("Stopped, the Last Line of the Command File Not Carried Out....")
+                             : "Stopped, the Last " + std::to_string(left) +
+                                   " Lines of the Command File Not Carried Out....");
+            break;
+        }
+        if (!runLine(command.lines[i])) return Tick::Stopped;
+    }
     writeResultFile();
+    resultWrittenForClose_ = closeRequested_ || state_.StopRequested;
     return Tick::Carried;
 }
 
 bool Interpreter::runLine(const CommandLine& line) {
     auto& window = session_.window();
     window.addLog(line.text, platform::LogEnd::Top);
+    if (line.cut)
+        report(
+            LineNote(line.number, "Longer Than " + std::to_string(MaxLineLength) + " Characters, Cut There"));
     const ParsedLine parsed = ParseCommandLine(line);
     if (parsed.conversionError) {
         report(*parsed.conversionError);
         return false;
     }
-    if (parsed.command.keyword) runCommand(parsed.command);
+    if (parsed.command.keyword)
+        runCommand(parsed.command);
+    else if (!IsBlankLine(line.text))
+        report(LineNote(line.number, "Ignored: No Command Begins It"));
     refreshCaptions();
     engine::ShowProgress(session_);
     qlink::LowerPriority(session_.link);
@@ -135,19 +161,19 @@ void Interpreter::runCommand(const Command& command) {
     const int32_t value = command.value;
     switch (*command.keyword) {
         case Keyword::Program:
-            ProgramCommand(session_, state_);
+            settle(session_.options.DevProgram, MarkKind::Program, ProgramCommand(session_, state_));
             return;
         case Keyword::Erase:
-            EraseCommand(session_, state_);
+            settle(state_.DevErased, MarkKind::Erase, EraseCommand(session_, state_));
             return;
         case Keyword::Blank:
-            BlankCommand(session_, state_);
+            settle(state_.DevBlank, MarkKind::Blank, BlankCommand(session_, state_));
             return;
         case Keyword::Verify:
-            VerifyCommand(session_, state_);
+            settle(state_.DevVerified, MarkKind::Verify, VerifyCommand(session_, state_));
             return;
         case Keyword::Move:
-            MoveCommand(session_, state_);
+            settle(state_.DevMoved, MarkKind::Move, MoveCommand(session_, state_));
             return;
         case Keyword::BufStart:
             image.BufferStart = value;
@@ -171,31 +197,14 @@ void Interpreter::runCommand(const Command& command) {
             link.PortDelay = static_cast<uint16_t>(value);
             return;
         case Keyword::Close:
-            host_.stopPolling();
-            host_.closeWindow();
+            closeCommand();
             return;
-        case Keyword::Load: {
-            const fs::path file = startDirectory_ / command.fileName;
-            std::error_code error;
-            if (command.fileName.empty() || fs::is_directory(file, error)) {
-                session_.window().addLog(
-                    "Error... File was Not Loaded In Buffer... no file named " + file.string(),
-                    platform::LogEnd::Top);
-                return;
-            }
-            const image::FileOptions options{image::FileVariant::Batch,
-                                             image::FileTypeFromBatchNumber(value)};
-            if (image::LoadImageFile(image, session_.window(), file, options).opened) state_.BufLoaded = 1;
+        case Keyword::Load:
+            settle(state_.BufLoaded, MarkKind::Load, LoadCommand(session_, host_, folder_, command));
             return;
-        }
-        case Keyword::Save: {
-            const fs::path file = startDirectory_ / command.fileName;
-            const image::FileOptions options{image::FileVariant::Batch,
-                                             image::FileTypeFromBatchNumber(value)};
-            image::SaveImageFile(image, session_.window(), file, options);
-            state_.BufSaved = 1;
+        case Keyword::Save:
+            settle(state_.BufSaved, MarkKind::Save, SaveCommand(session_, host_, folder_, command));
             return;
-        }
         case Keyword::Show:
             host_.setShown(value == 1);
             return;
@@ -205,6 +214,7 @@ void Interpreter::runCommand(const Command& command) {
         case Keyword::Device:
             session_.device.DeviceNumber = value;
             catalogue::SelectBatchDevice(session_);
+            state_.DeviceSelected = true;
             state_.DeviceWithoutRow = value != 0 && !catalogue::FindBatchDevice(value).has_value();
             refreshCaptions();
             return;
@@ -216,6 +226,26 @@ void Interpreter::runCommand(const Command& command) {
             link.DelayUnit = static_cast<uint16_t>(value);
             return;
     }
+}
+
+void Interpreter::settle(int& mark, MarkKind kind, bool succeeded) {
+    bool& failed = state_.FailedInFile[static_cast<size_t>(kind)];
+    if (!succeeded) failed = true;
+    mark = failed ? 0 : 1;
+}
+
+void Interpreter::closeCommand() {
+    // The close releases the port and opens it again, and the file's remaining lines run on it;
+    // the window closes, and the result file is written, once they have.
+    host_.stopPolling();
+    closeRequested_ = true;
+    releaseAndReopenPort();
+    host_.closeWindow();
+}
+
+void Interpreter::requestStop() {
+    state_.StopRequested = true;
+    session_.image.QuitRequested = engine::QuitByUser;
 }
 
 ResultValues Interpreter::results() const {
@@ -246,24 +276,34 @@ ResultValues Interpreter::results() const {
 
 void Interpreter::refreshCaptions() { host_.showCaptions(RefreshCaptions(session_, state_)); }
 
+void Interpreter::releaseAndReopenPort() {
+    auto& link = session_.link;
+    if (link.ProgrammerFound > qlink::NotFound) qlink::ReleasePort(link);
+    // Opened once more so the extended control register is left in standard mode.
+    qlink::OpenPort(link);
+}
+
 void Interpreter::windowClosing() {
     if (closed_) return;
     closed_ = true;
-    writeResultFile();
-    auto& link = session_.link;
-    if (link.ProgrammerFound > qlink::NotFound) qlink::ReleasePort(link);
-    // Opened once more so the extended control register is left in standard mode; from here on
-    // nothing touches the port, whatever the rest of the command file asks.
-    qlink::OpenPort(link);
-    link.PortClosed = true;
+    if (!resultWrittenForClose_) writeResultFile();
+    releaseAndReopenPort();
+    // From here on nothing touches the port.
+    session_.link.PortClosed = true;
     session_.window().processMessages();
 }
 
 void Interpreter::writeResultFile() {
-    const auto written = WriteResultFile(startDirectory_, results());
+    const auto written = WriteResultFile(folder_.folder(), results());
     if (!written.ok) report("Error... Result File was Not Written... " + written.error);
 }
 
 void Interpreter::report(const std::string& text) { session_.window().message(text); }
+
+void Interpreter::reportOnce(const std::string& text) {
+    if (text == lastReported_) return;
+    lastReported_ = text;
+    report(text);
+}
 
 }  // namespace batch

@@ -2,14 +2,21 @@
 // quarnbatch's command-file cycle: start-up defaults, the programmer search at activation, one
 // poll tick (read and delete the command file, carry out its lines, write the result file) and
 // the close. Runs on the window's thread; the window calls these from its timer and events.
+//
+// Closing never happens inside a command. CLOSE lets the file's remaining lines run on the
+// reopened port; a stop (a signal, the window's close) sets the quit request the device loops
+// honour, fails the command in hand and skips the lines after it. Either way the window calls
+// windowClosing once the running tick has returned, and the result file is written once.
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "batch/batch_state.h"
 #include "batch/command_file.h"
 #include "batch/host.h"
 #include "batch/result_file.h"
+#include "batch/served_folder.h"
 #include "engine/session.h"
 
 namespace batch {
@@ -21,17 +28,25 @@ public:
     // Window creation: the defaults of every box, the log cleared.
     void startUp();
     // Window activation: find the programmer, select the default device. Polling starts after.
-    void activate(const std::filesystem::path& startDirectory);
+    // `allowed`: further folders (canonical) that LOAD and SAVE may use besides the start
+    // directory.
+    void activate(const std::filesystem::path& startDirectory,
+                  std::vector<std::filesystem::path> allowed = {});
 
     enum class Tick {
-        NoCommandFile,  // nothing to do; polling goes on
+        NoCommandFile,  // nothing to do (or the command file was refused); polling goes on
         Carried,        // the file's lines ran and the result file was written
         Stopped,        // a field did not convert: later lines not run, no result file
         Busy,           // a command file is still being carried out; the new one waits
     };
     Tick pollTick();
 
-    // The window closes (CLOSE, or the user): the result file, then the port released for good.
+    // A stop from outside while activate or a tick runs: the device command in hand ends at
+    // its next quit check and fails, the file's later lines are not carried out.
+    void requestStop();
+    // The window closes (after CLOSE, a stop, or the user, and never inside a tick): the result
+    // file unless the tick that asked for the close has just written it, then the port
+    // released for good.
     void windowClosing();
     bool closed() const { return closed_; }
 
@@ -42,20 +57,29 @@ public:
     ResultValues results() const;
     void refreshCaptions();
     BatchState& state() { return state_; }
-    const std::filesystem::path& startDirectory() const { return startDirectory_; }
+    const std::filesystem::path& startDirectory() const { return folder_.folder(); }
 
 private:
     void runCommand(const Command& command);
+    // A command with a mark has ended: the mark is 1 while every command of its kind in the
+    // file has succeeded.
+    void settle(int& mark, MarkKind kind, bool succeeded);
+    void closeCommand();
+    void releaseAndReopenPort();
     void writeResultFile();
     void report(const std::string& text);
+    // A problem with the command file itself, reported once until it changes.
+    void reportOnce(const std::string& text);
 
     engine::Session& session_;
     Host& host_;
     BatchState state_;
-    std::filesystem::path startDirectory_;
+    ServedFolder folder_;
     bool running_ = false;
+    bool closeRequested_ = false;
+    bool resultWrittenForClose_ = false;
     bool closed_ = false;
-    bool undeletableReported_ = false;
+    std::string lastReported_;
 };
 
 }  // namespace batch

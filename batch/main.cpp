@@ -1,6 +1,7 @@
 // quarnbatch: carries out the command files another program writes into its start directory
 // and answers each with a result file. Run it from the folder the driving program uses:
 //   quarnbatch [-platform offscreen] [--port sim|ppdev|direct] [--sim-…] [--trace FILE]
+//              [--allow-dir DIR]...
 //   quarnbatch --list-devices      the DEVICE numbers it knows
 
 #include <QApplication>
@@ -8,12 +9,15 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/backend.h"
+#include "batch/folder_lock.h"
 #include "batch/interpreter.h"
 #include "batch/main_window.h"
+#include "batch/served_folder.h"
 #include "batch/stop_signals.h"
 #include "catalogue/device_listing.h"
 #include "engine/session.h"
@@ -28,6 +32,7 @@ int AnswerWithoutWindow(int argc, char** argv, bool& answered) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(platform::OptionsHelp("quarnbatch").c_str(), stdout);
+            std::fputs(batch::AllowDirHelp, stdout);
             return 0;
         }
         if (std::strcmp(argv[i], "--list-devices") == 0) {
@@ -57,12 +62,32 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     const QStringList arguments = QApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
+    std::string error;
+    // quarnbatch's own option first; the shared parser takes the rest.
+    std::vector<std::filesystem::path> allowed = batch::TakeAllowedFolders(args, error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "quarnbatch: %s\n", error.c_str());
+        return 2;
+    }
     const platform::ParsedOptions parsed = platform::ParseOptions(args);
     if (parsed.error) {
         std::fprintf(stderr, "quarnbatch: %s\n", parsed.error->c_str());
         return 2;
     }
-    std::string error;
+
+    std::error_code cwdError;
+    const std::filesystem::path startDirectory = std::filesystem::current_path(cwdError);
+    if (cwdError) {
+        std::fprintf(stderr, "quarnbatch: cannot read the start directory: %s\n", cwdError.message().c_str());
+        return 1;
+    }
+    // Held until the process ends, however it ends.
+    const std::optional<batch::FolderLock> lock = batch::FolderLock::Take(startDirectory, error);
+    if (!lock) {
+        std::fprintf(stderr, "quarnbatch: %s\n", error.c_str());
+        return 1;
+    }
+
     std::unique_ptr<app::Backend> backend = app::Backend::Open(parsed.options, error);
     if (!backend) {
         std::fprintf(stderr, "quarnbatch: %s\n", error.c_str());
@@ -74,17 +99,13 @@ int main(int argc, char** argv) {
                             qlink::Variant::Batch);
     batch::Interpreter interpreter(session, window);
     window.attach(&interpreter);
-    batch::CloseOnStopSignals(&window, [&window] { window.closeWindow(); });
+    batch::CloseOnStopSignals(&window, [&window] { window.requestStop(); });
     interpreter.startUp();
     window.show();
 
-    std::error_code cwdError;
-    const std::filesystem::path startDirectory = std::filesystem::current_path(cwdError);
-    if (cwdError) {
-        std::fprintf(stderr, "quarnbatch: cannot read the start directory: %s\n", cwdError.message().c_str());
-        return 1;
-    }
-    QTimer::singleShot(0, &window, [&window, startDirectory] { window.startPolling(startDirectory); });
+    QTimer::singleShot(0, &window, [&window, startDirectory, allowed = std::move(allowed)]() mutable {
+        window.startPolling(startDirectory, std::move(allowed));
+    });
     const int result = QApplication::exec();
     backend->flush();
     return result;

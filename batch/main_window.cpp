@@ -11,6 +11,9 @@
 #include <QVBoxLayout>
 #include <cstdio>
 #include <string>
+#include <utility>
+
+#include "batch/shown_text.h"
 
 namespace batch {
 
@@ -19,6 +22,9 @@ namespace {
 // The memo keeps the newest lines; a program that serves command files for days must not grow
 // without bound.
 constexpr int MaxLogLines = 5000;
+// The memo shows a line up to this many bytes: a text view lays out every character of a
+// line, and one line of a megabyte stalls it for minutes. Standard output gets the whole line.
+constexpr size_t MaxShownLineBytes = 1000;
 constexpr int PollIntervalMs = 100;
 
 QString Text(std::string_view text) {
@@ -30,6 +36,11 @@ QLabel* Box(const QString& text) {
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setMinimumWidth(140);
     return label;
+}
+
+QString MemoLine(const std::string& shown) {
+    if (shown.size() <= MaxShownLineBytes) return Text(shown);
+    return Text(std::string_view(shown).substr(0, MaxShownLineBytes)) + QStringLiteral(" \u2026");
 }
 
 void Echo(FILE* stream, std::string_view text) {
@@ -87,30 +98,55 @@ MainWindow::MainWindow() {
     QObject::connect(&pollTimer_, &QTimer::timeout, this, [this] { tick(); });
 }
 
-void MainWindow::startPolling(const std::filesystem::path& startDirectory) {
-    interpreter_->activate(startDirectory);
-    if (!closing_) pollTimer_.start();
+void MainWindow::startPolling(const std::filesystem::path& startDirectory,
+                              std::vector<std::filesystem::path> allowed) {
+    if (finished_) return;  // stopped before the activation came round
+    ++busyDepth_;
+    interpreter_->activate(startDirectory, std::move(allowed));
+    --busyDepth_;
+    if (closing_)
+        finishWhenIdle();
+    else
+        pollTimer_.start();
 }
 
 void MainWindow::tick() {
     if (interpreter_ == nullptr) return;
-    ++tickDepth_;
+    ++busyDepth_;
     interpreter_->pollTick();
-    --tickDepth_;
-    if (closing_) quitWhenIdle();
+    --busyDepth_;
+    if (closing_) finishWhenIdle();
 }
 
-void MainWindow::quitWhenIdle() {
-    // The program ends once the tick that closed the window has carried out its last line.
-    if (tickDepth_ == 0) QCoreApplication::exit(0);
+void MainWindow::finishWhenIdle() {
+    // The program ends once the tick that closed the window (or was stopped) has returned.
+    if (busyDepth_ > 0 || finished_) return;
+    finished_ = true;
+    if (interpreter_ != nullptr) interpreter_->windowClosing();
+    QCoreApplication::exit(0);
 }
 
-void MainWindow::processMessages() { QCoreApplication::processEvents(); }
+void MainWindow::requestStop() {
+    if (finished_) return;
+    closing_ = stopping_ = true;
+    pollTimer_.stop();
+    if (busyDepth_ > 0 && interpreter_ != nullptr)
+        interpreter_->requestStop();
+    else
+        finishWhenIdle();
+}
+
+void MainWindow::processMessages() {
+    QCoreApplication::processEvents();
+    // Asked again at every pass: a command may clear the quit request between two of its loops
+    // (its own reset), and the stop must reach the next loop too.
+    if (stopping_ && busyDepth_ > 0 && interpreter_ != nullptr) interpreter_->requestStop();
+}
 
 void MainWindow::waitMs(unsigned ms) {
     QElapsedTimer elapsed;
     elapsed.start();
-    while (!closing_ && elapsed.elapsed() < static_cast<qint64>(ms)) {
+    while (!stopping_ && elapsed.elapsed() < static_cast<qint64>(ms)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     }
@@ -119,13 +155,15 @@ void MainWindow::waitMs(unsigned ms) {
 void MainWindow::clearLog() { memo_->clear(); }
 
 void MainWindow::addLog(std::string_view line, platform::LogEnd where) {
+    const std::string shown = ShownText(line);
     QTextCursor cursor(memo_->document());
     const bool top = where == platform::LogEnd::Top;
     if (top) {
         cursor.movePosition(QTextCursor::Start);
-        cursor.insertText(Text(line) + (memo_->document()->isEmpty() ? QString() : QStringLiteral("\n")));
+        cursor.insertText(MemoLine(shown) +
+                          (memo_->document()->isEmpty() ? QString() : QStringLiteral("\n")));
     } else {
-        memo_->appendPlainText(Text(line));
+        memo_->appendPlainText(MemoLine(shown));
     }
     // Drop the oldest lines: at the bottom when the newest go on top, and the other way round.
     while (memo_->document()->blockCount() > MaxLogLines) {
@@ -134,7 +172,7 @@ void MainWindow::addLog(std::string_view line, platform::LogEnd where) {
         drop.removeSelectedText();
         if (!top) drop.deleteChar();
     }
-    Echo(stdout, line);
+    Echo(stdout, shown);
 }
 
 void MainWindow::message(std::string_view text, std::optional<platform::ScreenPos>) {
@@ -144,7 +182,7 @@ void MainWindow::message(std::string_view text, std::optional<platform::ScreenPo
     for (char& c : line)
         if (c == '\n') c = ' ';
     addLog(line, platform::LogEnd::Top);
-    Echo(stderr, "quarnbatch: " + line);
+    errorOutput(line);
 }
 
 bool MainWindow::confirm(std::string_view text, std::optional<platform::ScreenPos> at) {
@@ -212,23 +250,18 @@ bool MainWindow::normal() const { return (windowState() & (Qt::WindowMinimized |
 void MainWindow::stopPolling() { pollTimer_.stop(); }
 
 void MainWindow::closeWindow() {
-    close();
-    // A hidden window is closed the same way as a shown one.
-    closeDown();
-}
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-    // The close is never refused.
-    event->accept();
-    closeDown();
-}
-
-void MainWindow::closeDown() {
-    if (closing_) return;
+    // CLOSE: the lines after it still run; the window closes when the tick has returned.
     closing_ = true;
     pollTimer_.stop();
-    if (interpreter_ != nullptr) interpreter_->windowClosing();
-    quitWhenIdle();
+    finishWhenIdle();
+}
+
+void MainWindow::errorOutput(std::string_view line) { Echo(stderr, "quarnbatch: " + ShownText(line)); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The close is never refused; a command in hand stops first.
+    event->accept();
+    requestStop();
 }
 
 }  // namespace batch

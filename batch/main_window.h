@@ -6,12 +6,19 @@
 // It never waits for a person: information boxes and questions from the core go to the log
 // memo and to standard error, so the program goes on serving command files when nobody is at
 // the screen, on a desktop or under -platform offscreen. Every log line is also written to
-// standard output, oldest first, for the driving program's records.
+// standard output, oldest first, for the driving program's records. Text from a command file
+// reaches neither the memo nor the terminal raw: control characters are shown escaped, and the
+// memo shows long lines cut and keeps a bounded number of them.
+//
+// A close (the user, a stop signal) never cuts into a command: while the interpreter is busy it
+// asks for a stop, and the window closes once the running tick has returned.
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
+#include <vector>
 
 #include "batch/host.h"
 #include "batch/interpreter.h"
@@ -26,7 +33,10 @@ public:
     // The interpreter is made after the window (the session needs the window first).
     void attach(Interpreter* interpreter) { interpreter_ = interpreter; }
     // Activation at start-up: the programmer search and the default device, then polling.
-    void startPolling(const std::filesystem::path& startDirectory);
+    void startPolling(const std::filesystem::path& startDirectory,
+                      std::vector<std::filesystem::path> allowed);
+    // A stop from outside (SIGTERM, SIGINT, SIGHUP), taken as the window's close.
+    void requestStop();
 
     // platform::Window
     void processMessages() override;
@@ -46,19 +56,22 @@ public:
     bool normal() const override;
     void stopPolling() override;
     void closeWindow() override;
+    void errorOutput(std::string_view line) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void tick();
-    void quitWhenIdle();
-    void closeDown();
+    void finishWhenIdle();
 
     Interpreter* interpreter_ = nullptr;
     QTimer pollTimer_;
-    int tickDepth_ = 0;
-    bool closing_ = false;
+    // Activation and poll ticks under way (a tick can start inside another one's events).
+    int busyDepth_ = 0;
+    bool closing_ = false;   // the window closes once the interpreter is idle
+    bool stopping_ = false;  // ... and the command in hand is to stop
+    bool finished_ = false;
 
     QLabel* statusLine_;
     QLabel* addressBox_;

@@ -3,7 +3,8 @@
 // value, ended by CR LF. Addresses that the command file gave in hex come back in decimal.
 //
 // It is written whole or not at all (a temporary file renamed into place), so a driving program
-// that waits for it never reads half of it.
+// that waits for it never reads half of it, and never through a symbolic link: a link in its
+// place is replaced by the file, its target left alone.
 
 #include <array>
 #include <cstdint>
@@ -48,7 +49,8 @@ inline constexpr std::array<std::string_view, 20> ResultLabels{
 // The twenty lines, in the file's order.
 std::string ResultText(const ResultValues& values);
 
-// Writes ResultText into `directory`/ComLine_Wrt.Txt, replacing the previous file at once.
+// Writes ResultText into `directory`/ComLine_Wrt.Txt, replacing the previous file (or a link of
+// that name) at once.
 image::AtomicWriteResult WriteResultFile(const std::filesystem::path& directory, const ResultValues& values);
 
 }  // namespace batch

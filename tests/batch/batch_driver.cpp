@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -22,16 +23,6 @@ namespace {
 
 constexpr auto PollStep = 20ms;
 
-template <typename Condition>
-bool WaitUntil(std::chrono::milliseconds limit, Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(PollStep);
-    }
-    return true;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -43,6 +34,15 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 }  // namespace
+
+bool WaitUntil(std::chrono::milliseconds limit, const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(PollStep);
+    }
+    return true;
+}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -56,15 +56,20 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-BatchRun::BatchRun(const std::vector<std::string>& args, const std::map<std::string, std::string>& files) {
+BatchRun::BatchRun(const std::vector<std::string>& args, const std::map<std::string, std::string>& files,
+                   const fs::path& folder) {
     static std::atomic<int> counter{0};
     base_ = fs::temp_directory_path() /
             ("quarnbatch_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     fs::remove_all(base_);
-    dir_ = base_ / "work";
+    dir_ = folder.empty() ? base_ / "work" : folder;
+    fs::create_directories(base_);
     fs::create_directories(dir_);
 
-    for (const auto& [name, contents] : files) WriteFile(base_ / name, contents);
+    for (const auto& [name, contents] : files) {
+        fs::create_directories((base_ / name).parent_path());
+        WriteFile(base_ / name, contents);
+    }
 
     std::vector<std::string> argv{QUARNBATCH_PATH, "-platform", "offscreen"};
     for (std::string arg : args) {
@@ -107,8 +112,8 @@ BatchRun::~BatchRun() {
     if (std::getenv("QUARNBATCH_TEST_KEEP") == nullptr) fs::remove_all(base_, ignored);
 }
 
-void BatchRun::send(const std::string& text) {
-    fs::remove(dir_ / batch::ResultFileName);
+void BatchRun::send(const std::string& text, bool removeResult) {
+    if (removeResult) fs::remove(dir_ / batch::ResultFileName);
     const fs::path temporary = dir_ / "ComLine_Rd.new";
     WriteFile(temporary, text);
     fs::rename(temporary, dir_ / batch::CommandFileName);
@@ -130,6 +135,13 @@ bool BatchRun::waitForError(const std::string& text, std::chrono::milliseconds l
     return WaitUntil(limit, [&] { return errors().find(text) != std::string::npos; });
 }
 
+bool BatchRun::waitForLog(const std::string& line, std::chrono::milliseconds limit) {
+    return WaitUntil(limit, [&] {
+        const auto lines = log();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    });
+}
+
 std::optional<int> BatchRun::waitForExit(std::chrono::milliseconds limit) {
     if (exitStatus_) return exitStatus_;
     int status = 0;
@@ -143,7 +155,9 @@ void BatchRun::terminate() {
     if (!exitStatus_ && pid_ > 0) ::kill(pid_, SIGTERM);
 }
 
-std::vector<std::string> BatchRun::log() const { return Lines(ReadFile(base_ / "stdout.txt")); }
+std::vector<std::string> BatchRun::log() const { return Lines(rawLog()); }
+
+std::string BatchRun::rawLog() const { return ReadFile(base_ / "stdout.txt"); }
 
 std::string BatchRun::errors() const { return ReadFile(base_ / "stderr.txt"); }
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,10 +21,12 @@ using namespace std::chrono_literals;
 class BatchRun {
 public:
     // Starts quarnbatch in a new folder with `args` after "-platform offscreen". Before the
-    // start, `files` (name to contents) are written into base(); "@BASE@" in an argument
-    // stands for base().
+    // start, `files` (name to contents, folders made as needed) are written into base();
+    // "@BASE@" in an argument stands for base(). With `folder` given, the program serves that
+    // folder instead of a new one (a second program on the same folder).
     explicit BatchRun(const std::vector<std::string>& args,
-                      const std::map<std::string, std::string>& files = {});
+                      const std::map<std::string, std::string>& files = {},
+                      const std::filesystem::path& folder = {});
     ~BatchRun();
     BatchRun(const BatchRun&) = delete;
     BatchRun& operator=(const BatchRun&) = delete;
@@ -33,14 +36,17 @@ public:
     // A folder beside it for the test's own files (chip images, logs).
     const std::filesystem::path& base() const { return base_; }
 
-    // Removes the old result file, then puts `text` in place as the command file.
-    void send(const std::string& text);
+    // Removes the old result file (unless told not to), then puts `text` in place as the
+    // command file.
+    void send(const std::string& text, bool removeResult = true);
     // Waits until the command file has been taken and a result file is there; its lines.
     std::optional<std::vector<std::string>> waitForResult(std::chrono::milliseconds limit = 60s);
     // Waits until the command file has been taken (deleted by the program).
     bool waitTaken(std::chrono::milliseconds limit = 60s);
     // Waits until standard error holds `text`.
     bool waitForError(const std::string& text, std::chrono::milliseconds limit = 60s);
+    // Waits until the log (standard output) holds the line `line`.
+    bool waitForLog(const std::string& line, std::chrono::milliseconds limit = 60s);
     // Waits for the program to end: its exit status, or none when it did not end in time.
     std::optional<int> waitForExit(std::chrono::milliseconds limit = 60s);
 
@@ -48,8 +54,10 @@ public:
     void terminate();
 
     std::vector<std::string> log() const;  // standard output: the log lines, oldest first
+    std::string rawLog() const;            // standard output as written
     std::string errors() const;            // standard error
     bool hasResult() const;
+    pid_t pid() const { return pid_; }
 
 private:
     std::filesystem::path base_;
@@ -63,5 +71,8 @@ std::map<std::string, int> ResultMap(const std::vector<std::string>& lines);
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
+// Polls `condition` every 20 ms until it holds or `limit` has passed.
+bool WaitUntil(std::chrono::milliseconds limit, const std::function<bool()>& condition);
 
 }  // namespace batch_test

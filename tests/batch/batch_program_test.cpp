@@ -139,13 +139,72 @@ TEST_F(BatchProgram, ConversionErrorStopsTheFileWithoutAResultAndServingGoesOn) 
     EXPECT_TRUE(Logged(run_->log(), "'' is not a valid integer value"));
 }
 
-TEST_F(BatchProgram, CloseFirstStillRunsTheLaterLinesAndEnds) {
+TEST_F(BatchProgram, CloseFirstStillRunsTheLaterLinesOnTheReopenedPortAndEnds) {
     start();
-    run_->send("CLOSE\r\nPASS        5\r\nDEV END     007FFF\r\n");
+    WriteFile(run_->dir() / "image.bin", Pattern());
+    run_->send(
+        "CLOSE\r\nPASS        5\r\nDEVICE      022\r\nLOAD        1 image.bin\r\nPROGRAM\r\nVERIFY\r\n");
     ASSERT_EQ(run_->waitForExit(), 0);
     const auto r = ResultMap(*run_->waitForResult(1s));
     EXPECT_EQ(r.at("Pass"), 5);
     EXPECT_EQ(r.at("Dev End"), 32767);
+    EXPECT_EQ(r.at("Program"), 1);
+    EXPECT_EQ(r.at("Verify"), 1);
+    EXPECT_FALSE(Logged(run_->log(), "The Port Has Been Released, Command Not Carried Out...."));
+    EXPECT_EQ(ReadFile(chip_), Pattern());
+}
+
+TEST_F(BatchProgram, FailedLoadsAndSavesLeaveTheirMarkAtZeroAndSayWhy) {
+    start();
+    WriteFile(run_->dir() / "keep.bin", "old contents");
+    WriteFile(run_->dir() / "good.hex", ":0400000001020304F2\r\n:00000001FF\r\n");
+    WriteFile(run_->dir() / "bad.hex", ":0400000001020304F2\r\n:04001000XX020304F2\r\n:00000001FF\r\n");
+    WriteFile(run_->dir() / "empty.hex", "no record here\r\n");
+    struct Case {
+        const char* line;
+        const char* mark;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"SAVE        1 missing/out.bin", "Save"},  // a folder that does not exist
+        {"SAVE        1 .",               "Save"},  // a directory
+        {"SAVE        5 keep.bin",        "Save"},  // a type that names no format
+        {"SAVE        0 keep.bin",        "Save"},
+        {"LOAD        2 bad.hex",         "Load"},  // stopped at a bad record
+        {"LOAD        2 empty.hex",       "Load"},  // no record at all
+        {"LOAD        5 good.hex",        "Load"},  // a type that loads nothing
+        {"LOAD        0 good.hex",        "Load"},
+        // A failure takes back an earlier success of the same kind in the file.
+        {"SAVE        1 first.bin\r\nSAVE        1 missing/second.bin", "Save"},
+        {"LOAD        2 good.hex\r\nLOAD        2 bad.hex",              "Load"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        const size_t errorsBefore = run_->errors().size();
+        auto r = result(std::string("DEVICE      022\r\n") + c.line + "\r\n");
+        EXPECT_EQ(r[c.mark], 0) << c.line;
+        const std::string errors = run_->errors().substr(errorsBefore);
+        EXPECT_NE(errors.find("Error"), std::string::npos) << c.line << ": nothing on standard error";
+    }
+    EXPECT_EQ(ReadFile(run_->dir() / "keep.bin"), "old contents");
+    EXPECT_FALSE(fs::exists(run_->dir() / "missing"));
+    // The good file loads, as a check that the cases above failed for their own reason.
+    EXPECT_EQ(result("LOAD        2 good.hex\r\n")["Load"], 1);
+}
+
+TEST_F(BatchProgram, ProgramAndEraseWaitForADeviceLine) {
+    start();
+    WriteFile(run_->dir() / "image.bin", Pattern());
+    auto r = result("LOAD        1 image.bin\r\nPROGRAM\r\nERASE\r\n");
+    EXPECT_EQ(r["Load"], 1);
+    EXPECT_EQ(r["Program"], 0);
+    EXPECT_EQ(r["Erase"], 0);
+    const std::string refused = "No DEVICE Line Has Chosen the Device, Command Not Carried Out....";
+    const auto log = run_->log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), refused), 2);
+    EXPECT_FALSE(Logged(log, "Programming Device from Buffer...."));
+    EXPECT_NE(run_->errors().find(refused), std::string::npos);
+    EXPECT_EQ(chipAfterClose(), std::string(ChipSize, '\xFF'));
 }
 
 TEST_F(BatchProgram, TerminationClosesLikeTheWindowAndKeepsTheChip) {

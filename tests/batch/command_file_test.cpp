@@ -10,7 +10,7 @@ namespace batch {
 namespace {
 
 TEST(CommandText, LinesEndAtCrLfLfOrCrAndAreUpperCasedWithTheOriginalKept) {
-    const auto lines = SplitCommandText("load        1 Dir/File.bin\r\nblank\nVerify\rmove");
+    const auto lines = SplitCommandText("load        1 Dir/File.bin\r\nblank\nVerify\rmove").lines;
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].text, "LOAD        1 DIR/FILE.BIN");
     EXPECT_EQ(lines[0].original, "load        1 Dir/File.bin");
@@ -20,19 +20,32 @@ TEST(CommandText, LinesEndAtCrLfLfOrCrAndAreUpperCasedWithTheOriginalKept) {
 }
 
 TEST(CommandText, EmptyLinesCountAndAFinalLineEndAddsNoLine) {
-    EXPECT_TRUE(SplitCommandText("").empty());
-    const auto lines = SplitCommandText("BLANK\r\n\r\nMOVE\r\n");
+    EXPECT_TRUE(SplitCommandText("").lines.empty());
+    const auto lines = SplitCommandText("BLANK\r\n\r\nMOVE\r\n").lines;
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1].text, "");
     EXPECT_EQ(lines[2].text, "MOVE");
+    EXPECT_EQ(lines[2].number, 3u);
 }
 
-TEST(CommandText, LinesAfterTheTwentyNinthAreNeverRead) {
+TEST(CommandText, LinesAfterTheTwentyNinthAreCountedNotKept) {
     std::string text;
     for (int i = 1; i <= 35; ++i) text += "PASS        " + std::to_string(i % 10) + "\r\n";
-    const auto lines = SplitCommandText(text);
-    ASSERT_EQ(lines.size(), 29u);
-    EXPECT_EQ(lines.back().text, "PASS        9");  // line 29
+    const auto split = SplitCommandText(text);
+    ASSERT_EQ(split.lines.size(), 29u);
+    EXPECT_EQ(split.lines.back().text, "PASS        9");  // line 29
+    EXPECT_EQ(split.droppedLines, 6u);
+}
+
+TEST(CommandText, ALongLineIsCutAtTheBoundAndTheNextLineStillFollows) {
+    const std::string longLine = "DEVICE      022" + std::string(MaxLineLength, 'x');
+    const auto lines = SplitCommandText(longLine + "\r\nBLANK").lines;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].cut);
+    EXPECT_EQ(lines[0].text.size(), MaxLineLength);
+    EXPECT_EQ(lines[0].text.substr(0, 15), "DEVICE      022");
+    EXPECT_FALSE(lines[1].cut);
+    EXPECT_EQ(lines[1].text, "BLANK");
 }
 
 TEST(CommandText, OnlyAsciiLettersChangeCase) { EXPECT_EQ(UpperCase("a-z\xE4_9{"), "A-Z\xE4_9{"); }
@@ -79,12 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"FILL BUF    A5FF", Keyword::FillBuf, 0xA5},
         // Whatever stands between the keyword and the 13th character is not read.
         LineCase{"DEV ENDxxxxx0100", Keyword::DevEnd, 0x100},
-        // Decimal fields: blanks and a sign before the digits are taken.
+        // Decimal fields: blanks before the digits are taken.
         LineCase{"READ HILO   1", Keyword::ReadHiLo, 1}, LineCase{"BACKWARDS   0", Keyword::Backwards, 0},
         LineCase{"PASS        79", Keyword::Pass, 7}, LineCase{"TIMER        25", Keyword::Timer, 25},
         LineCase{"TIMER       1234", Keyword::Timer, 123}, LineCase{"DEVICE      022", Keyword::Device, 22},
-        LineCase{"DEVICE       -1", Keyword::Device, -1}, LineCase{"SHOW        0", Keyword::Show, 0},
-        LineCase{"WINDOW        1", Keyword::Window, 1}, LineCase{"PULSE       0160", Keyword::Pulse, 160},
+        LineCase{"SHOW        0", Keyword::Show, 0}, LineCase{"WINDOW        1", Keyword::Window, 1},
+        LineCase{"PULSE       0160", Keyword::Pulse, 160},
         LineCase{"PULSE       65535", Keyword::Pulse, 6553}));
 
 class RejectsField : public testing::TestWithParam<std::pair<const char*, const char*>> {};
@@ -98,15 +111,20 @@ TEST_P(RejectsField, WithTheConversionError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grammar, RejectsField,
-    testing::Values(std::pair{"PASS", "'' is not a valid integer value"},
-                    std::pair{"PASS         ", "' ' is not a valid integer value"},
-                    std::pair{"TIMER       5 ", "'5 ' is not a valid integer value"},
-                    std::pair{"TIMER       5x", "'5X' is not a valid integer value"},
-                    std::pair{"DEVICE      +", "'+' is not a valid integer value"},
-                    std::pair{"DEV END     7FFG", "'$7FFG' is not a valid integer value"},
-                    std::pair{"DEV END      7FFF", "'$ 7FFF' is not a valid integer value"},
-                    std::pair{"BUF START", "'$' is not a valid integer value"},
-                    std::pair{"LOAD        X FILE", "'X' is not a valid integer value"}));
+    testing::Values(
+        std::pair{"PASS", "'' is not a valid integer value"},
+        std::pair{"PASS         ", "' ' is not a valid integer value"},
+        std::pair{"TIMER       5 ", "'5 ' is not a valid integer value"},
+        std::pair{"TIMER       5x", "'5X' is not a valid integer value"},
+        // A sign is no digit: -999 would wrap round to 64537 in a 16-bit value.
+        std::pair{"DEVICE      +", "'+' is not a valid integer value (no sign is taken here)"},
+        std::pair{"DEVICE       -1", "' -1' is not a valid integer value (no sign is taken here)"},
+        std::pair{"PULSE       -999", "'-999' is not a valid integer value (no sign is taken here)"},
+        std::pair{"TIMER       -99", "'-99' is not a valid integer value (no sign is taken here)"},
+        std::pair{"DEV END     7FFG", "'$7FFG' is not a valid integer value"},
+        std::pair{"DEV END      7FFF", "'$ 7FFF' is not a valid integer value"},
+        std::pair{"BUF START", "'$' is not a valid integer value"},
+        std::pair{"LOAD        X FILE", "'X' is not a valid integer value"}));
 
 TEST(FileCommands, TypeDigitAndFileNameFromTheFifteenthCharacterInItsOwnCase) {
     const std::string line = "load        2?Images/Rom One.hex  ";

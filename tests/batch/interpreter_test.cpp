@@ -27,13 +27,13 @@ public:
     bool shown() const override { return shown_; }
     bool normal() const override { return normal_; }
     void stopPolling() override { polling = false; }
-    void closeWindow() override {
-        if (interpreter) interpreter->windowClosing();
-    }
+    void closeWindow() override { closing = true; }
+    void errorOutput(std::string_view line) override { errors.emplace_back(line); }
 
     Captions last;
+    std::vector<std::string> errors;
     bool polling = true;
-    Interpreter* interpreter = nullptr;
+    bool closing = false;
 
 private:
     bool shown_ = true;
@@ -53,7 +53,6 @@ protected:
         session_ = std::make_unique<engine::Session>(simulator_->port(), simulator_->clock(), window_,
                                                      priority_, qlink::Variant::Batch);
         interpreter_ = std::make_unique<Interpreter>(*session_, host_);
-        host_.interpreter = interpreter_.get();
         interpreter_->startUp();
         interpreter_->activate(dir_);
     }
