@@ -100,7 +100,9 @@ void Eeprom::busReadCycle(uint32_t, uint64_t nowNs) {
 uint8_t Eeprom::busRead(uint32_t a, uint64_t nowNs) {
     settle(nowNs);
     if (nowNs < busyUntil_) return uint8_t((~lastData_ & 0x80) | (toggle_ ? 0x40 : 0) | (lastData_ & 0x3F));
-    if (softwareId_) return (a & 1) ? traits_.dev : traits_.mfg;
+    // Sector parts give their IDs after the software entry or with A9 at 12 V; the page EEPROMs
+    // show their identification row with A9 at 12 V instead.
+    if (softwareId_ || (levels().a9High && traits_.mfg)) return (a & 1) ? traits_.dev : traits_.mfg;
     if (levels().a9High && !idRow_.empty()) return idRow_[a & (idRow_.size() - 1)];
     return arrayByte(a);
 }

@@ -6,8 +6,9 @@
 //     window; when the window closes the part writes them (a sector part also clears the bytes
 //     of the sector that were not loaded). Software data protection: the enable prefix
 //     AA/55/A0 and the disable sequence AA/55/80/AA/55/20 at 5555/2AAA (compared on the address
-//     bits the part has, at most A14..A0); chip erase AA/55/80/AA/55/10. Sector parts also take
-//     the software identification entry AA/55/90 and exit AA/55/F0;
+//     bits the part has, at most A14..A0); chip erase AA/55/80/AA/55/10. Sector parts give their
+//     IDs after the software identification entry AA/55/90 (until the exit AA/55/F0) and, as
+//     their datasheets also allow, while A9 is at 12 V;
 //   - battery-backed RAM modules: a write takes at once.
 // While writing, reads show DQ7 inverted from the last byte loaded and DQ6 toggling on each
 // read cycle. EEPROMs keep an identification row read and written with A9 at 12 V.
@@ -25,7 +26,7 @@ struct EepromTraits {
     bool sectorWrite;       // 29C class: bytes of the sector not loaded are cleared
     bool dataProtection;    // takes the protection sequences
     uint16_t idRow;         // bytes of the identification row (0 = none)
-    uint8_t mfg, dev;       // software identification (sector parts); mfg 0 = none
+    uint8_t mfg, dev;       // identification bytes (sector parts); mfg 0 = none
     uint32_t writeUs;       // write cycle time (tWC)
     uint32_t chipEraseMs;
     bool lowVoltage;        // 3 V part: writes are inhibited only below 2 V

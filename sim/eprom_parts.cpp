@@ -151,7 +151,7 @@ std::vector<PartModel> epromModels() {
         {"27V101", {"27V010"}, bare, uv(S::PgmPin, k32Pgm, 17, kVpp125, kCmosUs)},
         {"27W101", {}, bare, uv(S::PgmPin, k32Pgm, 17, kVpp125, kCmosUs)},
         {"27C1000", {}, bare, uv(S::PgmPin, k32Pgm, 17, kVpp125, kCmosUs)},
-        {"27C1001", {}, bare, uv(S::PgmPin, k32Pgm, 17, kVpp125, kCmosUs)},
+        {"27C1001", {}, bare, uv(S::PgmPin, k32Pgm, 17, kVpp125, kCmosUs, 0x20, 0x05)},  // ST M27C1001
         {"27C100", {"27C100 Intel"}, bare, uv(S::PgmPin, k27C100, 17, kVpp125, kCmosUs)},
         {"27C301", {"27C301 Nec"}, bare, uv(S::PgmPin, k27C100, 17, kVpp125, kCmosUs)},
         {"271000", {"271000 Nec", "27C1000 Nec"}, bare, uv(S::PgmPin, k27C100, 17, kVpp125, kCmosUs)},
@@ -167,7 +167,7 @@ std::vector<PartModel> epromModels() {
         {"27W401", {}, bare, uv(S::CePulse, k32Ce, 19, kVpp125, kCmosUs)},
         {"27C4000", {}, bare, uv(S::CePulse, k32Ce, 19, kVpp125, kCmosUs)},
         {"27C4001", {}, bare, uv(S::CePulse, k32Ce, 19, kVpp125, kCmosUs)},
-        {"27C080", {}, bare, uv(S::OeVpp, k32OeVpp, 20, kVpp125, kCmosUs, 0x20, 0x42)},
+        {"27C080", {}, bare, uv(S::OeVpp, k32OeVpp, 20, kVpp125, kCmosUs, 0x01, 0x1C)},  // AMD Am27C080
         {"27C8001", {}, bare, uv(S::OeVpp, k32OeVpp, 20, kVpp125, kCmosUs)},
         {"27C801", {}, bare, uv(S::OeVpp, k32OeVpp, 20, kVpp125, kCmosUs, 0x20, 0x42)},
         {"27V801", {}, bare, uv(S::OeVpp, k32OeVpp, 20, kVpp125, kCmosUs)},
@@ -204,8 +204,8 @@ std::vector<PartModel> epromModels() {
         {"27SF010", {}, bare, hvErase(uv(S::PgmPin, k32Pgm, 17, kVpp12, kSfUs, 0xBF, 0xA5), 11400)},
         {"27SF020", {}, bare, hvErase(uv(S::PgmPin, k32Pgm, 18, kVpp12, kSfUs, 0xBF, 0xA6), 11400)},
         {"27E257", {}, bare, hvErase(uv(S::CePulse, k28Ce, 15, kVpp27E, kSfUs, 0xDA, 0x02), 12500)},
-        {"27E512", {}, bare, hvErase(uv(S::OeVpp, k28OeVpp, 16, kVpp27E, kSfUs), 12500)},
-        {"27E010", {}, bare, hvErase(uv(S::PgmPin, k32Pgm, 17, kVpp27E, kSfUs), 12500)},
+        {"27E512", {}, bare, hvErase(uv(S::OeVpp, k28OeVpp, 16, kVpp27E, kSfUs, 0xDA, 0x08), 12500)},
+        {"27E010", {}, bare, hvErase(uv(S::PgmPin, k32Pgm, 17, kVpp27E, kSfUs, 0xDA, 0x01), 12500)},
     };
     std::vector<PartModel> models;
     models.reserve(entries.size());

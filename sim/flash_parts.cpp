@@ -29,6 +29,8 @@ constexpr uint16_t kIntelBoot[] = {16, 8, 8, 96, 128};
 // enough for the chip-erase polls (600 polls of 1 ms), unless datasheet timing is asked for.
 constexpr uint32_t kEraseMs = 50;
 
+constexpr uint8_t kDeviceUnknown = 0x00;
+
 constexpr JedecTraits jedec(const BusPinout& p, int bits, bool at555, uint16_t mfg, uint16_t dev, bool dq5,
                             uint32_t programUs, uint32_t datasheetChipEraseMs) {
     JedecTraits t{};
@@ -117,7 +119,9 @@ std::vector<PartModel> flashModels() {
     const std::vector<JedecEntry> jedecParts = {
         // Commands at 5555/2AAA (A14..A0 compared).
         {"Am29F010", {}, bare, uniform(amd(17, false, 0x01, 0x20), 16)},
-        {"Am29F020", {}, bare, uniform(amd(18, false, 0x01, 0x00), 64)},
+        // No datasheet at hand gives the Am29F020's or the W29F040's device byte: they answer 00,
+        // which names no part, so identification shows the maker and selects nothing.
+        {"Am29F020", {}, bare, uniform(amd(18, false, 0x01, kDeviceUnknown), 64)},
         {"Am29F040", {}, bare, uniform(amd(19, false, 0x01, 0xA4), 64)},
         {"Am29LV040", {"Am29LV040B"}, bare, uniform(amd(19, true, 0x01, 0x4F), 64)},
         {"AT49F512", {}, bare, atmel(16, 0x03)},
@@ -141,7 +145,7 @@ std::vector<PartModel> flashModels() {
         {"SST39VF010", {"39VF010"}, bare, sst(17, 0xD5)},
         {"SST39VF020", {"39VF020"}, bare, sst(18, 0xD6)},
         {"SST39VF040", {"39VF040"}, bare, sst(19, 0xD7)},
-        {"W29F040", {"29F040 Winbond"}, bare, winbond(19, 0x46)},
+        {"W29F040", {"29F040 Winbond"}, bare, winbond(19, kDeviceUnknown)},
         // Pin 1 is not connected on the model (the software holds it low in the read state).
         {"W49F002", {"49F002", "W49F002N"}, bare, bootLockout(sectors(winbond(18, 0x0B), kW49F002), 16, true)},
         {"W49F020", {"49F020"}, bare, bootLockout(winbond(18, 0x8C), 8)},
@@ -164,7 +168,9 @@ std::vector<PartModel> flashModels() {
         {"MX29F022", {"29F022"}, bare, sectors(amd(18, true, 0xC2, 0x37), kAmdBoot)},
         {"MX29F040", {"29F040"}, bare, uniform(amd(19, true, 0xC2, 0xA4), 64)},
         {"MX29F4000", {"29F4000"}, bare, uniform(amd(19, true, 0xC2, 0xA4), 64)},
-        {"M29F040", {"ST29W040", "M29W040"}, bare, uniform(amd(19, true, 0x20, 0xE2), 64)},
+        // The list's row is the 3 V M29W040 (its caption and voltage), which answers E3; the 5 V
+        // M29F040 answers E2.
+        {"M29F040", {"ST29W040", "M29W040"}, bare, uniform(amd(19, true, 0x20, 0xE3), 64)},
         // LPC parts in the multiplexed programming mode.
         {"SST49LF002", {"49LF002", "SST49LF002A"}, bare, sst(18, 0x57, true)},
         {"SST49LF003", {"49LF003", "SST49LF003A"}, bare, sst(19, 0x1B, true)},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <set>
 #include <string>
 
@@ -28,8 +29,25 @@ const Case Cases[] = {
     {0x01, 0xAB, "Mfg. AMD", "29F400B", 107},
     {0x1E, 0x8C, "Mfg. Atmel OTP", "27C256", 22},
     {0x1F, 0xC4, "Mfg. Atmel Flash", "29LV/BV040", 133},
-    {0x15, 0x05, "Mfg. Atmel", "49F001T", 0},
-    {0x20, 0x5B, "Mfg. ST", "29W800B", 188},
+    {0x15, 0x05, "Mfg. Philips", nullptr, 0},                // JEP106 15 is Philips: no Atmel part under it
+    {0x1F, 0x05, "Mfg. Atmel Flash", "49F/LV/BV001", 141},   // bottom boot...
+    {0x1F, 0x04, "Mfg. Atmel Flash", "49F/LV/BV001T", 141},  // ...and top boot
+    {0x1E, 0x05, "Mfg. Atmel OTP", "27C010", 36},            // the AT27C010 EPROM, not a flash part
+    {0x1F, 0xDA, "Mfg. Atmel Flash", "29C020", 118},
+    {0x1F, 0x25, "Mfg. Atmel Flash", "29C1024", 0},         // x16: no row
+    {0x1F, 0x13, "Mfg. Atmel Flash", "49F/BV/LV040", 139},  // shared with the 3 V twins: the 3 V row
+    {0x20, 0x5B, "Mfg. ST", "29W800B", 201},                // the 3 V M29W800, not the 5 V M29F800
+    {0x20, 0xD7, "Mfg. ST", "29W800T", 201},
+    {0x20, 0x58, "Mfg. ST", "29F800B", 188},
+    {0x20, 0xD1, "Mfg. ST", "29F100B", 196},
+    {0x20, 0xE3, "Mfg. ST", "29W040", 210},
+    {0xDA, 0x01, "Mfg. WinBond", "W27E010", 98},  // the 27E row, not the SST 27SF one
+    {0xBF, 0x07, "Mfg. SST", "29EE010", 157},
+    {0xBF, 0x08, "Mfg. SST", "29LE/VE010", 0},
+    {0xC2, 0x34, "Mfg. Macronix", "29F002B", 150},
+    {0x37, 0x86, "Mfg. AMIC", "29040", 146},
+    {0x40, 0x02, "Mfg. Mosel", "29C51002T", 155},
+    {0x89, 0x9D, "Mfg. Intel", "28F800-B", 106},
     {0x29, 0x97, "Mfg. Microchip", "27HC1616", 0},
     {0x8F, 0x85, "Mfg. National", "27C512", 33},
     {0x97, 0x08, "Mfg. TI", "27C32", 7},
@@ -79,10 +97,14 @@ TEST(IdentificationTables, EveryEntryIsUniqueAndPointsAtARealRow) {
     for (const auto& maker : catalogue::Manufacturers()) {
         EXPECT_TRUE(mfgIds.insert(maker.MfgId).second) << int(maker.MfgId);
         EXPECT_EQ(maker.Caption.rfind("Mfg. ", 0), 0u);
+        // JEP106 bytes carry odd parity; Atmel's and Intel's OTP EPROMs answer bytes outside it.
+        if (maker.MfgId != 0x1E && maker.MfgId != 0x88) {
+            EXPECT_EQ(std::popcount(maker.MfgId) % 2, 1) << int(maker.MfgId);
+        }
         makersUsed.insert(maker.table);
     }
-    EXPECT_EQ(mfgIds.size(), 15u);
-    EXPECT_EQ(makersUsed.size(), 12u);  // every device table is reachable
+    EXPECT_EQ(mfgIds.size(), 18u);
+    EXPECT_EQ(makersUsed.size(), 17u);  // every device table is reachable
 
     std::size_t parts = 0;
     for (Maker maker : makersUsed) {
@@ -98,7 +120,7 @@ TEST(IdentificationTables, EveryEntryIsUniqueAndPointsAtARealRow) {
             }
         }
     }
-    EXPECT_EQ(parts, 125u);
+    EXPECT_EQ(parts, 192u);
 }
 
 }  // namespace

@@ -291,15 +291,37 @@ TEST(SectorWriteFlash, WritesAWholeSectorAndClearsWhatWasNotLoaded) {
     EXPECT_EQ(chip.sim->contents()[0x180], 0x00);        // next sector untouched
 }
 
-TEST(SectorWriteFlash, SoftwareIdentification) {
-    SectorChip chip("W29EE011");
-    for (auto [a, d] : {std::pair{0x5555u, 0xAA}, {0x2AAAu, 0x55}, {0x5555u, 0x90}}) chip.load(a, uint8_t(d));
-    chip.sim->clock().sleepMs(1);
-    chip.state(0x20, 0x66, 0x3B, 0x30);
-    chip.loadF(0);
-    EXPECT_EQ(chip.pc.readStatusByte(), 0xDA);
-    chip.loadF(1);
-    EXPECT_EQ(chip.pc.readStatusByte(), 0xC1);
+// The datasheets give two ways to the IDs: the software entry AA/55/90 (left with AA/55/F0) and
+// A9 at 12 V in the read state.
+TEST(SectorWriteFlash, IdentifiesByTheSoftwareCommandAndWithA9AtTwelveVolts) {
+    const struct {
+        const char* part;
+        uint8_t mfg, dev;
+    } cases[] = {{"W29EE011", 0xDA, 0xC1}, {"AT29C020", 0x1F, 0xDA}, {"SST29EE020", 0xBF, 0x10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        SectorChip chip(c.part);
+        chip.sim->contents()[0] = 0x12;
+        chip.sim->contents()[1] = 0x34;
+        const auto command = [&](uint8_t code) {
+            chip.state(0x20, 0x76, 0x33, 0x30);
+            for (auto [a, d] : {std::pair{0x5555u, 0xAA}, {0x2AAAu, 0x55}, {0x5555u, unsigned(code)}})
+                chip.load(a, uint8_t(d));
+            chip.sim->clock().sleepMs(1);
+            chip.state(0x20, 0x66, 0x3B, 0x30);
+        };
+        const auto readAt = [&](uint32_t a) {
+            chip.loadF(a);
+            return chip.pc.readStatusByte();
+        };
+        command(0x90);
+        EXPECT_EQ(readAt(0), c.mfg);
+        EXPECT_EQ(readAt(1), c.dev);
+        command(0xF0);
+        EXPECT_EQ(readAt(0), 0x12);
+        EXPECT_EQ(readAt(1), 0x34);
+        EXPECT_EQ(chip.hardwareId(), std::make_pair(c.mfg, c.dev));
+    }
 }
 
 }  // namespace
