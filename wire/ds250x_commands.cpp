@@ -122,6 +122,7 @@ bool mayProgram(WireSession& s) {
         reportPartLost(s);
         return false;
     }
+    if (check.outcome == ReadOutcome::Quit) return false;  // the window is closing
     if (check.outcome != ReadOutcome::Proven) {
         markFailure(s);
         status(s, "*** ERROR *** Invalid Read..");
