@@ -18,15 +18,8 @@
 
 namespace {
 
-class NullWireView final : public wire::WireView {
+class NullWireView final : public bench::SilentWindow<wire::WireView> {
 public:
-    void processMessages() override {}
-    void waitMs(unsigned) override {}
-    void clearLog() override {}
-    void addLog(std::string_view, platform::LogEnd) override {}
-    void message(std::string_view, std::optional<platform::ScreenPos>) override {}
-    bool confirm(std::string_view, std::optional<platform::ScreenPos>) override { return true; }
-    void setCaption(platform::Control, std::string_view) override {}
     void setWireText(wire::WireText, std::string_view) override {}
     void setGroupEnabled(wire::ButtonGroup, bool) override {}
     void setStatusColour(wire::StatusColour) override {}
