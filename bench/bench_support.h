@@ -33,7 +33,10 @@ public:
     void spin(uint32_t) override {}
 };
 
-class NullWindow final : public platform::Window {
+// A window that shows nothing, over platform::Window or a program's own window interface
+// derived from it (which adds what that program shows besides).
+template <typename Base = platform::Window>
+class SilentWindow : public Base {
 public:
     void processMessages() override {}
     void waitMs(unsigned) override {}
@@ -43,5 +46,7 @@ public:
     bool confirm(std::string_view, std::optional<platform::ScreenPos>) override { return true; }
     void setCaption(platform::Control, std::string_view) override {}
 };
+
+using NullWindow = SilentWindow<>;
 
 }  // namespace bench

@@ -74,8 +74,8 @@ void WriteLatch(Link& link, Latch latch);
 // LatchByte := value, then WriteLatch: the "Latch2 := 0x3F" of the device code.
 void PutLatch(Link& link, Latch latch, uint32_t value);
 void ReadStatusByte(Link& link);
-// quarnwire's line sample: ControlPort := 0 three times, then one read of StatusPort, whose
-// value is returned as read (0xFF once the port is closed).
+// quarnwire's line sample: one read of StatusPort, returned as read (0xFF once the port is
+// closed). ControlPort must rest at 0, as every latch write leaves it.
 uint8_t SampleStatusPort(Link& link);
 
 // Counted waits: reads of ControlPort that the compiler cannot remove.

@@ -4,9 +4,10 @@
 
 namespace qlink {
 
+// ControlPort rests at 0 after every latch write, which already selects the nibble that carries
+// the line: one read is all the sample costs, so it can fall early enough in a read slot.
 uint8_t SampleStatusPort(Link& link) {
     if (link.PortClosed) return 0xFF;
-    for (int i = 0; i < 3; ++i) link.port.out(link.ControlPort, 0x00);
     return link.port.in(link.StatusPort);
 }
 

@@ -4,14 +4,15 @@ namespace sim {
 
 namespace {
 
-struct KindSpec {
+// The size and family of each part.
+struct PartGeometry {
     const char* name;
     uint8_t family;
     uint32_t memoryBytes;
     uint32_t statusSpace;  // status addresses 0..statusSpace-1
 };
 
-constexpr KindSpec specOf(OneWireKind kind) {
+constexpr PartGeometry geometryOf(OneWireKind kind) {
     switch (kind) {
         case OneWireKind::DS2502:
             return {"DS2502", 0x09, 128, 8};
@@ -38,6 +39,23 @@ bool statusImplemented(OneWireKind kind, uint32_t address) {
     return false;
 }
 
+// 1-Wire command bytes.
+constexpr uint8_t kSkipRom = 0xCC;
+constexpr uint8_t kReadRom = 0x33;
+constexpr uint8_t kReadMemory = 0xF0;
+constexpr uint8_t kReadDataCrc = 0xC3;   // DS2502: read data, a CRC8 after each page
+constexpr uint8_t kExtendedRead = 0xA5;  // DS2505/06: redirection byte and CRC-16 with each page
+constexpr uint8_t kReadStatus = 0xAA;
+constexpr uint8_t kWriteMemory = 0x0F;
+constexpr uint8_t kWriteStatus = 0x55;
+
+constexpr uint32_t kPageBytes = 32;
+constexpr uint32_t kStatusPageBytes = 8;  // DS2505/06: each status page closes with its own CRC
+// DS2505/06 status memory: the redirection byte of page p at 0x100 + p, locked by a 0 in bit
+// p % 8 of the byte at 0x20 + p / 8.
+constexpr uint32_t kRedirectionBase = 0x100;
+constexpr uint32_t kRedirectionProtectBase = 0x20;
+
 constexpr Millivolts kProgramLevelMv = 10'000;
 constexpr Millivolts kHighLevelMv = 1'500;
 constexpr uint64_t kDefaultSerial = 0x0000'0001'B81CULL;
@@ -61,17 +79,17 @@ uint16_t Ds250x::crc16(uint16_t crc, uint8_t byte) {
 }
 
 Ds250x::Ds250x(OneWireKind kind) : kind_(kind) {
-    const KindSpec layout = specOf(kind);
-    name_ = layout.name;
-    memory_.assign(layout.memoryBytes, 0xFF);
-    status_.assign(layout.statusSpace, 0xFF);
-    statusImplemented_.resize(layout.statusSpace);
-    for (uint32_t a = 0; a < layout.statusSpace; ++a) statusImplemented_[a] = statusImplemented(kind, a);
+    const PartGeometry geometry = geometryOf(kind);
+    name_ = geometry.name;
+    memory_.assign(geometry.memoryBytes, 0xFF);
+    status_.assign(geometry.statusSpace, 0xFF);
+    statusImplemented_.resize(geometry.statusSpace);
+    for (uint32_t a = 0; a < geometry.statusSpace; ++a) statusImplemented_[a] = statusImplemented(kind, a);
     setSerial(kDefaultSerial);
 }
 
 void Ds250x::setSerial(uint64_t serial48) {
-    rom_[0] = specOf(kind_).family;
+    rom_[0] = geometryOf(kind_).family;
     for (int i = 0; i < 6; ++i) rom_[size_t(1 + i)] = uint8_t(serial48 >> (8 * i));
     uint8_t crc = 0;
     for (int i = 0; i < 7; ++i) crc = crc8(crc, rom_[size_t(i)]);
@@ -106,12 +124,12 @@ void Ds250x::onFall(uint64_t nowNs) {
     fallNs_ = nowNs;
     holdUntilNs_ = 0;
     readSlot_ = connected_ && (phase_ == Phase::SendRom || phase_ == Phase::SendStream);
-    if (readSlot_ && !nextBit()) holdUntilNs_ = nowNs + kHoldNs;
+    if (readSlot_ && !nextBit()) holdUntilNs_ = nowNs + timing_.holdNs;
 }
 
 void Ds250x::onRise(uint64_t nowNs) {
     const uint64_t low = nowNs - fallNs_;
-    if (low >= kResetLowNs) {
+    if (low >= timing_.resetLowNs) {
         reset(nowNs);
         return;
     }
@@ -121,13 +139,21 @@ void Ds250x::onRise(uint64_t nowNs) {
         case Phase::MemCommand:
         case Phase::Address:
         case Phase::WriteData:
-            receiveBit(low < kSampleNs);
+            receiveBit(writtenBit(low));
             break;
         case Phase::Idle:
         case Phase::SendRom:
         case Phase::SendStream:
             break;
     }
+}
+
+// A low between the two windows is read at the part's own sample point, which the master
+// cannot know: the model takes the worst case, the bit the nearer window does not mean.
+bool Ds250x::writtenBit(uint64_t lowNs) const {
+    if (lowNs <= timing_.oneMaxLowNs) return true;
+    if (lowNs >= timing_.zeroMinLowNs) return false;
+    return lowNs >= (timing_.oneMaxLowNs + timing_.zeroMinLowNs) / 2;
 }
 
 void Ds250x::reset(uint64_t nowNs) {
@@ -138,8 +164,8 @@ void Ds250x::reset(uint64_t nowNs) {
     holdUntilNs_ = 0;
     presenceFromNs_ = presenceToNs_ = 0;
     if (!connected_) return;
-    presenceFromNs_ = nowNs + kPresenceWaitNs;
-    presenceToNs_ = presenceFromNs_ + kPresenceLowNs;
+    presenceFromNs_ = nowNs + timing_.presenceFromNs;
+    presenceToNs_ = nowNs + timing_.presenceToNs;
     phase_ = Phase::RomCommand;
     rxBits_ = 0;
     txBits_ = 0;
@@ -155,9 +181,9 @@ void Ds250x::receiveBit(bool bit) {
 void Ds250x::receiveByte(uint8_t byte) {
     switch (phase_) {
         case Phase::RomCommand:
-            if (byte == 0xCC) {
+            if (byte == kSkipRom) {
                 phase_ = Phase::MemCommand;
-            } else if (byte == 0x33) {
+            } else if (byte == kReadRom) {
                 phase_ = Phase::SendRom;
                 pointer_ = 0;
                 txBits_ = 0;
@@ -165,37 +191,26 @@ void Ds250x::receiveByte(uint8_t byte) {
                 phase_ = Phase::Idle;  // match and search ROM are not modelled: one part on the line
             }
             break;
-        case Phase::MemCommand:
+        case Phase::MemCommand: {
             command_ = byte;
             addressBytes_ = 0;
-            phase_ =
-                (byte == 0xF0 || byte == 0xAA || byte == 0x0F || byte == 0x55) ? Phase::Address : Phase::Idle;
+            const bool known = byte == kReadMemory || byte == kReadStatus || byte == kWriteMemory ||
+                               byte == kWriteStatus || byte == (isDs2502() ? kReadDataCrc : kExtendedRead);
+            phase_ = known ? Phase::Address : Phase::Idle;
             break;
+        }
         case Phase::Address:
             if (addressBytes_++ == 0) {
                 address_ = byte;
                 break;
             }
             address_ = uint16_t(address_ | (byte << 8));
-            if (command_ == 0xF0 || command_ == 0xAA) {
-                stream_ = command_ == 0xF0 ? Stream::Memory : Stream::Status;
-                pointer_ = address_;
-                const uint32_t space =
-                    stream_ == Stream::Memory ? uint32_t(memory_.size()) : uint32_t(status_.size());
-                // The DS2505/06 status memory comes in 8-byte pages, each closed by its own CRC.
-                end_ = (stream_ == Stream::Status && !isDs2502())
-                           ? std::min<uint32_t>(pointer_ | 7, space - 1)
-                           : space - 1;
-                const uint8_t header[3] = {command_, uint8_t(address_), uint8_t(address_ >> 8)};
-                crc_ = 0;
-                for (uint8_t h : header) crc_ = isDs2502() ? crc8(uint8_t(crc_), h) : crc16(crc_, h);
-                stage_ = isDs2502() ? 0 : 1;
-                phase_ = Phase::SendStream;
-                txBits_ = 0;
-            } else {
-                writeStatus_ = command_ == 0x55;
+            if (command_ == kWriteMemory || command_ == kWriteStatus) {
+                writeStatus_ = command_ == kWriteStatus;
                 firstWrite_ = true;
                 phase_ = Phase::WriteData;
+            } else {
+                startRead();
             }
             break;
         case Phase::WriteData:
@@ -207,6 +222,26 @@ void Ds250x::receiveByte(uint8_t byte) {
         case Phase::SendStream:
             break;
     }
+}
+
+// Read memory runs to the end of the memory; read data with CRC and the extended read close
+// each 32-byte page with a CRC, the DS2505/06 status memory each 8-byte page. The first CRC
+// covers the command and address too; the DS2502 sends the CRC8 of those on its own first.
+void Ds250x::startRead() {
+    readsStatus_ = command_ == kReadStatus;
+    sendsRedirection_ = command_ == kExtendedRead;
+    segmentBytes_ = (command_ == kReadDataCrc || command_ == kExtendedRead) ? kPageBytes
+                    : (readsStatus_ && !isDs2502())                         ? kStatusPageBytes
+                                                                            : 0;
+    pointer_ = address_;
+    end_ = segmentBytes_ == 0 ? readSpace() - 1 : std::min(pointer_ | (segmentBytes_ - 1), readSpace() - 1);
+    const uint8_t header[3] = {command_, uint8_t(address_), uint8_t(address_ >> 8)};
+    crc_ = 0;
+    for (uint8_t h : header) crc_ = isDs2502() ? crc8(uint8_t(crc_), h) : crc16(crc_, h);
+    stage_ = isDs2502() ? Stage::HeaderCrc : sendsRedirection_ ? Stage::Redirection : Stage::Data;
+    stream_ = Stream::Read;
+    phase_ = Phase::SendStream;
+    txBits_ = 0;
 }
 
 void Ds250x::startWriteCrc() {
@@ -251,7 +286,19 @@ uint8_t Ds250x::nextByte() {
     if (phase_ == Phase::SendRom) {
         byte = pointer_ < rom_.size() ? rom_[pointer_++] : 0xFF;
     } else {
-        byte = streamByte();
+        switch (stream_) {
+            case Stream::Read:
+                byte = readStreamByte();
+                break;
+            case Stream::WriteCrc:
+                byte = crcByte();
+                break;
+            case Stream::ReadBack: {
+                const auto t = target();
+                byte = address_ < t.size() ? (writeStatus_ ? t[address_] : readCell(address_)) : 0xFF;
+                break;
+            }
+        }
     }
     ++sentBytes_;
     if (lineFaults_.noisyEvery != 0 && sentBytes_ % lineFaults_.noisyEvery == 0)
@@ -259,69 +306,73 @@ uint8_t Ds250x::nextByte() {
     return byte;
 }
 
-uint8_t Ds250x::streamByte() {
-    switch (stream_) {
-        case Stream::WriteCrc: {
-            if (isDs2502()) {
-                crcBytesLeft_ = 0;
-                return uint8_t(crc_);
-            }
-            const uint16_t sent = uint16_t(~crc_);
-            return uint8_t(--crcBytesLeft_ == 1 ? sent : sent >> 8);
-        }
-        case Stream::ReadBack: {
-            const auto t = target();
-            return address_ < t.size() ? (writeStatus_ ? t[address_] : readCell(address_)) : 0xFF;
-        }
-        case Stream::Memory:
-        case Stream::Status:
-            break;
+// The next byte of the CRC in crc_: a CRC8 as it is, a CRC-16 inverted, low byte first.
+uint8_t Ds250x::crcByte() {
+    if (isDs2502()) {
+        crcBytesLeft_ = 0;
+        return uint8_t(crc_);
     }
+    const uint16_t sent = uint16_t(~crc_);
+    return uint8_t(crcBytesLeft_-- == 2 ? sent : sent >> 8);
+}
+
+uint8_t Ds250x::readStreamByte() {
     switch (stage_) {
-        case 0:  // DS2502: the CRC8 of command and address, then a fresh register for the data
-            stage_ = 1;
-            {
-                const uint8_t header = uint8_t(crc_);
+        case Stage::HeaderCrc: {
+            const uint8_t header = uint8_t(crc_);
+            crc_ = 0;  // the data's CRC starts afresh
+            stage_ = Stage::Data;
+            return header;
+        }
+        case Stage::Redirection: {
+            const uint8_t redirection = redirectionOf(pointer_ / kPageBytes);
+            crc_ = crc16(crc_, redirection);
+            crcBytesLeft_ = 2;
+            stage_ = Stage::RedirectionCrc;
+            return redirection;
+        }
+        case Stage::RedirectionCrc: {
+            const uint8_t b = crcByte();
+            if (crcBytesLeft_ == 0) {
                 crc_ = 0;
-                return header;
+                stage_ = Stage::Data;
             }
-        case 1:
-            if (pointer_ <= end_ &&
-                pointer_ < (stream_ == Stream::Memory ? memory_.size() : status_.size())) {
-                const uint8_t b = stream_ == Stream::Memory ? readCell(pointer_) : status_[pointer_];
+            return b;
+        }
+        case Stage::Data:
+            if (pointer_ <= end_) {
+                const uint8_t b = readsStatus_ ? status_[pointer_] : readCell(pointer_);
                 ++pointer_;
                 crc_ = isDs2502() ? crc8(uint8_t(crc_), b) : crc16(crc_, b);
                 return b;
             }
-            stage_ = 2;
             crcBytesLeft_ = isDs2502() ? 1 : 2;
+            stage_ = Stage::DataCrc;
             [[fallthrough]];
-        case 2: {
-            uint8_t b;
-            if (isDs2502()) {
-                b = uint8_t(crc_);
-                crcBytesLeft_ = 0;
-            } else {
-                const uint16_t sent = uint16_t(~crc_);
-                b = uint8_t(crcBytesLeft_ == 2 ? sent : sent >> 8);
-                --crcBytesLeft_;
-            }
-            if (crcBytesLeft_ == 0) {
-                const size_t space = stream_ == Stream::Memory ? memory_.size() : status_.size();
-                if (stream_ == Stream::Status && !isDs2502() && pointer_ < space) {
-                    // The next status page, with a CRC of its own bytes only.
-                    end_ = std::min<uint32_t>(pointer_ | 7, uint32_t(space - 1));
-                    crc_ = 0;
-                    stage_ = 1;
-                } else {
-                    stage_ = 3;
-                }
-            }
+        case Stage::DataCrc: {
+            const uint8_t b = crcByte();
+            if (crcBytesLeft_ == 0) nextSegment();
             return b;
         }
-        default:
-            return 0xFF;
+        case Stage::Ones:
+            break;
     }
+    return 0xFF;
+}
+
+void Ds250x::nextSegment() {
+    if (segmentBytes_ == 0 || pointer_ >= readSpace()) {
+        stage_ = Stage::Ones;
+        return;
+    }
+    end_ = std::min(pointer_ | (segmentBytes_ - 1), readSpace() - 1);
+    crc_ = 0;
+    stage_ = sendsRedirection_ ? Stage::Redirection : Stage::Data;
+}
+
+uint8_t Ds250x::redirectionOf(uint32_t page) const {
+    const uint32_t address = kRedirectionBase + page;
+    return address < status_.size() ? status_[address] : 0xFF;
 }
 
 void Ds250x::onPulse(uint64_t widthNs, Millivolts level) {
@@ -340,12 +391,17 @@ void Ds250x::onPulse(uint64_t widthNs, Millivolts level) {
 }
 
 bool Ds250x::programmable(uint32_t address) const {
-    if (writeStatus_) return address < status_.size() && statusImplemented_[address];
+    if (writeStatus_) {
+        if (address >= status_.size() || !statusImplemented_[address]) return false;
+        if (isDs2502() || address < kRedirectionBase) return true;
+        const uint32_t page = address - kRedirectionBase;
+        return (status_[kRedirectionProtectBase + page / 8] >> (page % 8)) & 1;
+    }
     if (address >= memory_.size()) return false;
     for (uint32_t d : cellFaults_.dead)
         if (d == address) return false;
     // A 0 in the write-protection bits of the page's status byte locks the page.
-    const uint32_t page = address / 32;
+    const uint32_t page = address / kPageBytes;
     return (status_[page / 8] >> (page % 8)) & 1;
 }
 

@@ -1,14 +1,18 @@
 #pragma once
 // Datasheet model of the Dallas DS2502, DS2505 and DS2506 1-Wire add-only memories, as the
 // hand-wired hook-up presents them: pin 1 ground, pin 2 the 1-Wire data line, which the part
-// only ever pulls low. Timed on the virtual clock from the line's edges:
-//   - a low of at least kResetLowNs is a reset, answered by a presence pulse;
-//   - shorter lows are time slots; the part samples a write slot kSampleNs after the fall and
-//     answers a read slot with a 0 by holding the line low for kHoldNs;
-//   - the program voltage on the line for at least kProgramPulseMinNs, straight after the part
-//     sent the CRC of a write, programs the addressed byte (bits only ever go 1 -> 0).
-// Byte streams and CRCs follow the parts' ROM, read memory, read status, write memory and
-// write status commands. The timing choices are explained in sim/README.md.
+// only ever pulls low. Timed on the virtual clock from the line's edges, every figure taken at
+// the end least forgiving to the master (OneWireTiming), so a master that works with the model
+// works with any part:
+//   - a low of at least resetLowNs is a reset, answered by a presence pulse that is low only in
+//     the window every part guarantees;
+//   - shorter lows are time slots: a write slot's low up to oneMaxLowNs is a 1, from
+//     zeroMinLowNs on a 0; a read slot's 0 holds the line low for holdNs from the fall;
+//   - the program voltage on the line for kProgramPulseMinNs to kProgramPulseMaxNs, straight
+//     after the part sent the CRC of a write, programs the addressed byte (bits only ever go
+//     1 -> 0) unless the status memory write-protects it.
+// Byte streams and CRCs follow the parts' ROM, read memory, read data with CRC (DS2502),
+// extended read (DS2505/06), read status, write memory and write status commands.
 
 #include <algorithm>
 #include <array>
@@ -22,22 +26,32 @@ namespace sim {
 
 enum class OneWireKind : uint8_t { DS2502, DS2505, DS2506 };
 
-// Slave timing, in virtual nanoseconds.
-inline constexpr uint64_t kResetLowNs = 800'000;
-inline constexpr uint64_t kPresenceWaitNs = 30'000;  // tPDH
-inline constexpr uint64_t kPresenceLowNs = 120'000;  // tPDL
-inline constexpr uint64_t kSampleNs = 30'000;        // write-slot sample point after the fall
-inline constexpr uint64_t kHoldNs = 30'000;          // how long a 0 bit holds the line in a read slot
+// The part's side of the slot timing, in virtual nanoseconds.
+struct OneWireTiming {
+    // A low this long is a reset. Every part takes 480 µs (tRSTL); a real part's own threshold
+    // lies somewhere below, which a master must not depend on.
+    uint64_t resetLowNs = 480'000;
+    // A part starts its presence pulse 15-60 µs after the release and holds it 60-240 µs, so only
+    // 60-75 µs after the release is certain: the model is low just then.
+    uint64_t presenceFromNs = 60'000;
+    uint64_t presenceToNs = 75'000;
+    // A part samples a write slot somewhere 15-60 µs after the fall: a low up to 15 µs is surely
+    // a 1 and one from 60 µs on surely a 0. The model takes a low between as the other bit.
+    uint64_t oneMaxLowNs = 15'000;
+    uint64_t zeroMinLowNs = 60'000;
+    // A 0 of a read slot is certain only up to 15 µs after the fall (tRDV).
+    uint64_t holdNs = 15'000;
+};
+
 inline constexpr uint64_t kProgramPulseMinNs = 480'000;
 inline constexpr uint64_t kProgramPulseMaxNs = 5'000'000;
 inline constexpr Millivolts kProgramMinMv = 11'500;
 inline constexpr Millivolts kProgramMaxMv = 12'500;
-// The virtual time of one empty loop iteration that this timing is chosen for.
-inline constexpr uint32_t kOneWireSpinNs = 10;
 
 struct OneWireFaults {
-    // Every n-th byte the part sends has one bit flipped (0 = a clean line). The bit moves on
-    // with every spoiled byte, so two reads of one location never agree by accident.
+    // Every n-th byte the part sends has one bit flipped (0 = a clean line). Only bytes the master
+    // reads count (a byte is made when the master's first read slot asks for it). The bit moves
+    // on with every spoiled byte, so two reads of one location never agree by accident.
     uint32_t noisyEvery = 0;
     // The part stops answering after this many resets (0 = never): it was pulled out.
     uint32_t answersResets = 0;
@@ -68,6 +82,8 @@ public:
     const std::array<uint8_t, 8>& rom() const { return rom_; }
     void setSerial(uint64_t serial48);
     void setLineFaults(const OneWireFaults& faults) { lineFaults_ = faults; }
+    void setTiming(const OneWireTiming& timing) { timing_ = timing; }
+    const OneWireTiming& timing() const { return timing_; }
     // Pulled out of (false) or put back into (true) the hook-up.
     void setConnected(bool connected) { connected_ = connected; }
     bool connected() const { return connected_; }
@@ -89,7 +105,16 @@ private:
         WriteData,   // receiving the byte to write
         SendStream,  // sending a read stream, a write's CRC or its read-back
     };
-    enum class Stream : uint8_t { Memory, Status, WriteCrc, ReadBack };
+    enum class Stream : uint8_t { Read, WriteCrc, ReadBack };
+    // Where a read stream stands.
+    enum class Stage : uint8_t {
+        HeaderCrc,       // DS2502: the CRC8 of command and address
+        Redirection,     // extended read: the page's redirection byte
+        RedirectionCrc,  // extended read: the inverted CRC-16 up to the redirection byte
+        Data,            // the segment's bytes, pointer_ to end_
+        DataCrc,         // the segment's CRC: CRC8, or CRC-16 inverted, low byte first
+        Ones,            // past the end: the part leaves the line high
+    };
 
     static constexpr uint8_t kDataPin[1] = {2};
 
@@ -97,16 +122,22 @@ private:
     void onRise(uint64_t nowNs);
     void onPulse(uint64_t widthNs, Millivolts level);
     void reset(uint64_t nowNs);
+    bool writtenBit(uint64_t lowNs) const;
     void receiveBit(bool bit);
     void receiveByte(uint8_t byte);
     bool nextBit();
     uint8_t nextByte();
-    uint8_t streamByte();
+    void startRead();
     void startWriteCrc();
+    uint8_t readStreamByte();
+    uint8_t crcByte();
+    void nextSegment();
 
     std::span<uint8_t> target() {
         return writeStatus_ ? std::span<uint8_t>(status_) : std::span<uint8_t>(memory_);
     }
+    uint32_t readSpace() const { return uint32_t(readsStatus_ ? status_.size() : memory_.size()); }
+    uint8_t redirectionOf(uint32_t page) const;
     bool programmable(uint32_t address) const;
     uint8_t readCell(uint32_t address) const;
     bool isDs2502() const { return kind_ == OneWireKind::DS2502; }
@@ -119,6 +150,7 @@ private:
     std::array<uint8_t, 8> rom_{};
     CellFaults cellFaults_;
     OneWireFaults lineFaults_;
+    OneWireTiming timing_;
     bool connected_ = true;
 
     // The line.
@@ -141,8 +173,11 @@ private:
     bool firstWrite_ = true;
     bool writeStatus_ = false;
     bool armed_ = false;  // the write's CRC is out: a program pulse may follow
-    Stream stream_ = Stream::Memory;
-    int stage_ = 0;  // within a stream: header, data, CRC, trailing ones
+    Stream stream_ = Stream::Read;
+    Stage stage_ = Stage::Ones;
+    bool readsStatus_ = false;       // the read stream's space: status memory or data memory
+    bool sendsRedirection_ = false;  // extended read
+    uint32_t segmentBytes_ = 0;      // bytes per CRC-closed segment; 0 = one segment to the end
     uint32_t pointer_ = 0;
     uint32_t end_ = 0;  // last address of the stream's current segment
     uint16_t crc_ = 0;

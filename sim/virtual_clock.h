@@ -14,8 +14,7 @@ namespace sim {
 struct ClockSettings {
     // One port access. 1 µs makes the calibration's 500,000 reads last 500 ms, ProgramPulse 160.
     uint32_t tickNs = 1000;
-    // One empty-loop iteration of the 1-Wire slot timing: the simulated DS250x parts are timed
-    // for it (sim/README.md, "The 1-Wire parts").
+    // One empty-loop iteration of spin(). (quarnwire times its slots with port reads now.)
     uint32_t spinNs = 10;
     // Local time of day at the start, within the minute (only seconds and ms are ever read).
     platform::LocalTime start{};

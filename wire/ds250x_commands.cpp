@@ -1,8 +1,11 @@
 #include "wire/ds250x_commands.h"
 
+#include <array>
 #include <string>
 
+#include "wire/checked_read.h"
 #include "wire/onewire_link.h"
+#include "wire/page_protection.h"
 #include "wire/wire_crc.h"
 #include "wire/wire_frame.h"
 #include "wire/wire_text.h"
@@ -15,15 +18,12 @@ void status(WireSession& s, std::string_view text) { s.view.setCaption(platform:
 
 void markFailure(WireSession& s) { s.link.FailureMarker = 1; }
 
+void addLine(WireSession& s, const std::string& line) { s.view.addLog(line, platform::LogEnd::Top); }
+
 // Blank check, verify and compare list their failures in a fresh memo.
 void openList(WireSession& s) {
     s.view.clearLog();
     s.view.setVisible(platform::Control::Log, true);
-}
-
-void advance(WireSession& s) {
-    NextAddress(s);
-    s.state.RetryCount = 0;
 }
 
 uint8_t bufferByte(const WireSession& s, int64_t offset) {
@@ -34,63 +34,76 @@ void storeByte(WireSession& s, int64_t offset, uint8_t value) {
     if (s.image.holds(offset)) s.image.Buffer[static_cast<size_t>(offset)] = value;
 }
 
-// Reading one data location: the DS2502 sends its address CRC first, which StartWireRead drops.
-void readLocation(WireSession& s) { StartWireRead(s, ReadMemory); }
-
-// After each transaction: a part that stopped answering ends the scan at once.
-bool partLost(WireSession& s) {
-    if (!s.state.PartLost) return false;
-    s.image.QuitRequested = StopPartLost;
-    return true;
-}
-
 void reportPartLost(WireSession& s) {
     markFailure(s);
     status(s, NotPresentText);
 }
 
-// The scan of blank check, verify and compare: a location passes or is read again, up to ten
-// times; the tenth failure marks the command failed, calls `onFailure` and moves on.
+// A page read ended the scan: a lost part is a stop of its own; Quit stops as it is.
+bool stopsScan(WireSession& s, ReadOutcome outcome) {
+    if (outcome == ReadOutcome::PartLost) s.image.QuitRequested = StopPartLost;
+    return outcome == ReadOutcome::PartLost || outcome == ReadOutcome::Quit;
+}
+
+// Past a page: CurrentAddress to its last byte, then the address step, which counts the end.
+void advancePage(WireSession& s, int32_t bytes) {
+    s.image.CurrentAddress += bytes - 1;
+    NextAddress(s);
+    s.state.RetryCount = 0;
+}
+
+std::string listLine(int64_t address, uint8_t expected, uint8_t found) {
+    return Hex(static_cast<uint32_t>(address), 4) + " EXPECTED-" + Hex(expected, 2) + " FOUND-" +
+           Hex(found, 2);
+}
+
+// A page whose CRC never matched: nothing is known of its bytes.
+std::string unreadableLine(int32_t first) {
+    return Hex(static_cast<uint32_t>(first), 4) + "-" + Hex(static_cast<uint32_t>(first + PageBytes - 1), 4) +
+           " INVALID READ";
+}
+
+// The scan of blank check, verify and compare, page by page: each byte of a page the CRC
+// proved that does not pass marks the command failed and calls `onFailure`; a page that never
+// read with a matching CRC is marked and listed as unreadable. The scan goes on either way.
 template <typename Passes, typename OnFailure>
-void scanLocations(WireSession& s, Passes passes, OnFailure onFailure) {
+void scanPages(WireSession& s, Passes passes, OnFailure onFailure) {
+    std::array<uint8_t, PageBytes> page{};
     while (s.image.QuitRequested <= 0) {
-        readLocation(s);
-        if (partLost(s)) break;
-        if (passes(bufferByte(s, s.image.CurrentAddress), s.state.ReadByte)) {
-            advance(s);
-            continue;
-        }
-        s.state.RetryCount += 1;
-        if (s.state.RetryCount >= ReadAttempts) {
+        const int32_t first = s.image.CurrentAddress;
+        const ReadOutcome outcome = ReadDataPage(s, first, page);
+        if (stopsScan(s, outcome)) break;
+        if (outcome == ReadOutcome::Spoiled) {
             markFailure(s);
-            onFailure();
-            advance(s);
+            addLine(s, unreadableLine(first));
+        } else {
+            for (int32_t i = 0; i < PageBytes; ++i) {
+                const int64_t address = int64_t{first} + i;
+                const uint8_t found = page[static_cast<size_t>(i)];
+                if (passes(bufferByte(s, address), found)) continue;
+                markFailure(s);
+                onFailure(address, found);
+            }
         }
+        advancePage(s, PageBytes);
     }
 }
 
-std::string listLine(const WireSession& s, uint8_t expected) {
-    return Hex(static_cast<uint32_t>(s.image.CurrentAddress), 4) + " EXPECTED-" + Hex(expected, 2) +
-           " FOUND-" + Hex(s.state.ReadByte, 2);
-}
-
-// Move and read status: store the first read, accept it when a second read agrees; a location
-// that never does stops the whole run.
-template <typename Read>
-void readTwiceInto(WireSession& s, int64_t base, Read read) {
+// Move and read status: each proven page into the buffer from `base`; a page that never reads
+// with a matching CRC stops the whole run.
+template <size_t Bytes, typename Read>
+void readPagesInto(WireSession& s, int64_t base, Read read) {
+    std::array<uint8_t, Bytes> page{};
     while (s.image.QuitRequested <= 0) {
-        read();
-        if (partLost(s)) break;
-        const int64_t offset = base + s.image.CurrentAddress;
-        storeByte(s, offset, s.state.ReadByte);
-        read();
-        if (partLost(s)) break;
-        if (s.state.ReadByte == bufferByte(s, offset)) {
-            advance(s);
-            continue;
+        const int32_t first = s.image.CurrentAddress;
+        const ReadOutcome outcome = read(first, std::span<uint8_t, Bytes>(page));
+        if (stopsScan(s, outcome)) break;
+        if (outcome == ReadOutcome::Spoiled) {
+            s.image.QuitRequested = StopInvalidRead;
+            break;
         }
-        s.state.RetryCount += 1;
-        if (s.state.RetryCount >= ReadAttempts) s.image.QuitRequested = StopInvalidRead;
+        for (size_t i = 0; i < Bytes; ++i) storeByte(s, base + first + static_cast<int64_t>(i), page[i]);
+        advancePage(s, static_cast<int32_t>(Bytes));
     }
 }
 
@@ -101,6 +114,29 @@ bool open(WireSession& s) {
     return s.state.DevicePresent == 1;
 }
 
+// Refuses the run when a page that must change is write-protected or redirected, or when the
+// status memory cannot be read; true when programming may start.
+bool mayProgram(WireSession& s) {
+    const PageCheck check = CheckPagesToProgram(s);
+    if (check.outcome == ReadOutcome::PartLost) {
+        reportPartLost(s);
+        return false;
+    }
+    if (check.outcome == ReadOutcome::Quit) return false;  // the window is closing
+    if (check.outcome != ReadOutcome::Proven) {
+        markFailure(s);
+        status(s, "*** ERROR *** Invalid Read..");
+        return false;
+    }
+    if (check.refused.empty()) return true;
+    markFailure(s);
+    openList(s);
+    for (const RefusedPage& page : check.refused)
+        s.view.addLog(RefusedPageLine(page), platform::LogEnd::Bottom);
+    status(s, RefusedPageStatus(check.refused.front()));
+    return false;
+}
+
 }  // namespace
 
 void BlankCheckClick(WireSession& s) {
@@ -109,9 +145,9 @@ void BlankCheckClick(WireSession& s) {
         status(s, "Checking to see if Device is Erased....");
         openList(s);
         s.view.processMessages();
-        scanLocations(
+        scanPages(
             s, [](uint8_t, uint8_t found) { return found == 0xFF; },
-            [&] { s.view.addLog(listLine(s, 0xFF), platform::LogEnd::Top); });
+            [&](int64_t address, uint8_t found) { addLine(s, listLine(address, 0xFF, found)); });
         if (s.image.QuitRequested == StopPartLost) {
             reportPartLost(s);
         } else if (s.link.FailureMarker != 0) {
@@ -128,18 +164,29 @@ void ProgramClick(WireSession& s) {
     if (open(s)) {
         status(s, "Programming Device from Buffer....");
         s.view.processMessages();
-        while (s.image.QuitRequested <= 0) {
-            s.state.DataByte = bufferByte(s, s.image.CurrentAddress);
-            ProgramWireByte(s);
-        }
-        if (s.image.QuitRequested == 1) {
-            status(s, "Device Programmed O.K...");
-        } else if (s.image.QuitRequested == StopPartLost) {
-            reportPartLost(s);
-        } else {
-            // The byte that failed twenty times marks the command failed (red status line).
-            markFailure(s);
-            status(s, "Device Did Not Programmed...");
+        if (mayProgram(s)) {
+            s.image.CurrentAddress = s.image.DeviceStart;
+            s.state.RetryCount = 0;
+            while (s.image.QuitRequested <= 0) {
+                s.state.DataByte = bufferByte(s, s.image.CurrentAddress);
+                ProgramWireByte(s);
+            }
+            if (s.image.QuitRequested == 1) {
+                status(s, "Device Programmed O.K...");
+            } else if (s.image.QuitRequested == StopPartLost) {
+                reportPartLost(s);
+            } else {
+                // The byte that failed twenty times marks the command failed (red status line)
+                // and is listed: what it should hold, and what the part sent back last.
+                markFailure(s);
+                openList(s);
+                const auto expected = static_cast<uint8_t>(s.state.DataByte & 0xFF);
+                addLine(s, s.state.ReadBackValid
+                               ? listLine(s.image.CurrentAddress, expected, s.state.ReadBackByte)
+                               : Hex(static_cast<uint32_t>(s.image.CurrentAddress), 4) + " EXPECTED-" +
+                                     Hex(expected, 2) + " CRC ERROR");
+                status(s, "Device Did Not Programmed...");
+            }
         }
     }
     EndCommand(s);
@@ -151,10 +198,10 @@ void VerifyClick(WireSession& s) {
         status(s, "Checking to see if Device is Erased....");
         openList(s);
         s.view.processMessages();
-        scanLocations(
+        scanPages(
             s, [](uint8_t expected, uint8_t found) { return found == expected; },
-            [&] {
-                s.view.addLog(listLine(s, bufferByte(s, s.image.CurrentAddress)), platform::LogEnd::Top);
+            [&](int64_t address, uint8_t found) {
+                addLine(s, listLine(address, bufferByte(s, address), found));
             });
         if (s.image.QuitRequested == StopPartLost) {
             reportPartLost(s);
@@ -173,7 +220,9 @@ void MoveClick(WireSession& s) {
         s.view.setGroupEnabled(ButtonGroup::Quit, true);
         status(s, "Moving Device to Buffer....");
         s.view.processMessages();
-        readTwiceInto(s, 0, [&] { readLocation(s); });
+        readPagesInto<PageBytes>(s, 0, [&](int32_t first, std::span<uint8_t, PageBytes> page) {
+            return ReadDataPage(s, first, page);
+        });
         if (s.image.QuitRequested == StopInvalidRead) {
             markFailure(s);
             status(s, "*** ERROR *** Invalid Read....");
@@ -197,8 +246,10 @@ void CompareClick(WireSession& s) {
         openList(s);
         s.view.processMessages();
         // Programming only clears bits: every 1 of the buffer must still be 1 in the part.
-        scanLocations(
-            s, [](uint8_t wanted, uint8_t found) { return (wanted & found) == wanted; }, [] {});
+        // Failing bytes are marked, not listed; only unreadable pages are.
+        scanPages(
+            s, [](uint8_t wanted, uint8_t found) { return (wanted & found) == wanted; },
+            [](int64_t, uint8_t) {});
         if (s.image.QuitRequested == StopPartLost) {
             reportPartLost(s);
         } else if (s.link.FailureMarker != 0) {
@@ -214,7 +265,10 @@ void StatusClick(WireSession& s) {
     if (open(s)) {
         s.state.LastAddress = s.state.BufferTop - s.image.DeviceEnd - 9;
         s.image.CurrentAddress = 0;
-        readTwiceInto(s, int64_t{s.image.DeviceEnd} + 1, [&] { StartWireRead(s, ReadStatus); });
+        readPagesInto<StatusPageBytes>(s, int64_t{s.image.DeviceEnd} + 1,
+                                       [&](int32_t first, std::span<uint8_t, StatusPageBytes> page) {
+                                           return ReadStatusPage(s, first, page);
+                                       });
         if (s.image.QuitRequested == 1) {
             status(s, "Status Bytes have been Moved to Buffer...");
         } else if (s.image.QuitRequested == StopPartLost) {

@@ -2,14 +2,13 @@
 // quarnwire's device commands on DS2502, DS2505 and DS2506 parts: blank check, program,
 // verify, move, reprogrammability compare, reading the status memory and reading the ROM.
 // Each runs inside BeginCommand and EndCommand, starts with PrepareWire and works only when
-// a part answered; every location is one 1-Wire transaction.
+// a part answered. The reads go page by page, and each command decides only on bytes the
+// part's CRC proved (checked_read.h); the program writes one byte per transaction and reads
+// each back after its pulse.
 
 #include "wire/wire_session.h"
 
 namespace wire {
-
-// Reads of one location before it counts as failed.
-inline constexpr int32_t ReadAttempts = 10;
 
 void BlankCheckClick(WireSession& s);
 void ProgramClick(WireSession& s);

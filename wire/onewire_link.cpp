@@ -15,58 +15,94 @@ constexpr uint8_t LineHigh = 0x10;  // status bit 4
 
 void status(WireSession& s, std::string_view text) { s.view.setCaption(platform::Control::StatusLine, text); }
 
+// Three runs against the clock; the one with the most reads wins, since a run the system
+// interrupted counts too few, and too few reads per millisecond would make every wait short.
+constexpr int CalibrationRuns = 3;
+
+void Calibrate(WireSession& s) {
+    auto& st = s.state;
+    status(s, " Setting Timer Delay Value...");
+    int32_t best = 0;
+    for (int run = 0; run < CalibrationRuns; ++run) {
+        const int32_t reads = CountReadsPerMs(s.link);
+        best = std::max(best, reads);
+        status(s, "Time Delay - " + std::to_string(reads));
+    }
+    st.WireTimer = best;
+    if (best == 0) return;
+    const LineTimes times = TimesOf(CurrentTiming(s), best);
+    s.view.addLog(TimingText(times, best), platform::LogEnd::Bottom);
+    // A port too slow for some window: said plainly. The commands still run, and the parts'
+    // CRCs and the read-back decide whether what went over the line was right.
+    for (const std::string& missed : MissedWindows(times))
+        s.view.addLog("1-Wire timing out of its window: " + missed, platform::LogEnd::Bottom);
+}
+
 }  // namespace
 
 void SetWireLine(WireSession& s, uint8_t latch1) { qlink::PutLatch(s.link, qlink::Latch::Latch1, latch1); }
 
-// The length of these loops is what WireTimer calibrates; the clock's spin keeps the loop from
-// being optimised away on real hardware and lets the simulator count it as time.
-void WireWait(WireSession& s, int32_t n) {
-    const int64_t product = int64_t{n} * s.state.WireTimer;
-    if (product <= 0) return;
-    s.link.clock.spin(static_cast<uint32_t>(std::min<int64_t>(product, UINT32_MAX)));
-}
+// Real port reads: their length is what the calibration measured, and the simulator counts
+// each one as time.
+void WireWait(WireSession& s, uint32_t n) { qlink::ReadControlPort(s.link, n); }
 
 void ReadWireLine(WireSession& s) { s.state.WireBit = qlink::SampleStatusPort(s.link) & LineHigh; }
 
+const WireTiming& CurrentTiming(WireSession& s) {
+    auto& st = s.state;
+    if (st.TimingFor != st.WireTimer) {
+        st.Timing = DeriveTiming(st.WireTimer);
+        st.TimingFor = st.WireTimer;
+    }
+    return st.Timing;
+}
+
 void ResetPresence(WireSession& s) {
+    const WireTiming& t = CurrentTiming(s);
     SetWireLine(s, LineLow);
-    WireWait(s, 2000);
+    WireWait(s, t.resetLow);
     SetWireLine(s, LineReleased);
-    WireWait(s, 200);
+    WireWait(s, t.presenceWait);
     ReadWireLine(s);
-    WireWait(s, 3000);
+    WireWait(s, t.resetHigh);
 }
 
 void WriteZeroSlot(WireSession& s) {
+    const WireTiming& t = CurrentTiming(s);
     SetWireLine(s, LineLow);
-    WireWait(s, 160);
+    WireWait(s, t.zeroLow);
     SetWireLine(s, LineReleased);
-    WireWait(s, 10);
+    WireWait(s, t.zeroHigh);
 }
 
 void WriteOneSlot(WireSession& s) {
+    const WireTiming& t = CurrentTiming(s);
     SetWireLine(s, LineLow);
-    WireWait(s, 10);
+    WireWait(s, t.oneLow);
     SetWireLine(s, LineReleased);
-    WireWait(s, 160);
+    WireWait(s, t.oneHigh);
 }
 
+// The slot opens with its fall and ends with the rest of its time, so the sample comes as
+// early after the fall as the latch writes allow: a part's 0 is certain only for 15 µs.
 void ReadSlot(WireSession& s) {
-    WireWait(s, 100);
+    const WireTiming& t = CurrentTiming(s);
     SetWireLine(s, LineLow);
+    WireWait(s, t.readLow);
     SetWireLine(s, LineReleased);
-    WireWait(s, 10);
+    WireWait(s, t.readSample);
     ReadWireLine(s);
     // A high line sets bit 7; ReadWireByte shifts it down.
     s.state.ReadByte = static_cast<uint8_t>(s.state.ReadByte | (s.state.WireBit << 3));
-    WireWait(s, 20);
+    WireWait(s, t.readHigh);
 }
 
 void ProgramPulse(WireSession& s) {
+    const WireTiming& t = CurrentTiming(s);
     SetWireLine(s, LineProgramPulse);
-    WireWait(s, 1000);
+    WireWait(s, t.programPulse);
     SetWireLine(s, LineReleased);
+    WireWait(s, t.programHigh);
 }
 
 void WriteWireByte(WireSession& s, uint32_t byte) {
@@ -102,12 +138,6 @@ void SendCommandAddress(WireSession& s, uint8_t command) {
     s.view.processMessages();
 }
 
-void StartWireRead(WireSession& s, uint8_t command) {
-    SendCommandAddress(s, command);
-    if (s.state.DeviceKind == KindDs2502) ReadWireByte(s);  // the CRC8 of command and address
-    ReadWireByte(s);
-}
-
 void UpdateWireCrc(WireSession& s, uint8_t byte) {
     if (s.state.DeviceKind == KindDs2502)
         s.state.CrcAccumulator = Crc8Update(static_cast<uint8_t>(s.state.CrcAccumulator), byte);
@@ -115,43 +145,51 @@ void UpdateWireCrc(WireSession& s, uint8_t byte) {
         s.state.CrcAccumulator = Crc16Update(s.state.CrcAccumulator, byte);
 }
 
+bool ReceiveWireCrc(WireSession& s, uint16_t expected) {
+    auto& st = s.state;
+    ReadWireByte(s);
+    if (st.DeviceKind == KindDs2502) return st.ReadByte == expected;
+    const uint16_t low = st.ReadByte;
+    ReadWireByte(s);
+    const auto sent = static_cast<uint16_t>(low | (st.ReadByte << 8));
+    return static_cast<uint16_t>(~sent) == expected;
+}
+
 void ProgramWireByte(WireSession& s) {
     auto& st = s.state;
     const auto address = static_cast<uint32_t>(s.image.CurrentAddress);
+    const auto data = static_cast<uint8_t>(st.DataByte & 0xFF);
     SendCommandAddress(s, WriteMemory);
-    WriteWireByte(s, st.DataByte & 0xFF);
+    WriteWireByte(s, data);
 
     st.CrcAccumulator = 0;
     UpdateWireCrc(s, st.MemoryCommand);
     UpdateWireCrc(s, static_cast<uint8_t>(address & 0xFF));
     UpdateWireCrc(s, static_cast<uint8_t>((address >> 8) & 0xFF));
-    UpdateWireCrc(s, static_cast<uint8_t>(st.DataByte & 0xFF));
-
-    bool match;
-    if (st.DeviceKind == KindDs2502) {
-        ReadWireByte(s);
-        match = st.ReadByte == st.CrcAccumulator;
-    } else {
-        ReadWireByte(s);
-        const uint16_t low = st.ReadByte;
-        ReadWireByte(s);
-        const auto sent = static_cast<uint16_t>(low | (st.ReadByte << 8));
-        match = static_cast<uint16_t>(~sent) == st.CrcAccumulator;
-    }
+    UpdateWireCrc(s, data);
+    const bool match = ReceiveWireCrc(s, st.CrcAccumulator);
 
     // Added: no program pulse into a line that no part answered on, whatever the bits read.
     if (st.PartLost) {
         s.image.QuitRequested = StopPartLost;
         return;
     }
+    st.ReadBackValid = false;
     if (match) {
         ProgramPulse(s);
-        NextAddress(s);
-        st.RetryCount = 0;
-    } else {
-        st.RetryCount += 1;
-        if (st.RetryCount >= ProgramAttempts) s.image.QuitRequested = StopProgramFailed;
+        // Added: the part sends the byte it now holds; only that proves the pulse took (a
+        // write-protected page, for one, takes the pulse and keeps its old byte).
+        ReadWireByte(s);
+        st.ReadBackByte = st.ReadByte;
+        st.ReadBackValid = true;
+        if (st.ReadBackByte == data) {
+            NextAddress(s);
+            st.RetryCount = 0;
+            return;
+        }
     }
+    st.RetryCount += 1;
+    if (st.RetryCount >= ProgramAttempts) s.image.QuitRequested = StopProgramFailed;
 }
 
 void PrepareWire(WireSession& s) {
@@ -164,15 +202,11 @@ void PrepareWire(WireSession& s) {
     qlink::PutLatch(s.link, qlink::Latch::Latch3, 0x20);
     qlink::SleepMs(s.link, 5);
 
+    if (st.WireTimer == 0) Calibrate(s);
+    s.view.setWireText(WireText::TimerLabel, "Timer=" + std::to_string(st.WireTimer));
     if (st.WireTimer == 0) {
-        st.WireTimer = 1;
-        status(s, " Setting Timer Delay Value...");
-        do {
-            ResetPresence(s);
-            st.WireTimer += 1;
-            status(s, "Time Delay - " + std::to_string(st.WireTimer));
-        } while (st.WireTimer != 800 && st.WireBit != 0);
-        st.WireTimer += st.WireTimer / 4;  // 25 % margin
+        s.view.message("*** Timer Delay Can Not be Set... ***", platform::ScreenPos{325, 325});
+        return;
     }
 
     ResetPresence(s);
@@ -181,7 +215,6 @@ void PrepareWire(WireSession& s) {
     } else {
         st.DevicePresent = 1;
     }
-    s.view.setWireText(WireText::TimerLabel, "Timer=" + std::to_string(st.WireTimer));
 }
 
 }  // namespace wire

@@ -12,6 +12,7 @@
 
 #include "image/image.h"
 #include "link/link.h"
+#include "wire/wire_timing.h"
 #include "wire/wire_view.h"
 
 namespace wire {
@@ -43,7 +44,11 @@ inline constexpr int32_t StopPartLost = 4;
 inline constexpr int32_t StopQuit = 5;  // the Quit button
 
 struct WireState {
-    int32_t WireTimer = 0;  // loop-count scale of every wait; 0 = not calibrated
+    // ControlPort reads per millisecond, measured against the clock; every wait is derived from
+    // it. 0 = not calibrated.
+    int32_t WireTimer = 0;
+    WireTiming Timing;      // the waits derived from TimingFor
+    int32_t TimingFor = 0;  // the WireTimer they were derived from
     uint8_t WireBit = 0;    // last line sample: 0x10 high, 0 low
     uint8_t ReadByte = 0;   // the byte ReadWireByte received
     uint32_t SendByte = 0;
@@ -55,6 +60,9 @@ struct WireState {
     int32_t LastAddress = 0;
     int32_t DevicePresent = 0;
     int32_t BufferTop = 0x8F;
+    // The byte the part sent back after the last program pulse; false when no pulse was given.
+    uint8_t ReadBackByte = 0xFF;
+    bool ReadBackValid = false;
     // Set when a transaction's reset found no presence pulse; cleared by PrepareWire.
     bool PartLost = false;
 };

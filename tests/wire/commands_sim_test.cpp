@@ -1,5 +1,5 @@
-// Every command end to end on the simulated DS2502, DS2505 and DS2506: what the window shows
-// and what the simulated part holds afterwards.
+// Every command end to end on the simulated DS2502, DS2505 and DS2506, each with the data
+// sheets' timing: what the window shows and what the simulated part holds afterwards.
 
 #include <gtest/gtest.h>
 
@@ -28,11 +28,11 @@ void fillPattern(image::Image& image, int32_t end) {
         image.Buffer[static_cast<size_t>(a)] = static_cast<uint8_t>((a * 37 + 11) ^ (a >> 8));
 }
 
-TEST_P(EveryPart, CalibratesByPresenceAndFindsThePart) {
+TEST_P(EveryPart, CalibratesAgainstTheClockAndFindsThePart) {
     SimRig rig(GetParam().name);
     wire::BlankCheckClick(rig.session);
-    EXPECT_EQ(rig.session.state.WireTimer, 51);  // first presence at 40: 41 + 10
-    EXPECT_EQ(rig.view.texts[wire::WireText::TimerLabel], "Timer=51");
+    EXPECT_EQ(rig.session.state.WireTimer, 1000);  // port reads per ms at 1 µs an access
+    EXPECT_EQ(rig.view.texts[wire::WireText::TimerLabel], "Timer=1000");
     EXPECT_EQ(rig.status(), "Device is Erased....");
     EXPECT_EQ(rig.view.colour, wire::StatusColour::Lime);
     EXPECT_EQ(rig.view.shared.visible(Control::Log), false);

@@ -35,28 +35,88 @@ TEST(WireFaults, VerifyListsEachDifferenceAndGoesOn) {
 }
 
 TEST(WireFaults, AnOccasionallyNoisyLineStillProgramsEveryByteThroughRetries) {
-    SimRig rig("DS2502", sim::OneWireFaults{.noisyEvery = 3});
+    SimRig rig("DS2502", sim::OneWireFaults{.noisyEvery = 12});
     for (int a = 0; a <= 0x7F; ++a) rig.image.Buffer[static_cast<size_t>(a)] = static_cast<uint8_t>(a);
     wire::ProgramClick(rig.session);
     EXPECT_EQ(rig.status(), "Device Programmed O.K...");
     const std::vector<uint8_t> wanted(rig.image.Buffer.begin(), rig.image.Buffer.begin() + 0x80);
     EXPECT_EQ(rig.data(), wanted);
-    EXPECT_GT(rig.slave->resets(), 0x80u + 40u);  // the spoiled CRCs were sent again
+    // The presence check, the status memory, one transaction a byte, and those again whose CRC
+    // or read-back came spoiled.
+    EXPECT_GT(rig.slave->resets(), 1u + 1u + 0x80u + 10u);
 }
 
-TEST(WireFaults, ALineThatSpoilsEveryCrcStopsAfterTwentyAttempts) {
+// With noise on the line a spoiled byte can look like the byte a check wants (7F with bit 7
+// flipped reads FF): only a page that came with its CRC counts, so a part that does not hold
+// what the check wants never passes it, however noisy the line.
+TEST(WireFaults, NoiseNeverMakesWrongContentsPass) {
+    for (uint32_t noisy : {1u, 2u, 3u, 4u, 8u, 40u, 120u}) {
+        SCOPED_TRACE("noisy=" + std::to_string(noisy));
+        {
+            SimRig rig("DS2502", sim::OneWireFaults{.noisyEvery = noisy});
+            std::fill(rig.slave->contents().begin(), rig.slave->contents().end(), 0x7F);
+            wire::BlankCheckClick(rig.session);
+            EXPECT_EQ(rig.status(), "Device is NOT Erased....");
+            std::fill(rig.image.Buffer.begin(), rig.image.Buffer.end(), 0xFF);
+            wire::CompareClick(rig.session);
+            EXPECT_EQ(rig.status(), "Device CAN NOT be Reprogrammed....");
+        }
+        {
+            SimRig rig("DS2505", sim::OneWireFaults{.noisyEvery = noisy});
+            std::fill(rig.image.Buffer.begin(), rig.image.Buffer.end(), 0xFE);
+            wire::VerifyClick(rig.session);
+            EXPECT_EQ(rig.status(), "Device Did Not Verify to Buffer....");
+            EXPECT_EQ(rig.view.colour, wire::StatusColour::Red);
+        }
+    }
+}
+
+// A line that spoils only now and then: every page is read again until its CRC matches, and
+// the right contents pass.
+TEST(WireFaults, PagesSpoiledNowAndThenAreReadAgainUntilTheirCrcMatches) {
+    for (auto [part, pages] : {std::pair{"DS2502", 4u}, std::pair{"DS2506", 256u}}) {
+        SimRig rig(part, sim::OneWireFaults{.noisyEvery = 120});
+        std::fill(rig.image.Buffer.begin(), rig.image.Buffer.end(), 0xFF);
+        wire::BlankCheckClick(rig.session);
+        EXPECT_EQ(rig.status(), "Device is Erased....") << part;
+        wire::VerifyClick(rig.session);
+        EXPECT_EQ(rig.status(), "Device Verify to Buffer....") << part;
+        wire::MoveClick(rig.session);
+        EXPECT_EQ(rig.status(), "Device Moved to Buffer...") << part;
+        // Three commands, each a presence check and one read a page, and the reads again.
+        EXPECT_GT(rig.slave->resets(), 3 * (1 + pages)) << part;
+    }
+}
+
+TEST(WireFaults, ALineThatSpoilsEveryByteRefusesToProgramBeforeAnyPulse) {
     SimRig rig("DS2506", sim::OneWireFaults{.noisyEvery = 1});
     std::fill(rig.image.Buffer.begin(), rig.image.Buffer.end(), 0x00);
     wire::ProgramClick(rig.session);
-    EXPECT_EQ(rig.status(), "Device Did Not Programmed...");
+    // The status memory never reads with its CRC, so nothing says which pages may be written.
+    EXPECT_EQ(rig.status(), "*** ERROR *** Invalid Read..");
     EXPECT_EQ(rig.view.colour, wire::StatusColour::Red);
-    // The calibration's answered reset, the presence check, then twenty attempts at 0000.
-    EXPECT_EQ(rig.slave->resets(), 1u + 1u + 20u);
     EXPECT_EQ(rig.slave->programPulses(), 0u);
     EXPECT_EQ(rig.data(), std::vector<uint8_t>(0x2000, 0xFF));
 }
 
-TEST(WireFaults, MoveStopsAtALocationThatNeverReadsTheSameTwice) {
+TEST(WireFaults, AByteThatWillNotProgramFailsWithItsAddressAndItsBytes) {
+    SimRig rig("DS2502");
+    sim::CellFaults dead;
+    dead.dead = {0x21};
+    rig.slave->setFaults(dead);
+    std::fill(rig.image.Buffer.begin(), rig.image.Buffer.end(), 0x00);
+    wire::ProgramClick(rig.session);
+    EXPECT_EQ(rig.status(), "Device Did Not Programmed...");
+    EXPECT_EQ(rig.view.colour, wire::StatusColour::Red);
+    EXPECT_EQ(rig.view.shared.log, std::vector<std::string>{"0021 EXPECTED-00 FOUND-FF"});
+    EXPECT_EQ(rig.view.shared.visible(Control::Log), true);
+    // Twenty attempts at 0021, then the run stops there.
+    EXPECT_EQ(rig.slave->programPulses(), 0x21u + 20u);
+    EXPECT_EQ(rig.data()[0x20], 0x00);
+    EXPECT_EQ(rig.data()[0x22], 0xFF);
+}
+
+TEST(WireFaults, MoveStopsAtAPageThatNeverReadsWithItsCrc) {
     SimRig rig("DS2502", sim::OneWireFaults{.noisyEvery = 1});
     wire::MoveClick(rig.session);
     EXPECT_EQ(rig.status(), "*** ERROR *** Invalid Read....");
@@ -77,24 +137,23 @@ TEST(WireFaults, QuitDuringVerifyStopsAfterTheLocationInWork) {
     const uint32_t before = rig.slave->resets();
     wire::VerifyClick(rig.session);
     EXPECT_EQ(rig.status(), "Device Verify to Buffer....");
-    // Locations 0..0x100, each read once, after the calibration's answered reset (shorter lows
-    // are no reset to the part) and the presence check.
-    EXPECT_EQ(rig.slave->resets() - before, 1u + 1u + 0x101u);
+    // The presence check, then the pages from 0000 to the one at 0100, each read once.
+    EXPECT_EQ(rig.slave->resets() - before, 1u + 9u);
 }
 
-TEST(WireFaults, NoPartWiredCalibratesToOneThousandAndSaysSo) {
+TEST(WireFaults, NoPartWiredSaysSoAfterACalibrationThatNeedsNoPart) {
     SimRig rig("DS2502", {}, /*wired=*/false);
     wire::ProgramClick(rig.session);
-    EXPECT_EQ(rig.session.state.WireTimer, 1000);
+    EXPECT_EQ(rig.session.state.WireTimer, 1000);  // 1 µs a port access
     ASSERT_FALSE(rig.view.shared.boxes.empty());
     EXPECT_EQ(rig.view.shared.boxes.back().text, "*** Device Not Present... ***");
     EXPECT_NE(rig.status(), "Device Programmed O.K...");
 }
 
 TEST(WireFaults, APartPulledOutMidRunEndsTheScanWithAClearText) {
-    // Answers the calibration, the presence check and four transactions, then is gone.
-    SimRig rig("DS2505", sim::OneWireFaults{.answersResets = 1 + 1 + 4});
+    SimRig rig("DS2505");
     std::fill(rig.image.Buffer.begin(), rig.image.Buffer.end(), 0x00);
+    // Each command: the presence check and four transactions answered, then the part is gone.
     for (auto click : {wire::BlankCheckClick, wire::MoveClick, wire::StatusClick, wire::ProgramClick}) {
         rig.slave->setConnected(true);
         rig.slave->setLineFaults({.answersResets = rig.slave->resets() + 1 + 4});
@@ -103,12 +162,12 @@ TEST(WireFaults, APartPulledOutMidRunEndsTheScanWithAClearText) {
         EXPECT_EQ(rig.view.colour, wire::StatusColour::Red);
     }
     EXPECT_TRUE(rig.view.shared.log.empty());  // the blank check took no pulled-up FF for blank
-    // The program stopped at the first transaction without presence: no pulse into nothing.
-    // (The move before it had put the FF it read at 0 and 1 into the buffer.)
-    std::vector<uint8_t> expected(0x800, 0xFF);
-    std::copy(rig.image.Buffer.begin(), rig.image.Buffer.begin() + 4, expected.begin());
-    EXPECT_EQ(expected[3], 0x00);
-    EXPECT_EQ(rig.data(), expected);
+    // The program stopped while it read the status memory: not one pulse into nothing.
+    EXPECT_EQ(rig.slave->programPulses(), 0u);
+    EXPECT_EQ(rig.data(), std::vector<uint8_t>(0x800, 0xFF));
+    // The move stored the four pages it proved, and nothing after them.
+    EXPECT_EQ(rig.image.Buffer[0x7F], 0xFF);
+    EXPECT_EQ(rig.image.Buffer[0x80], 0x00);
 }
 
 TEST(WireFaults, StatusAddressesAPartDoesNotHaveReadAsOnes) {
@@ -127,17 +186,49 @@ TEST(WireFaults, StatusAddressesAPartDoesNotHaveReadAsOnes) {
     EXPECT_EQ(rig.image.Buffer[base + 0x140], 0x00);  // the ROM's place, untouched
 }
 
-TEST(WireFaults, WriteProtectedPagesKeepTheirContents) {
+struct RefusalCase {
+    const char* part;
+    uint32_t statusAddress;
+    uint8_t statusByte;
+    std::string status;
+    std::string line;
+};
+
+// A page the status memory write-protects or redirects, which the buffer would change: the run
+// is refused before the first pulse, naming the page.
+TEST(WireFaults, AProtectedOrRedirectedPageIsRefusedBeforeAnyPulse) {
+    // clang-format off
+    const std::vector<RefusalCase> cases = {
+        {"DS2502", 0x00, 0xFD, "*** ERROR *** Page 01 is Write Protected...", "Page 01 0020-003F Write Protected"},
+        {"DS2502", 0x03, 0xFA, "*** ERROR *** Page 02 is Redirected...", "Page 02 0040-005F Redirected to Page 05"},
+        {"DS2506", 0x1F, 0x7F, "*** ERROR *** Page FF is Write Protected...", "Page FF 1FE0-1FFF Write Protected"},
+        {"DS2505", 0x102, 0xFA, "*** ERROR *** Page 02 is Redirected...", "Page 02 0040-005F Redirected to Page 05"},
+    };
+    // clang-format on
+    for (const RefusalCase& c : cases) {
+        SimRig rig(c.part);
+        rig.slave->status()[c.statusAddress] = c.statusByte;
+        std::fill(rig.image.Buffer.begin(), rig.image.Buffer.end(), 0x00);
+        wire::ProgramClick(rig.session);
+        EXPECT_EQ(rig.status(), c.status) << c.part;
+        EXPECT_EQ(rig.view.shared.log, std::vector<std::string>{c.line}) << c.part;
+        EXPECT_EQ(rig.view.colour, wire::StatusColour::Red);
+        EXPECT_EQ(rig.slave->programPulses(), 0u) << c.part;
+        EXPECT_EQ(rig.data(), std::vector<uint8_t>(rig.data().size(), 0xFF)) << c.part;
+    }
+}
+
+// A protected page that already holds the buffer's bytes needs nothing: the run goes on and
+// every read-back proves it.
+TEST(WireFaults, AProtectedPageHoldingTheBufferAlreadyIsProgrammedAround) {
     SimRig rig("DS2502");
-    rig.slave->status()[0] = 0xFD;  // page 1 (0x20..0x3F) locked
+    rig.slave->status()[0] = 0xFD;  // page 1 (0x20..0x3F) locked, blank
     std::fill(rig.image.Buffer.begin(), rig.image.Buffer.end(), 0x00);
+    std::fill(rig.image.Buffer.begin() + 0x20, rig.image.Buffer.begin() + 0x40, 0xFF);
     wire::ProgramClick(rig.session);
-    EXPECT_EQ(rig.status(), "Device Programmed O.K...");  // the CRCs matched; only a verify tells
-    wire::VerifyClick(rig.session);
-    EXPECT_EQ(rig.status(), "Device Did Not Verify to Buffer....");
-    EXPECT_EQ(rig.view.shared.log.size(), 32u);
-    EXPECT_EQ(rig.data()[0x1F], 0x00);
-    EXPECT_EQ(rig.data()[0x20], 0xFF);
+    EXPECT_EQ(rig.status(), "Device Programmed O.K...");
+    const std::vector<uint8_t> wanted(rig.image.Buffer.begin(), rig.image.Buffer.begin() + 0x80);
+    EXPECT_EQ(rig.data(), wanted);
 }
 
 }  // namespace
@@ -176,18 +267,17 @@ TEST(WireFaults, CompareAcceptsOnlyBitsThatCanStillBeCleared) {
 
 namespace {
 
-TEST(WireFaults, StatusReadsPastASmallerPartsStatusMemoryEndWithinTheLayout) {
-    // DS2506 chosen, DS2502 wired: addresses 8..1FF are past the part's 8 status bytes.
+TEST(WireFaults, TheStatusOfAPartOfAnotherTypeIsNotTaken) {
+    // DS2506 chosen, DS2502 wired.
     SimRig rig("DS2502");
     wire::DeviceClick(rig.session);
     wire::DeviceTypeClick(rig.session, 2);
     std::fill(rig.image.Buffer.begin(), rig.image.Buffer.end(), 0x11);
     wire::StatusClick(rig.session);
-    EXPECT_EQ(rig.status(), "Status Bytes have been Moved to Buffer...");
-    // Read as a DS2506, the DS2502's CRC8 of AA 00 00 comes first and is taken for status byte 0.
-    EXPECT_EQ(rig.image.Buffer[0x2000], 0x9C);
-    EXPECT_EQ(rig.image.Buffer[0x21FF + 1], 0x11);  // the ROM's place and beyond untouched
-    EXPECT_EQ(rig.image.Buffer[0x1FFF], 0x11);
+    // Read as a DS2506, the DS2502's stream (its CRC8 of AA 00 00 first) never matches a
+    // CRC-16: nothing unproven is taken for status bytes.
+    EXPECT_EQ(rig.status(), "*** ERROR *** Invalid Read..");
+    EXPECT_EQ(rig.image.Buffer[0x2000], 0x11);
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ TEST(WireHandlers, ClosingReleasesThePortOnceAndStopsAllTraffic) {
 TEST(WireHandlers, ReactivationForgetsTheCalibration) {
     SimRig rig("DS2502");
     wire::BlankCheckClick(rig.session);
-    EXPECT_EQ(rig.session.state.WireTimer, 51);
+    EXPECT_EQ(rig.session.state.WireTimer, 1000);
     wire::Reactivated(rig.session);
     EXPECT_EQ(rig.session.state.WireTimer, 0);
 }

@@ -1,5 +1,5 @@
 // The 1-Wire link against a recording port: the latch writes and counted waits of the slots,
-// the bit order, the calibration by presence and the CRC a write expects.
+// the bit order, the calibration against the clock and the CRC and read-back of a write.
 
 #include "wire/onewire_link.h"
 
@@ -20,16 +20,16 @@ using testing_support::RecordingPort;
 
 constexpr uint16_t Base = 0x378;
 
-// A clock whose spins land in the port's log as a marker, so latch writes and waits can be
-// read back in time order.
-class MarkingClock : public testing_support::FakeClock {
+// A clock that runs with the port: every access recorded so far took `accessNs`.
+class PortClock : public testing_support::FakeClock {
 public:
-    explicit MarkingClock(RecordingPort& port) : port_(port) {}
-    void spin(uint32_t iterations) override {
-        FakeClock::spin(iterations);
-        marks.push_back({port_.log.size(), iterations});
+    explicit PortClock(RecordingPort& port) : port_(port) {}
+    platform::LocalTime now() override {
+        const uint64_t ms = (port_.log.size() * accessNs / 1'000'000 + startMs) % 60'000;
+        return {static_cast<int>(ms / 1000), static_cast<int>(ms % 1000)};
     }
-    std::vector<std::pair<size_t, uint32_t>> marks;
+    uint64_t accessNs = 1000;
+    uint64_t startMs = 0;
 
 private:
     RecordingPort& port_;
@@ -63,17 +63,28 @@ struct ScriptRig {
             for (int i = 0; i < 8; ++i) line.push_back((b >> i) & 1);
     }
 
-    // Latch writes ("L1=62") and waits ("spin N") in time order, from log index `from`.
+    // Latch writes ("L1=62"), runs of ControlPort reads ("wait N") and line samples ("sample")
+    // in time order, from log index `from`.
     std::vector<std::string> events(size_t from = 0) const {
         std::vector<std::string> out;
         uint8_t data = 0, control = 0;
-        size_t mark = 0;
-        while (mark < clock.marks.size() && clock.marks[mark].first <= from) ++mark;
+        uint32_t reads = 0;
+        const auto flush = [&] {
+            if (reads != 0) out.push_back("wait " + std::to_string(reads));
+            reads = 0;
+        };
         for (size_t i = from; i < port.log.size(); ++i) {
-            for (; mark < clock.marks.size() && clock.marks[mark].first == i; ++mark)
-                out.push_back("spin " + std::to_string(clock.marks[mark].second));
             const auto& a = port.log[i];
-            if (!a.write) continue;
+            if (!a.write) {
+                if (a.port == Base + 2) {
+                    ++reads;
+                } else {
+                    flush();
+                    if (a.port == Base + 1) out.push_back("sample");
+                }
+                continue;
+            }
+            flush();
             if (a.port == Base) data = a.value;
             if (a.port == Base + 2) {
                 if ((a.value & 0x04) && !(control & 0x04) && (a.value & 0x0B) != 0 &&
@@ -85,13 +96,17 @@ struct ScriptRig {
                 control = a.value;
             }
         }
-        for (; mark < clock.marks.size(); ++mark)
-            out.push_back("spin " + std::to_string(clock.marks[mark].second));
+        flush();
         return out;
     }
 
+    // "wait N" when n is not 0; nothing for no wait.
+    static void wait(std::vector<std::string>& into, uint32_t n) {
+        if (n != 0) into.push_back("wait " + std::to_string(n));
+    }
+
     RecordingPort port;
-    MarkingClock clock;
+    PortClock clock;
     wire_test::WireRecorder view;
     platform::NullPriority priority;
     qlink::Link link;
@@ -100,113 +115,182 @@ struct ScriptRig {
     std::deque<bool> line;
 };
 
+using Rig = ScriptRig;
+
 TEST(OneWireLink, SendingCcGivesSlotsZeroZeroOneOneZeroZeroOneOne) {
-    ScriptRig rig;
-    rig.session.state.WireTimer = 3;
+    Rig rig;
+    rig.session.state.WireTimer = 1000;
+    const wire::WireTiming t = wire::DeriveTiming(1000);
     wire::WriteWireByte(rig.session, 0xCC);
-    const std::vector<std::string> zero = {"L1=62", "spin 480", "L1=72", "spin 30"};
-    const std::vector<std::string> one = {"L1=62", "spin 30", "L1=72", "spin 480"};
+    std::vector<std::string> zero = {"L1=62"}, one = {"L1=62"};
+    Rig::wait(zero, t.zeroLow);
+    zero.push_back("L1=72");
+    Rig::wait(zero, t.zeroHigh);
+    Rig::wait(one, t.oneLow);
+    one.push_back("L1=72");
+    Rig::wait(one, t.oneHigh);
     std::vector<std::string> expected;
     for (const auto* slot : {&zero, &zero, &one, &one, &zero, &zero, &one, &one})
         expected.insert(expected.end(), slot->begin(), slot->end());
     EXPECT_EQ(rig.events(), expected);
+    EXPECT_GT(t.zeroLow, t.oneLow);
 }
 
 TEST(OneWireLink, ResetReadSlotAndProgramPulseHaveTheirWaitsAndLatchValues) {
-    ScriptRig rig;
-    rig.session.state.WireTimer = 2;
+    Rig rig;
+    rig.session.state.WireTimer = 1000;
+    const wire::WireTiming t = wire::DeriveTiming(1000);
     rig.answer(true, {});
     wire::ResetPresence(rig.session);
     EXPECT_EQ(rig.session.state.WireBit, 0);
     wire::ReadSlot(rig.session);
     wire::ProgramPulse(rig.session);
-    EXPECT_EQ(rig.events(),
-              (std::vector<std::string>{"L1=62", "spin 4000", "L1=72", "spin 400", "spin 6000",  // reset
-                                        "spin 200", "L1=62", "L1=72", "spin 20", "spin 40",      // read slot
-                                        "L1=32", "spin 2000", "L1=72"}));
-    // One status read per line sample: the reset's and the read slot's.
+    std::vector<std::string> expected = {"L1=62"};
+    Rig::wait(expected, t.resetLow);
+    expected.push_back("L1=72");
+    Rig::wait(expected, t.presenceWait);
+    expected.push_back("sample");
+    Rig::wait(expected, t.resetHigh);
+    expected.push_back("L1=62");  // the read slot: opened by its fall, sampled, then its rest
+    Rig::wait(expected, t.readLow);
+    expected.push_back("L1=72");
+    Rig::wait(expected, t.readSample);
+    expected.push_back("sample");
+    Rig::wait(expected, t.readHigh);
+    expected.push_back("L1=32");
+    Rig::wait(expected, t.programPulse);
+    expected.push_back("L1=72");
+    Rig::wait(expected, t.programHigh);
+    EXPECT_EQ(rig.events(), expected);
+    // A line sample is one status read and nothing else: the control register rests at 0.
     EXPECT_EQ(rig.port.reads(Base + 1), 2u);
 }
 
 TEST(OneWireLink, ReadWireByteTakesTheFirstBitIntoBitZero) {
-    ScriptRig rig;
-    rig.session.state.WireTimer = 1;
+    Rig rig;
+    rig.session.state.WireTimer = 1000;
     rig.line = {true, false, true, true, false, false, false, true};  // 1,0,1,1,0,0,0,1 in time order
     wire::ReadWireByte(rig.session);
     EXPECT_EQ(rig.session.state.ReadByte, 0x8D);
 }
 
-TEST(OneWireLink, NoWaitWhenTheTimerIsNotPositive) {
-    ScriptRig rig;
-    rig.session.state.WireTimer = 0;
-    wire::WireWait(rig.session, 3000);
-    rig.session.state.WireTimer = -4;
-    wire::WireWait(rig.session, 10);
-    EXPECT_TRUE(rig.clock.spins.empty());
+// The calibration counts port reads against the clock, whatever the part does: a port of
+// 1 µs per access gives 1000 reads per millisecond with a part or without one.
+TEST(OneWireLink, TheCalibrationCountsPortReadsAgainstTheClock) {
+    struct Case {
+        uint64_t accessNs;
+        bool presence;
+        int32_t readsPerMs;
+    };
+    for (const Case& c :
+         {Case{1000, true, 1000}, Case{1000, false, 1000}, Case{800, true, 1250}, Case{250, true, 4000}}) {
+        Rig rig;
+        rig.clock.accessNs = c.accessNs;
+        rig.clock.startMs = 59'950;  // the minute turns over during the calibration
+        rig.line = {!c.presence};    // the presence check after it
+        wire::PrepareWire(rig.session);
+        EXPECT_EQ(rig.session.state.WireTimer, c.readsPerMs) << c.accessNs;
+        EXPECT_EQ(rig.session.state.DevicePresent, c.presence ? 1 : 0);
+        const auto& statuses = rig.view.shared.statusHistory;
+        const std::string measured = "Time Delay - " + std::to_string(c.readsPerMs);
+        EXPECT_EQ(statuses,
+                  (std::vector<std::string>{" Setting Timer Delay Value...", measured, measured, measured}));
+        EXPECT_EQ(rig.view.texts[wire::WireText::TimerLabel], "Timer=" + std::to_string(c.readsPerMs));
+        ASSERT_FALSE(rig.view.shared.log.empty());
+        EXPECT_EQ(rig.view.shared.log.front().rfind("1-Wire timing from " + std::to_string(c.readsPerMs), 0),
+                  0u);
+        EXPECT_EQ(rig.view.shared.log.size(), 1u);  // every window held: no complaint
+        if (c.presence) {
+            EXPECT_TRUE(rig.view.shared.boxes.empty());
+        } else {
+            ASSERT_EQ(rig.view.shared.boxes.size(), 1u);
+            EXPECT_EQ(rig.view.shared.boxes[0].text, "*** Device Not Present... ***");
+            EXPECT_EQ(rig.view.shared.boxes[0].at->x, 325);
+        }
+    }
 }
 
-TEST(OneWireLink, CalibrationWithoutAPartEndsAtOneThousandAndSaysNotPresent) {
-    ScriptRig rig;
+TEST(OneWireLink, TheSafeStateAndTheReleasedLineComeBeforeTheCalibrationAndItRunsOnce) {
+    Rig rig;
+    rig.answer(true, {});
     wire::PrepareWire(rig.session);
-    const auto& statuses = rig.view.shared.statusHistory;
-    ASSERT_EQ(statuses.size(), 800u);  // the heading, then 2 .. 800
-    EXPECT_EQ(statuses.front(), " Setting Timer Delay Value...");
-    EXPECT_EQ(statuses[1], "Time Delay - 2");
-    EXPECT_EQ(statuses.back(), "Time Delay - 800");
-    EXPECT_EQ(rig.session.state.WireTimer, 1000);
-    EXPECT_EQ(rig.session.state.DevicePresent, 0);
-    ASSERT_EQ(rig.view.shared.boxes.size(), 1u);
-    EXPECT_EQ(rig.view.shared.boxes[0].text, "*** Device Not Present... ***");
-    ASSERT_TRUE(rig.view.shared.boxes[0].at.has_value());
-    EXPECT_EQ(rig.view.shared.boxes[0].at->x, 325);
-    EXPECT_EQ(rig.view.texts[wire::WireText::TimerLabel], "Timer=1000");
-    // The safe state, then the line released and Latch3 set, 5 ms before the first reset.
     const auto events = rig.events();
     ASSERT_GE(events.size(), 9u);
-    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 9),
-              (std::vector<std::string>{"L2=3F", "L1=62", "L11=20", "L9=00", "L3=80", "L10=00", "L1=72",
-                                        "L3=20", "L1=62"}));
+    EXPECT_EQ(
+        std::vector<std::string>(events.begin(), events.begin() + 8),
+        (std::vector<std::string>{"L2=3F", "L1=62", "L11=20", "L9=00", "L3=80", "L10=00", "L1=72", "L3=20"}));
+    EXPECT_EQ(events[8].rfind("wait ", 0), 0u);  // the calibration's reads
     EXPECT_EQ(rig.clock.sleeps, std::vector<uint32_t>{5});
-}
-
-TEST(OneWireLink, CalibrationStopsAtTheFirstPresenceWithAQuarterMore) {
-    ScriptRig rig;
-    for (int i = 1; i < 40; ++i) rig.line.push_back(true);  // WireTimer 1..39: no answer
-    rig.line.push_back(false);                              // answered at 40
-    rig.line.push_back(false);                              // the presence check after it
-    wire::PrepareWire(rig.session);
-    EXPECT_EQ(rig.session.state.WireTimer, 51);
-    EXPECT_EQ(rig.session.state.DevicePresent, 1);
-    EXPECT_TRUE(rig.view.shared.boxes.empty());
-    EXPECT_EQ(rig.view.shared.statusHistory.back(), "Time Delay - 41");
 
     // Calibrated once: the next command goes straight to the presence check.
-    rig.line = {false};
+    const size_t statuses = rig.view.shared.statusHistory.size();
+    const size_t before = rig.port.log.size();
+    rig.answer(true, {});
     wire::PrepareWire(rig.session);
-    EXPECT_EQ(rig.session.state.WireTimer, 51);
+    EXPECT_EQ(rig.view.shared.statusHistory.size(), statuses);
     EXPECT_EQ(rig.session.state.DevicePresent, 1);
+    EXPECT_LT(rig.port.log.size() - before, 2000u);  // the safe state and one reset, no calibration
+}
+
+// A port that answers every read with FF and counts its accesses, and a clock that never moves.
+class CountingPort : public platform::PortIo {
+public:
+    void out(uint16_t, uint8_t) override { ++accesses; }
+    uint8_t in(uint16_t) override {
+        ++accesses;
+        return 0xFF;
+    }
+    uint64_t accesses = 0;
+};
+
+class StoppedClock : public testing_support::FakeClock {
+public:
+    platform::LocalTime now() override { return {12, 345}; }
+};
+
+TEST(OneWireLink, AClockThatNeverMovesLeavesTheTimerUnsetAndSaysSo) {
+    CountingPort port;
+    StoppedClock clock;
+    wire_test::WireRecorder view;
+    platform::NullPriority priority;
+    qlink::Link link(port, clock, view, priority, qlink::Variant::Wire);
+    link.ProgrammerFound = qlink::Probing;
+    image::Image image(image::WireBufferSize);
+    wire::WireSession session(link, image, view);
+    wire::PrepareWire(session);
+    EXPECT_EQ(session.state.WireTimer, 0);
+    EXPECT_EQ(session.state.DevicePresent, 0);
+    ASSERT_EQ(view.shared.boxes.size(), 1u);
+    EXPECT_EQ(view.shared.boxes[0].text, "*** Timer Delay Can Not be Set... ***");
+    EXPECT_EQ(view.texts[wire::WireText::TimerLabel], "Timer=0");
+    EXPECT_LT(port.accesses, 20'000'000u);  // every run gave up after a bounded count
 }
 
 struct WriteCase {
     int kind;
     std::vector<uint8_t> answer;  // what the part sends after the data byte
     bool pulses;
+    bool advances;
 };
 
 // A write of 00 at 0000: the DS2502 must answer CRC8(0F 00 00 00); the DS2505 and DS2506 the
-// CRC-16 of the same bytes, inverted, low byte first.
-TEST(OneWireLink, ProgramWireBytePulsesOnlyOnTheExpectedCrc) {
+// CRC-16 of the same bytes, inverted, low byte first. After the pulse the part sends the byte
+// it now holds, which must be the byte written.
+TEST(OneWireLink, ProgramWireBytePulsesOnTheExpectedCrcAndAdvancesOnTheReadBack) {
     const uint8_t crc8 = wire::Crc8(std::vector<uint8_t>{0x0F, 0x00, 0x00, 0x00});
     const auto crc16 = static_cast<uint16_t>(~wire::Crc16(std::vector<uint8_t>{0x0F, 0x00, 0x00, 0x00}));
+    const auto low = static_cast<uint8_t>(crc16), high = static_cast<uint8_t>(crc16 >> 8);
     const std::vector<WriteCase> cases = {
-        {wire::KindDs2502, {crc8}, true},
-        {wire::KindDs2502, {static_cast<uint8_t>(crc8 ^ 0x01)}, false},
-        {wire::KindDs2505, {static_cast<uint8_t>(crc16), static_cast<uint8_t>(crc16 >> 8)}, true},
-        {wire::KindDs2505, {static_cast<uint8_t>(crc16 >> 8), static_cast<uint8_t>(crc16)}, false},
+        {wire::KindDs2502, {crc8, 0x00}, true, true},
+        {wire::KindDs2502, {crc8, 0xFF}, true, false},  // the pulse did not take
+        {wire::KindDs2502, {static_cast<uint8_t>(crc8 ^ 0x01)}, false, false},
+        {wire::KindDs2505, {low, high, 0x00}, true, true},
+        {wire::KindDs2505, {low, high, 0x01}, true, false},
+        {wire::KindDs2505, {high, low}, false, false},
     };
     for (const auto& c : cases) {
-        ScriptRig rig;
-        rig.session.state.WireTimer = 1;
+        Rig rig;
+        rig.session.state.WireTimer = 1000;
         rig.session.state.DeviceKind = c.kind;
         rig.image.DeviceEnd = 0x7F;
         rig.session.state.LastAddress = 0x7F;
@@ -216,14 +300,15 @@ TEST(OneWireLink, ProgramWireBytePulsesOnlyOnTheExpectedCrc) {
         const auto events = rig.events();
         const bool pulsed = std::find(events.begin(), events.end(), "L1=32") != events.end();
         EXPECT_EQ(pulsed, c.pulses) << "kind " << c.kind;
-        EXPECT_EQ(rig.image.CurrentAddress, c.pulses ? 1 : 0);
-        EXPECT_EQ(rig.session.state.RetryCount, c.pulses ? 0 : 1);
+        EXPECT_EQ(rig.session.state.ReadBackValid, c.pulses);
+        EXPECT_EQ(rig.image.CurrentAddress, c.advances ? 1 : 0);
+        EXPECT_EQ(rig.session.state.RetryCount, c.advances ? 0 : 1);
     }
 }
 
 TEST(OneWireLink, TheTwentiethFailedAttemptStopsTheRun) {
-    ScriptRig rig;
-    rig.session.state.WireTimer = 1;
+    Rig rig;
+    rig.session.state.WireTimer = 1000;
     rig.session.state.DeviceKind = wire::KindDs2502;
     rig.image.DeviceEnd = 0x7F;
     rig.session.state.LastAddress = 0x7F;

@@ -44,7 +44,7 @@ TEST(WireParts, TheSimulatorBuildsEachPartOnTheHookupWithItsSerialNumber) {
     wire::DeviceTypeClick(*rig.session, 1);
     wire::SerialNumClick(*rig.session);
     EXPECT_EQ(rig.view.status(), "Status Bytes have been Moved to Buffer...");
-    EXPECT_EQ(rig.session->state.WireTimer, 51);  // the default loop time is the one the parts are timed for
+    EXPECT_EQ(rig.session->state.WireTimer, 1000);  // the default port access of 1 µs
     const std::vector<uint8_t> rom(rig.image.Buffer.begin() + 0x940, rig.image.Buffer.begin() + 0x947);
     EXPECT_EQ(rom, (std::vector<uint8_t>{0x0B, 0x0F, 0x0E, 0x0D, 0x0C, 0x0B, 0x0A}));
 }
@@ -59,10 +59,11 @@ TEST(WireParts, FaultOptionsReachThePart) {
     {
         OptionRig rig({{"--sim-part", "DS2502"}, {"--sim-fault", "noisy=1"}});
         wire::ProgramClick(*rig.session);
-        EXPECT_EQ(rig.view.status(), "Device Did Not Programmed...");
+        EXPECT_EQ(rig.view.status(), "*** ERROR *** Invalid Read..");  // no status memory proven
     }
     {
-        OptionRig rig({{"--sim-part", "DS2502"}, {"--sim-fault", "removed=10"}});
+        // The presence check and two of the four pages answered.
+        OptionRig rig({{"--sim-part", "DS2502"}, {"--sim-fault", "removed=3"}});
         wire::MoveClick(*rig.session);
         EXPECT_EQ(rig.view.status(), "*** Device Not Present... ***");
     }

@@ -5,11 +5,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "image/image.h"
 #include "link/link.h"
+#include "platform/port_io.h"
 #include "platform/priority.h"
 #include "sim/onewire_hookup.h"
 #include "sim/programmer.h"
@@ -59,13 +61,63 @@ public:
     std::function<void(const std::string&)> onBox;
 };
 
+// Sits between the link and the simulated programmer and, while `recording`, notes what the
+// part's line sees, stamped with the virtual time: every Latch1 strobe (the line goes low,
+// released or to 12 V there), every Latch3 strobe (20 while the link does 1-Wire work) and every
+// status read of the programmer's port (a line sample).
+class LineProbe : public platform::PortIo {
+public:
+    enum class Kind { Latch1, Latch3, Sample };
+    struct Event {
+        uint64_t ns;
+        Kind kind;
+        uint8_t value;
+    };
+
+    LineProbe(platform::PortIo& inner, sim::VirtualClock& clock, uint16_t base)
+        : inner_(inner), clock_(clock), base_(base) {}
+
+    void out(uint16_t port, uint8_t value) override {
+        inner_.out(port, value);
+        if (port == base_) data_ = value;
+        if (port != base_ + 2) return;
+        const bool rising = (value & 0x04) && !(control_ & 0x04);
+        control_ = value;
+        if (!rising || !recording) return;
+        if ((value & 0x0B) == 0x01) events.push_back({clock_.nowNs(), Kind::Latch1, data_});
+        if ((value & 0x0B) == 0x03) events.push_back({clock_.nowNs(), Kind::Latch3, data_});
+    }
+    uint8_t in(uint16_t port) override {
+        const uint8_t value = inner_.in(port);
+        if (recording && port == base_ + 1) events.push_back({clock_.nowNs(), Kind::Sample, value});
+        return value;
+    }
+    bool needsAccess() const override { return inner_.needsAccess(); }
+    std::optional<std::string> enable(uint16_t first, uint16_t last) override {
+        return inner_.enable(first, last);
+    }
+    void disable(uint16_t first, uint16_t last) override { inner_.disable(first, last); }
+
+    bool recording = false;
+    std::vector<Event> events;
+
+private:
+    platform::PortIo& inner_;
+    sim::VirtualClock& clock_;
+    uint16_t base_;
+    uint8_t data_ = 0, control_ = 0;
+};
+
 // The simulated programmer on LPT2 with a DS250x (or nothing) hand-wired to its socket, and
-// quarnwire's session on it, started up as the window's first activation does.
+// quarnwire's session on it (through a LineProbe), started up as the window's first activation
+// does. Port accesses take `tickNs` of virtual time.
 struct SimRig {
-    explicit SimRig(const char* partName, sim::OneWireFaults faults = {}, bool wired = true)
-        : clock(sim::ClockSettings{1000, sim::kOneWireSpinNs, {}}),
+    explicit SimRig(const char* partName, sim::OneWireFaults faults = {}, bool wired = true,
+                    uint32_t tickNs = 1000)
+        : clock(sim::ClockSettings{.tickNs = tickNs}),
           programmer(clock, 0x378),
-          link(programmer, clock, view, priority, qlink::Variant::Wire),
+          probe(programmer, clock, 0x378),
+          link(probe, clock, view, priority, qlink::Variant::Wire),
           image(image::WireBufferSize),
           session(link, image, view) {
         auto part = wired ? sim::makeDs250x(partName) : nullptr;
@@ -90,6 +142,7 @@ struct SimRig {
 
     sim::VirtualClock clock;
     sim::Programmer programmer;
+    LineProbe probe;
     WireRecorder view;
     platform::NullPriority priority;
     qlink::Link link;

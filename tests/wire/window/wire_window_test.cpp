@@ -85,7 +85,7 @@ TEST(WireWindow, ButtonsRunTheCommandsOnThePart) {
     EXPECT_EQ(rig.window.StaticText3->text(), "Device is NOT Erased....");
     EXPECT_TRUE(rig.window.StaticText3->styleSheet().contains("red"));
     EXPECT_EQ(rig.window.Memo1->toPlainText(), "0010 EXPECTED-FF FOUND-7E");
-    EXPECT_EQ(rig.window.Label1->text(), "Timer=51");
+    EXPECT_EQ(rig.window.Label1->text(), "Timer=1000");  // port reads per ms at 1 µs an access
 
     QTest::mouseClick(rig.window.Move_Eprom, Qt::LeftButton);
     EXPECT_EQ(rig.window.StaticText4->text(), "Device Moved to Buffer...");
