@@ -70,13 +70,39 @@ int openTemporary(const fs::path& target, fs::path& tempPath, int& error) {
 
 }  // namespace
 
-AtomicWriteResult WriteFileAtomically(const fs::path& requested, std::string_view bytes) {
-    const fs::path target = resolveTarget(requested);
+AtomicWriteResult WriteFileAtomically(const fs::path& requested, std::string_view bytes,
+                                      AtomicWriteOptions options) {
+    if (requested.filename().empty()) return {false, describe(requested, EISDIR)};
+
+    struct stat entry {};
+    const bool isLink = ::lstat(requested.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+    fs::path target = requested;
+    if (isLink) {
+        switch (options.link) {
+            case LinkAtTarget::Follow:
+                target = resolveTarget(requested);
+                break;
+            case LinkAtTarget::Replace:
+                break;
+            case LinkAtTarget::Refuse:
+                return {false, requested.string() +
+                                   ": is a symbolic link; the file was not written through it (save "
+                                   "under another name or remove the link)"};
+        }
+    }
     if (target.filename().empty()) return {false, describe(requested, EISDIR)};
 
+    // The file about to be replaced and its mode; a link that is replaced passes on nothing.
     struct stat existing {};
-    bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) return {false, describe(requested, EISDIR)};
+    bool exists = false;
+    if (!isLink || options.link != LinkAtTarget::Replace) {
+        exists = ::stat(target.c_str(), &existing) == 0;
+        if (exists && S_ISDIR(existing.st_mode)) return {false, describe(requested, EISDIR)};
+        if (exists && options.readOnly == ReadOnlyTarget::Refuse &&
+            ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+            return {false, requested.string() + ": " + std::strerror(errno) +
+                               "; the file may not be written, so it was kept as it is"};
+    }
 
     fs::path tempPath;
     int error = 0;
