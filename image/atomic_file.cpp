@@ -27,6 +27,13 @@ fs::path resolveTarget(const fs::path& target) {
     return target;
 }
 
+// A file its user may not write, or one without any write permission bit: the second keeps a
+// file marked read-only also from a program running as root, which access() would let through.
+bool isWriteProtected(const fs::path& file, const struct stat& info) {
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT;
+}
+
 bool writeAll(int fd, std::string_view bytes, int& error) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -98,10 +105,8 @@ AtomicWriteResult WriteFileAtomically(const fs::path& requested, std::string_vie
     if (!isLink || options.link != LinkAtTarget::Replace) {
         exists = ::stat(target.c_str(), &existing) == 0;
         if (exists && S_ISDIR(existing.st_mode)) return {false, describe(requested, EISDIR)};
-        if (exists && options.readOnly == ReadOnlyTarget::Refuse &&
-            ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-            return {false, requested.string() + ": " + std::strerror(errno) +
-                               "; the file may not be written, so it was kept as it is"};
+        if (exists && options.readOnly == ReadOnlyTarget::Refuse && isWriteProtected(target, existing))
+            return {false, requested.string() + ": the file is write-protected, so it was kept as it is"};
     }
 
     fs::path tempPath;

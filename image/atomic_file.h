@@ -22,8 +22,9 @@ enum class LinkAtTarget {
     Refuse,   // nothing is written; the error names the link
 };
 
-// What happens when the target is a file its user may not write (access(W_OK) fails, e.g.
-// mode 0444), although the folder would let it be replaced.
+// What happens when the target is a write-protected file - one its user may not write
+// (access(W_OK) fails) or one with no write permission bit at all (e.g. mode 0444, which
+// access() passes for root) - although the folder would let it be replaced.
 enum class ReadOnlyTarget {
     Replace,  // replaced like any other file (the rename needs only the folder's permission)
     Refuse,   // kept, as cp keeps it; the error names it
@@ -37,9 +38,10 @@ struct AtomicWriteOptions {
 // The image saves (binary and every hex format, in all three programs) write only the very file
 // they name and keep a protected one: a link could make a save overwrite a file elsewhere that
 // the user never chose, and refusing with the link's name is the choice that loses nothing. A
-// file the user made read-only stays as it is, as cp would leave it. Both checks come just before
-// the temporary file is made; they guard against mistakes and traps laid before the save, not
-// against a race with another program changing the folder during it.
+// file the user made read-only stays as it is, as cp would leave it, and also when the program
+// runs as root (quarnbatch on a port opened with ioperm), where cp would overwrite it. Both
+// checks come just before the temporary file is made; they guard against mistakes and traps laid
+// before the save, not against a race with another program changing the folder during it.
 inline constexpr AtomicWriteOptions ImageSaveWrite{LinkAtTarget::Refuse, ReadOnlyTarget::Refuse};
 
 // Replaces `target` with `bytes`. The defaults follow a link and replace a read-only file. An

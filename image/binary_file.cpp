@@ -79,7 +79,8 @@ LoadOutcome LoadBinaryFile(Image& image, platform::Window& window, const std::fi
     // its size and was not read to its end gets one byte probed, so the report never says "all"
     // when something was left.
     uint64_t fileBytes = input.size();
-    const uint64_t readUpTo = outcome.bytesStored > 0 ? static_cast<uint64_t>(first) + outcome.bytesStored : 0;
+    const uint64_t readUpTo =
+        outcome.bytesStored > 0 ? static_cast<uint64_t>(first) + outcome.bytesStored : 0;
     if (fileBytes < readUpTo) fileBytes = readUpTo;
     if (!atEnd && fileBytes <= readUpTo && readUpTo > 0 && std::fgetc(f) != EOF) fileBytes = readUpTo + 1;
     outcome.bytesDropped = fileBytes - outcome.bytesStored;

@@ -82,7 +82,7 @@ struct LoadOutcome {
 // What a save did. On failure (a type without a writer, a refused target, any write error) the
 // previous file is untouched and `error` says why.
 struct SaveOutcome {
-    bool saved = false;  // the file now holds every byte the save reports, synced to disk
+    bool saved = false;         // the file now holds every byte the save reports, synced to disk
     uint64_t bytesWritten = 0;  // bytes of the file
     std::string error;
 };

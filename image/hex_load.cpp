@@ -80,6 +80,12 @@ std::string hex2(uint32_t value) {
     return {Digits[(value >> 4) & 0xF], Digits[value & 0xF]};
 }
 
+// A size for messages: whole MiB where it is one.
+std::string sizeText(uint64_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 // The data bytes of one record, taken before any of them is stored.
 struct RecordData {
     std::array<uint8_t, MaxRecordBytes> bytes{};
@@ -122,11 +128,11 @@ public:
         }
         if (error_.empty() && reader.readError() != 0)
             error_ = "Error reading " + name_ + ": " + std::strerror(reader.readError());
-        if (error_.empty() && reader.overLimit())
-            error_ = "Error in " + name_ + ", line " + std::to_string(lineNumber_ + 1) +
-                     ": the file holds more than " + std::to_string(TextFileLimit >> 20) +
-                     " MiB of text, more than any image file needs. Loading stopped at this line; the "
-                     "lines before it are in the buffer.";
+        if (error_.empty() && reader.overLimit()) {
+            lineNumber_ += 1;
+            fail("the file goes on past " + sizeText(reader.byteLimit()) +
+                 ", more than any image file needs");
+        }
         if (error_.empty() && stored_ == 0) error_ = nothingStoredText();
 
         outcome.bytesStored = stored_;
@@ -233,7 +239,8 @@ private:
         if (type >= 2) fields.limitTo(LongAddressRest);
         const int64_t dataBytes = static_cast<int64_t>(count) - static_cast<int64_t>(addressDigits / 2) - 1;
         if (dataBytes < 0) {
-            fail("the byte count " + hex2(count) + " is too small for an S" + std::to_string(type) + " record");
+            fail("the byte count " + hex2(count) + " is too small for an S" + std::to_string(type) +
+                 " record");
             return false;
         }
         RecordData data;
@@ -284,7 +291,8 @@ private:
         }
         std::string_view addressDigits = fields.take(addressLength);
         if (!parseField(addressDigits, addressLength, "address", address)) return false;
-        const int64_t dataBytes = (static_cast<int64_t>(length) - 6 - static_cast<int64_t>(addressLength)) / 2;
+        const int64_t dataBytes =
+            (static_cast<int64_t>(length) - 6 - static_cast<int64_t>(addressLength)) / 2;
         RecordData data;
         if (!takeData(fields, dataBytes, data)) return false;
         const uint32_t sum =
@@ -327,7 +335,8 @@ private:
             uint32_t value;
             std::string_view field = fields.take(2);
             if (!parseHex(field, 2, value)) {
-                fail(fieldProblem(field, 2, "data byte " + std::to_string(i + 1) + " of " + std::to_string(n)));
+                fail(fieldProblem(field, 2,
+                                  "data byte " + std::to_string(i + 1) + " of " + std::to_string(n)));
                 return false;
             }
             data.bytes[i] = static_cast<uint8_t>(value);
@@ -364,7 +373,8 @@ private:
         int32_t address = static_cast<int32_t>(sum & deviceMask());
         if (folded && foldedRecords_++ == 0) firstFoldedLine_ = lineNumber_;
         report_.progress(static_cast<uint32_t>(address));
-        for (size_t i = 0; i < data.count; ++i) storeByte(static_cast<int64_t>(address) + static_cast<int64_t>(i), data.bytes[i]);
+        for (size_t i = 0; i < data.count; ++i)
+            storeByte(static_cast<int64_t>(address) + static_cast<int64_t>(i), data.bytes[i]);
         return true;
     }
 
@@ -480,7 +490,7 @@ LoadOutcome LoadHexFile(Image& image, platform::Window& window, const std::files
     }
     if (input.size() > TextFileLimit) {
         report.notLoaded(file.string() + ": " + std::to_string(input.size()) + " bytes is more than the " +
-                             std::to_string(TextFileLimit >> 20) + " MiB a text image file may hold",
+                             sizeText(TextFileLimit) + " a text image file may hold",
                          true);
         return {};
     }

@@ -41,6 +41,7 @@ public:
     int readError() const { return readError_; }
     // The text held more than `byteLimit` bytes; the line that crossed the bound was not handed out.
     bool overLimit() const { return overLimit_; }
+    uint64_t byteLimit() const { return byteLimit_; }
 
 private:
     bool fill();  // moves the unread rest to the front and reads more; false at the end

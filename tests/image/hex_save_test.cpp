@@ -89,6 +89,39 @@ TEST(HexSaveIntel, AboveOneMegabyteSwitchesToLinearRecordsAndLoadsBack) {
     EXPECT_EQ(back.Buffer[0x200000], 0);
 }
 
+// What we save loads back byte-exact, above 1 MiB included (S-records of 2 MiB parts, extended
+// Tektronix records above 64 KiB).
+TEST(HexSaveRoundTrip, SavedFilesLoadBackByteExact) {
+    struct Case {
+        FileType type;
+        int32_t deviceEnd;
+    };
+    const Case cases[] = {{FileType::MotorolaHex, 0x1FFFFF},
+                          {FileType::TektronixHex, 0x7FFFF},
+                          {FileType::TektronixHex, 0x3FF},
+                          {FileType::AsciiHex, 0x1FFFFF}};
+    image::Image img = file_fixture::wholeBufferImage();
+    auto bytes = file_fixture::randomBytes(img.size(), 17);
+    std::copy(bytes.begin(), bytes.end(), img.Buffer.begin());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(image::FileTypeTable[image::DeskCodeOf(c.type)].caption);
+        img.DeviceEnd = c.deviceEnd;
+        file_fixture::TempFolder folder;
+        RecorderWindow window;
+        ASSERT_TRUE(image::SaveHexFile(img, window, folder / "out.hex", {FileVariant::Desk, c.type}).saved);
+
+        image::Image back = file_fixture::wholeBufferImage();
+        image::LoadOutcome outcome =
+            image::LoadHexFile(back, window, folder / "out.hex", {FileVariant::Desk, c.type});
+        ASSERT_TRUE(outcome.loaded()) << outcome.error;
+        const size_t length = static_cast<size_t>(c.deviceEnd) + 1;
+        EXPECT_EQ(outcome.bytesStored, length);
+        EXPECT_TRUE(std::equal(back.Buffer.begin(), back.Buffer.begin() + length, img.Buffer.begin()));
+        EXPECT_TRUE(
+            std::all_of(back.Buffer.begin() + length, back.Buffer.end(), [](uint8_t b) { return b == 0; }));
+    }
+}
+
 TEST(HexSaveMotorola, RecordCountsAndLastRecords) {
     auto lines = saveLines(countingImage(0x7FF), FileType::MotorolaHex);
     ASSERT_EQ(lines.size(), 129u);
@@ -166,10 +199,12 @@ TEST(HexSaveFiles, ATypeWithoutAWriterIsRefusedAndTheFileKept) {
         image::SaveOutcome outcome = image::SaveImageFile(countingImage(0xFF), window, folder / "t.hex",
                                                           {variant, image::FileTypeFromBatchNumber(5)});
         EXPECT_FALSE(outcome.saved);
-        EXPECT_NE(outcome.error.find("t.hex: this file type has no writer"), std::string::npos) << outcome.error;
+        EXPECT_NE(outcome.error.find("t.hex: this file type has no writer"), std::string::npos)
+            << outcome.error;
         EXPECT_EQ(file_fixture::readFile(folder / "t.hex"), old);
-        const auto& shown = variant == FileVariant::Batch ? std::vector<std::string>(window.log.begin(), window.log.end())
-                                                          : window.statusHistory;
+        const auto& shown = variant == FileVariant::Batch
+                                ? std::vector<std::string>(window.log.begin(), window.log.end())
+                                : window.statusHistory;
         EXPECT_EQ(std::count(shown.begin(), shown.end(), "Hex File Saved...."), 0);
         EXPECT_EQ(std::count(shown.begin(), shown.end(), outcome.error), 1);
     }
