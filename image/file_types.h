@@ -49,6 +49,11 @@ int DeskCodeOf(FileType type);
 // quarnbatch's LOAD/SAVE type digit: 1 binary, 2 Intel, 3 Motorola, 4 ASCII hex; others Unknown.
 FileType FileTypeFromBatchNumber(int number);
 
+// The text formats: those LoadHexFile reads and SaveHexFile writes. Every other type (binary,
+// Unknown) is refused by both before the file is touched. An exhaustive switch, so that a new
+// format cannot be added without saying whether it has a reader and writer.
+bool IsTextFormat(FileType type);
+
 // The system's own texts.
 inline constexpr std::string_view LoadingHexText = "Loading Buffer from Hex File....";
 inline constexpr std::string_view HexLoadedText = "Hex File Loaded....";

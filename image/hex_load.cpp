@@ -458,27 +458,12 @@ private:
     size_t firstFoldedLine_ = 0;
 };
 
-// The types the text reader reads; every other one is refused before its file is opened.
-bool hasReader(FileType type) {
-    switch (type) {
-        case FileType::IntelHex:
-        case FileType::MotorolaHex:
-        case FileType::TektronixHex:
-        case FileType::AsciiHex:
-            return true;
-        case FileType::Binary:
-        case FileType::Unknown:
-            return false;
-    }
-    return false;
-}
-
 }  // namespace
 
 LoadOutcome LoadHexFile(Image& image, platform::Window& window, const std::filesystem::path& file,
                         FileOptions options) {
     FileReport report(window, options.variant);
-    if (!hasReader(options.type)) {
+    if (!IsTextFormat(options.type)) {
         report.notLoaded(file.string() + ": this file type has no reader", true);
         return {};
     }

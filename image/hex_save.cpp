@@ -205,20 +205,6 @@ std::string asciiHexText(const Source& src) {
 
 }  // namespace
 
-bool HasTextWriter(FileType type) {
-    switch (type) {
-        case FileType::IntelHex:
-        case FileType::MotorolaHex:
-        case FileType::TektronixHex:
-        case FileType::AsciiHex:
-            return true;
-        case FileType::Binary:
-        case FileType::Unknown:
-            return false;
-    }
-    return false;
-}
-
 std::string FormatHexImage(const std::vector<uint8_t>& buffer, int64_t last, FileType type) {
     if (buffer.empty()) return {};
     Source src{buffer, std::min<int64_t>(last, static_cast<int64_t>(buffer.size()) - 1)};
@@ -243,7 +229,7 @@ SaveOutcome SaveHexFile(const Image& image, platform::Window& window, const std:
     FileReport report(window, options.variant);
     SaveOutcome outcome;
     // A type without a writer is refused before the file is touched: nothing would be written.
-    if (!HasTextWriter(options.type)) {
+    if (!IsTextFormat(options.type)) {
         outcome.error = "Error... File was Not Saved... " + file.string() +
                         ": this file type has no writer; the file was not touched";
         report.failure(outcome.error);

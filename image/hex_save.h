@@ -24,9 +24,6 @@ namespace image {
 SaveOutcome SaveHexFile(const Image& image, platform::Window& window, const std::filesystem::path& file,
                         FileOptions options);
 
-// Whether a type has a text writer here (an exhaustive switch: a new format must say).
-bool HasTextWriter(FileType type);
-
 // The text of a save of buffer offsets 0..last (clamped to the buffer) in the given format;
 // empty for the types without a writer.
 std::string FormatHexImage(const std::vector<uint8_t>& buffer, int64_t last, FileType type);
