@@ -156,7 +156,7 @@ void Desk::loadFile(const QString& name) {
     const image::FileOptions options{image::FileVariant::Desk, image::FileTypeFromDeskCode(fileType_)};
     const auto outcome = image::LoadImageFile(s.image, *window_, name.toStdString(), options);
     if (outcome.opened) engine::ShowChecksum(s);
-    if (outcome.complete) form_->StaticText4->setText(FromView(image::LastFileLoadedPrefix) + name);
+    if (outcome.loaded()) form_->StaticText4->setText(FromView(image::LastFileLoadedPrefix) + name);
 }
 
 void Desk::Load_ButClick() {
@@ -177,8 +177,8 @@ void Desk::Save_ButClick() {
     if (!name.isEmpty()) {
         dialogDirectory_ = QFileInfo(name).absolutePath();
         const image::FileOptions options{image::FileVariant::Desk, image::FileTypeFromDeskCode(fileType_)};
-        const auto outcome = image::SaveImageFile(session_->image, *window_, name.toStdString(), options);
-        if (!outcome.saved && !outcome.error.empty()) window_->message(outcome.error, std::nullopt);
+        // A failed save has shown its own box; the outcome needs nothing more here.
+        (void)image::SaveImageFile(session_->image, *window_, name.toStdString(), options);
     }
     engine::EndCommand(*session_);
 }

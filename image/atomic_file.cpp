@@ -27,6 +27,13 @@ fs::path resolveTarget(const fs::path& target) {
     return target;
 }
 
+// A file its user may not write, or one without any write permission bit: the second keeps a
+// file marked read-only also from a program running as root, which access() would let through.
+bool isWriteProtected(const fs::path& file, const struct stat& info) {
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT;
+}
+
 bool writeAll(int fd, std::string_view bytes, int& error) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -70,13 +77,37 @@ int openTemporary(const fs::path& target, fs::path& tempPath, int& error) {
 
 }  // namespace
 
-AtomicWriteResult WriteFileAtomically(const fs::path& requested, std::string_view bytes) {
-    const fs::path target = resolveTarget(requested);
+AtomicWriteResult WriteFileAtomically(const fs::path& requested, std::string_view bytes,
+                                      AtomicWriteOptions options) {
+    if (requested.filename().empty()) return {false, describe(requested, EISDIR)};
+
+    struct stat entry {};
+    const bool isLink = ::lstat(requested.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+    fs::path target = requested;
+    if (isLink) {
+        switch (options.link) {
+            case LinkAtTarget::Follow:
+                target = resolveTarget(requested);
+                break;
+            case LinkAtTarget::Replace:
+                break;
+            case LinkAtTarget::Refuse:
+                return {false, requested.string() +
+                                   ": is a symbolic link; the file was not written through it (save "
+                                   "under another name or remove the link)"};
+        }
+    }
     if (target.filename().empty()) return {false, describe(requested, EISDIR)};
 
+    // The file about to be replaced and its mode; a link that is replaced passes on nothing.
     struct stat existing {};
-    bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) return {false, describe(requested, EISDIR)};
+    bool exists = false;
+    if (!isLink || options.link != LinkAtTarget::Replace) {
+        exists = ::stat(target.c_str(), &existing) == 0;
+        if (exists && S_ISDIR(existing.st_mode)) return {false, describe(requested, EISDIR)};
+        if (exists && options.readOnly == ReadOnlyTarget::Refuse && isWriteProtected(target, existing))
+            return {false, requested.string() + ": the file is write-protected, so it was kept as it is"};
+    }
 
     fs::path tempPath;
     int error = 0;

@@ -2,20 +2,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "image/atomic_file.h"
 #include "image/file_report.h"
+#include "image/input_file.h"
 
 namespace image {
 namespace {
 
-constexpr size_t DeskBlockSize = 32768;
-constexpr uint64_t DeskReadLimit = 4194304;  // 128 blocks
-constexpr size_t WireBlockSize = 16384;
+constexpr int64_t DeskBlockSize = 32768;
+constexpr int64_t DeskReadLimit = 4194304;  // 128 blocks
+constexpr int64_t WireBlockSize = 16384;
 
 std::string droppedText(const std::filesystem::path& file, uint64_t dropped, const Image& image) {
     return "Loading " + file.string() + ": " + std::to_string(dropped) + " bytes lay outside the buffer of " +
@@ -34,52 +35,55 @@ LoadOutcome LoadBinaryFile(Image& image, platform::Window& window, const std::fi
                            FileVariant variant) {
     FileReport report(window, variant);
     LoadOutcome outcome;
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (f == nullptr) {
-        const int openError = errno;
-        if (variant == FileVariant::Batch)
-            report.problem(std::string(NotLoadedText) + " " + file.string() + ": " +
-                           std::strerror(openError));
-        else
-            report.problem(NotLoadedText);
+    InputFile input(file);
+    if (!input) {
+        report.notLoaded(input.error(), input.refused());
         return outcome;
     }
     outcome.opened = true;
 
     // quarnwire's buffer is filled from offset 0; the others start at BufferStart.
     const int64_t start = variant == FileVariant::Wire ? 0 : image.BufferStart;
-    // How much of the file is meant for the buffer at all; the rest is counted as dropped.
-    const uint64_t readLimit = variant == FileVariant::Desk   ? DeskReadLimit
-                               : variant == FileVariant::Wire ? WireBlockSize
-                                                              : UINT64_MAX;
-    std::vector<uint8_t> block(DeskBlockSize);
-    uint64_t total = 0;
+    // How much of the file is meant for the buffer at all.
+    const int64_t readLimit = variant == FileVariant::Desk   ? DeskReadLimit
+                              : variant == FileVariant::Wire ? WireBlockSize
+                                                             : INT64_MAX;
+    // Only the file bytes [first, stop) land inside the buffer, and only they are read: a file
+    // longer than the room is never read to its end.
+    const int64_t first = start < 0 ? -start : 0;
+    const int64_t stop = std::min(readLimit, static_cast<int64_t>(image.size()) - start);
+    std::FILE* f = input.file();
     int readError = 0;
-    for (;;) {
-        size_t got = std::fread(block.data(), 1, block.size(), f);
-        if (got == 0) {
-            if (std::ferror(f)) readError = errno ? errno : EIO;
-            break;
-        }
-        for (size_t i = 0; i < got; ++i) {
-            uint64_t index = total + i;
-            int64_t position = start + static_cast<int64_t>(index);
-            if (index < readLimit && image.holds(position)) {
-                image.Buffer[static_cast<size_t>(position)] = block[i];
-                ++outcome.bytesStored;
-            } else {
-                ++outcome.bytesDropped;
+    bool atEnd = false;
+    if (first < stop) {
+        if (first > 0 && ::fseeko(f, static_cast<off_t>(first), SEEK_SET) != 0) readError = errno;
+        for (int64_t index = first; readError == 0 && index < stop;) {
+            const size_t want = static_cast<size_t>(std::min<int64_t>(stop - index, DeskBlockSize));
+            const size_t got = std::fread(&image.Buffer[static_cast<size_t>(start + index)], 1, want, f);
+            outcome.bytesStored += got;
+            index += static_cast<int64_t>(got);
+            if (got < want) {
+                if (std::ferror(f)) readError = errno ? errno : EIO;
+                atEnd = true;
+                break;
             }
         }
-        total += got;
     }
-    std::fclose(f);
-
     if (readError != 0) {
         outcome.error = "Error reading " + file.string() + ": " + std::strerror(readError);
         report.failure(outcome.error);
         return outcome;
     }
+
+    // The bytes that were not stored: the rest of the file by its size. A file that does not know
+    // its size and was not read to its end gets one byte probed, so the report never says "all"
+    // when something was left.
+    uint64_t fileBytes = input.size();
+    const uint64_t readUpTo =
+        outcome.bytesStored > 0 ? static_cast<uint64_t>(first) + outcome.bytesStored : 0;
+    if (fileBytes < readUpTo) fileBytes = readUpTo;
+    if (!atEnd && fileBytes <= readUpTo && readUpTo > 0 && std::fgetc(f) != EOF) fileBytes = readUpTo + 1;
+    outcome.bytesDropped = fileBytes - outcome.bytesStored;
     outcome.complete = true;
     if (outcome.bytesDropped > 0) report.problem(droppedText(file, outcome.bytesDropped, image));
     return outcome;
@@ -95,7 +99,7 @@ SaveOutcome SaveBinaryFile(const Image& image, platform::Window& window, const s
     const size_t length = end > 0 ? static_cast<size_t>(end) : 0;
 
     AtomicWriteResult written = WriteFileAtomically(
-        file, std::string_view(reinterpret_cast<const char*>(image.Buffer.data()), length));
+        file, std::string_view(reinterpret_cast<const char*>(image.Buffer.data()), length), ImageSaveWrite);
     if (!written.ok) {
         outcome.error = "Error... File was Not Saved... " + written.error;
         report.failure(outcome.error);

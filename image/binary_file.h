@@ -1,11 +1,13 @@
 #pragma once
 // Raw binary image files.
 //
-// Loads: quarndesk stores from BufferStart and reads at most 4 MiB of the file; quarnbatch
-// stores from BufferStart to the file's end; quarnwire reads one block of at most 16 KiB into
-// offset 0. Bytes that would land outside the buffer are not stored; the load says how many.
+// Loads: quarndesk stores from BufferStart and takes at most 4 MiB of the file; quarnbatch
+// stores from BufferStart on; quarnwire reads one block of at most 16 KiB into offset 0. Only
+// regular files are read (input_file.h), and no further than the buffer reaches: bytes that
+// would land outside it are not read, and the load says how many there were.
 // Saves write buffer offsets 0..DeviceEnd (0..2*DeviceEnd+1 in quarndesk's word lanes), replace
-// the previous file only once the new one is complete, and report any failure.
+// the previous file only once the new one is complete, never write through a symbolic link nor
+// replace a read-only file (ImageSaveWrite, atomic_file.h), and report any failure.
 
 #include <filesystem>
 

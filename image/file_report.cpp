@@ -54,6 +54,11 @@ void FileReport::detail(std::string_view text) {
     }
 }
 
+void FileReport::notLoaded(std::string_view detail, bool refusal) {
+    if (variant_ != FileVariant::Batch && !refusal) return problem(NotLoadedText);
+    problem(std::string(NotLoadedText) + " " + std::string(detail));
+}
+
 void FileReport::progress(uint32_t address) {
     // quarndesk shows it on its Quit button, quarnbatch on its address button without prefix.
     char text[24];

@@ -23,6 +23,10 @@ public:
     void failure(std::string_view text);
     // A detail line for a problem about to be shown: the status line, or the log in quarnbatch.
     void detail(std::string_view text);
+    // A load that could not start. quarndesk and quarnwire show the system's own text alone for a
+    // file that cannot be opened and add `detail` ("<file>: <reason>") for a file refused on
+    // purpose; quarnbatch, which has nobody to ask, always logs the detail.
+    void notLoaded(std::string_view detail, bool refusal);
     // The address in work, shown on the progress button.
     void progress(uint32_t address);
 

@@ -28,4 +28,18 @@ FileType FileTypeFromBatchNumber(int number) {
     }
 }
 
+bool IsTextFormat(FileType type) {
+    switch (type) {
+        case FileType::IntelHex:
+        case FileType::MotorolaHex:
+        case FileType::TektronixHex:
+        case FileType::AsciiHex:
+            return true;
+        case FileType::Binary:
+        case FileType::Unknown:
+            return false;
+    }
+    return false;
+}
+
 }  // namespace image

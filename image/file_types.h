@@ -3,8 +3,8 @@
 //
 // quarndesk numbers its file types 0..4 (the selector's row), quarnbatch's LOAD and SAVE
 // commands number them 1..4 without Tektronix, and quarnwire knows binary files only.
-// Every number that names no format becomes FileType::Unknown: the hex reader then stores
-// nothing and the hex writer writes no record.
+// Every number that names no format becomes FileType::Unknown, which has neither reader nor
+// writer: a load or save of it is refused before the file is opened, with a message.
 
 #include <array>
 #include <cstdint>
@@ -49,6 +49,11 @@ int DeskCodeOf(FileType type);
 // quarnbatch's LOAD/SAVE type digit: 1 binary, 2 Intel, 3 Motorola, 4 ASCII hex; others Unknown.
 FileType FileTypeFromBatchNumber(int number);
 
+// The text formats: those LoadHexFile reads and SaveHexFile writes. Every other type (binary,
+// Unknown) is refused by both before the file is touched. An exhaustive switch, so that a new
+// format cannot be added without saying whether it has a reader and writer.
+bool IsTextFormat(FileType type);
+
 // The system's own texts.
 inline constexpr std::string_view LoadingHexText = "Loading Buffer from Hex File....";
 inline constexpr std::string_view HexLoadedText = "Hex File Loaded....";
@@ -59,19 +64,30 @@ inline constexpr std::string_view BadAsciiHexText = "Invaild Hex Value in File, 
 inline constexpr std::string_view LastFileLoadedPrefix = "Last File Loaded in Buffer=";
 
 // What a load did. The caller finishes it: quarndesk runs ShowChecksum when `opened` (the buffer
-// may have changed) and shows LastFileLoadedPrefix + the file name only when `complete`;
-// quarnbatch marks Buf_Loaded when `opened`.
+// may have changed) and shows LastFileLoadedPrefix + the file name only when loaded();
+// quarnbatch sets its Load mark from loaded() and Buf_Loaded from `opened`.
 struct LoadOutcome {
-    bool opened = false;    // the file could be opened and was read
-    bool complete = false;  // read to its end or end record without a bad record
-    uint64_t bytesStored = 0;
+    // The file was a regular file, it was opened and reading began, so the buffer may have
+    // changed. False when it could not be opened or was refused (not a regular file, a type
+    // without a reader, a text file over TextFileLimit): then nothing was stored.
+    bool opened = false;
+    // The file was read to its end (or to its end record) with no bad field, no record whose
+    // checksum is wrong, no read error and no bound reached, and - for every text format - at
+    // least one byte was stored. A binary file may be complete with nothing stored (an empty file).
+    bool complete = false;
+    uint64_t bytesStored = 0;   // bytes written into the buffer, also by a load that then failed
     uint64_t bytesDropped = 0;  // data that lay outside the buffer and was not stored
-    std::string error;          // what stopped the load, empty when complete
+    std::string error;          // what stopped the load or made it fail; empty when complete
+
+    // The load did what it was asked: the whole file read and something in the buffer to show
+    // for it. This, and nothing weaker, may be reported as a successful load.
+    bool loaded() const { return opened && complete && bytesStored > 0; }
 };
 
-// What a save did. On failure the previous file is untouched and `error` says why.
+// What a save did. On failure (a type without a writer, a refused target, any write error) the
+// previous file is untouched and `error` says why.
 struct SaveOutcome {
-    bool saved = false;
+    bool saved = false;         // the file now holds every byte the save reports, synced to disk
     uint64_t bytesWritten = 0;  // bytes of the file
     std::string error;
 };

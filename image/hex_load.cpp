@@ -7,6 +7,7 @@
 #include <string>
 
 #include "image/file_report.h"
+#include "image/input_file.h"
 #include "image/text_lines.h"
 
 namespace image {
@@ -18,8 +19,11 @@ namespace {
 constexpr size_t DeskLineRest = 512;
 constexpr size_t BatchLineRest = 255;
 constexpr size_t LongAddressRest = 255;
-// S-record addresses keep 20 bits.
-constexpr uint32_t SRecordAddressMask = 0xFFFFF;
+// S-record and extended Tektronix addresses keep 22 bits, the 4 MiB buffer; the device mask
+// then folds them as for every other record.
+constexpr uint32_t LongAddressMask = 0x3FFFFF;
+// The most data bytes a record can hold (an 8-bit count).
+constexpr size_t MaxRecordBytes = 255;
 
 constexpr std::array<int8_t, 256> makeHexTable() {
     std::array<int8_t, 256> t{};
@@ -64,6 +68,41 @@ bool parseHex(std::string_view field, size_t width, uint32_t& value) {
     return true;
 }
 
+// The sum of the hex digits of a field that parsed, as the Tektronix checksums count.
+uint32_t nibbleSum(std::string_view digits) {
+    uint32_t sum = 0;
+    for (char c : digits) sum += static_cast<uint32_t>(HexTable[static_cast<unsigned char>(c)]);
+    return sum;
+}
+
+std::string hex2(uint32_t value) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    return {Digits[(value >> 4) & 0xF], Digits[value & 0xF]};
+}
+
+// A size for messages: whole MiB where it is one.
+std::string sizeText(uint64_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// The data bytes of one record, taken before any of them is stored.
+struct RecordData {
+    std::array<uint8_t, MaxRecordBytes> bytes{};
+    size_t count = 0;
+
+    uint32_t byteSum() const {
+        uint32_t sum = 0;
+        for (size_t i = 0; i < count; ++i) sum += bytes[i];
+        return sum;
+    }
+    uint32_t nibbleSum() const {
+        uint32_t sum = 0;
+        for (size_t i = 0; i < count; ++i) sum += (bytes[i] >> 4) + (bytes[i] & 0xFu);
+        return sum;
+    }
+};
+
 std::string printable(std::string_view field) {
     std::string out(field);
     for (char& c : out)
@@ -89,6 +128,12 @@ public:
         }
         if (error_.empty() && reader.readError() != 0)
             error_ = "Error reading " + name_ + ": " + std::strerror(reader.readError());
+        if (error_.empty() && reader.overLimit()) {
+            lineNumber_ += 1;
+            fail("the file goes on past " + sizeText(reader.byteLimit()) +
+                 ", more than any image file needs");
+        }
+        if (error_.empty() && stored_ == 0) error_ = nothingStoredText();
 
         outcome.bytesStored = stored_;
         outcome.bytesDropped = dropped_;
@@ -138,32 +183,46 @@ private:
         return true;
     }
 
-    // Intel: ":" count(2) address(4) type(2) data... ; the checksum is not read.
+    // Intel: ":" count(2) address(4) type(2) data(count) checksum(2). The checksum makes the sum
+    // of every byte of the record 0 and is tested for every record type, since a damaged
+    // address record would misplace all the data after it.
     bool intelRecord(Fields& fields) {
-        uint32_t count, address, type, value;
+        uint32_t count, address, type, checksum;
+        RecordData data;
         if (!hexField(fields, 2, "byte count", count) || !hexField(fields, 4, "address", address) ||
-            !hexField(fields, 2, "record type", type))
+            !hexField(fields, 2, "record type", type) || !takeData(fields, count, data) ||
+            !hexField(fields, 2, "checksum", checksum))
             return false;
+        const uint32_t sum = count + (address >> 8) + (address & 0xFF) + type + data.byteSum();
+        if (!checksumMatches("checksum", checksum, (0x100 - (sum & 0xFF)) & 0xFF)) return false;
         switch (type) {
             case 0x00:
-                return storeRecord(address, count, fields, false);
+                return storeRecord(address, data, false);
             case 0x01:
                 endOfData_ = true;
                 return true;
             case 0x02:
-                if (!hexField(fields, 4, "segment address", value)) return false;
-                segmentBase_ = value * 16;
+            case 0x04: {
+                if (data.count != 2) {
+                    fail("an address record of type " + hex2(type) + " holds 2 data bytes, this one " +
+                         std::to_string(data.count));
+                    return false;
+                }
+                const uint32_t value = (static_cast<uint32_t>(data.bytes[0]) << 8) | data.bytes[1];
+                if (type == 0x02)
+                    segmentBase_ = value * 16;
+                else
+                    linearBase_ = value << 16;
                 return true;
-            case 0x04:
-                if (!hexField(fields, 4, "linear address", value)) return false;
-                linearBase_ = value << 16;
-                return true;
+            }
             default:
                 return true;  // other record types carry nothing for the buffer
         }
     }
 
-    // Motorola: "S" type(1) count(2) address(4/6/8) data... ; the checksum is not read.
+    // Motorola: "S" type(1) count(2) address(4/6/8) data checksum(2). The data records S1, S2
+    // and S3 have their checksum (the ones' complement of the sum of count, address and data
+    // bytes) tested; S7, S8 and S9 end the load; other types are passed over.
     bool sRecord(Fields& fields) {
         std::string_view typeField = fields.take(1);
         int type =
@@ -173,34 +232,73 @@ private:
             return true;
         }
         if (type < 1 || type > 3) return true;
-        uint32_t count, address;
-        size_t addressDigits = 2 + 2 * static_cast<size_t>(type);
+        uint32_t count, address, checksum;
+        const size_t addressDigits = 2 + 2 * static_cast<size_t>(type);
         if (!hexField(fields, 2, "byte count", count) || !hexField(fields, addressDigits, "address", address))
             return false;
         if (type >= 2) fields.limitTo(LongAddressRest);
-        int64_t dataBytes = static_cast<int64_t>(count) - static_cast<int64_t>(addressDigits / 2) - 1;
-        bool folded = (address & ~SRecordAddressMask & deviceMask()) != 0;
-        return storeRecord(address & SRecordAddressMask, dataBytes, fields, folded);
-    }
-
-    // Tektronix: "/" address(4) count(2) header checksum(2) data... ; a count of 0 stores nothing.
-    bool tektronixRecord(Fields& fields) {
-        uint32_t address, count;
-        if (!hexField(fields, 4, "address", address) || !hexField(fields, 2, "byte count", count))
+        const int64_t dataBytes = static_cast<int64_t>(count) - static_cast<int64_t>(addressDigits / 2) - 1;
+        if (dataBytes < 0) {
+            fail("the byte count " + hex2(count) + " is too small for an S" + std::to_string(type) +
+                 " record");
             return false;
-        fields.take(2);  // the header checksum is skipped
-        return storeRecord(address, count, fields, false);
+        }
+        RecordData data;
+        if (!takeData(fields, dataBytes, data) || !hexField(fields, 2, "checksum", checksum)) return false;
+        uint32_t sum = count + data.byteSum();
+        for (uint32_t a = address; a != 0; a >>= 8) sum += a & 0xFF;
+        if (!checksumMatches("checksum", checksum, ~sum & 0xFF)) return false;
+        return storeLongAddressRecord(address, data);
     }
 
-    // Extended Tektronix: "%" length(2), then type, checksum, address length and the first four
-    // address digits are skipped, and the low four address digits are the address.
+    // Tektronix: "/" address(4) count(2) header checksum(2) data checksum(2). The header
+    // checksum is the sum of the six digits of address and count, the data checksum that of the
+    // data digits. A record of count 0 (the termination record) stores nothing and has no data
+    // checksum; no record ends the load.
+    bool tektronixRecord(Fields& fields) {
+        uint32_t address, count, header;
+        std::string_view addressDigits = fields.take(4);
+        if (!parseField(addressDigits, 4, "address", address) || !hexField(fields, 2, "byte count", count) ||
+            !hexField(fields, 2, "header checksum", header))
+            return false;
+        const uint32_t headerSum = nibbleSum(addressDigits) + (count >> 4) + (count & 0xF);
+        if (!checksumMatches("header checksum", header, headerSum & 0xFF)) return false;
+        if (count == 0) return true;
+        RecordData data;
+        uint32_t checksum;
+        if (!takeData(fields, count, data) || !hexField(fields, 2, "data checksum", checksum)) return false;
+        if (!checksumMatches("data checksum", checksum, data.nibbleSum() & 0xFF)) return false;
+        return storeRecord(address, data, false);
+    }
+
+    // Extended Tektronix: "%" length(2) type(1) checksum(2) address length(1) address data. The
+    // length counts the characters after "%"; the checksum is the sum of every other digit of
+    // the record. The whole address is taken (cut to 22 bits like an S-record's), so files above
+    // 64 KiB load where they belong. Symbol records (type 3) hold names, not memory, and are
+    // passed over; the type of any other record is not examined, and none ends the load.
     bool extendedTektronixRecord(Fields& fields) {
-        uint32_t length, address;
-        if (!hexField(fields, 2, "record length", length)) return false;
-        int64_t dataBytes = static_cast<int64_t>(length / 2) - 7;
-        fields.take(8);
-        if (!hexField(fields, 4, "address", address)) return false;
-        return storeRecord(address, dataBytes, fields, false);
+        uint32_t length, type, checksum, addressLength, address;
+        std::string_view lengthDigits = fields.take(2);
+        if (!parseField(lengthDigits, 2, "record length", length)) return false;
+        std::string_view typeDigit = fields.take(1);
+        if (typeDigit == "3") return true;
+        if (!parseField(typeDigit, 1, "record type", type) || !hexField(fields, 2, "checksum", checksum) ||
+            !hexField(fields, 1, "address length", addressLength))
+            return false;
+        if (addressLength < 1 || addressLength > 8) {
+            fail("the address length " + std::to_string(addressLength) + " is not one of 1 to 8 digits");
+            return false;
+        }
+        std::string_view addressDigits = fields.take(addressLength);
+        if (!parseField(addressDigits, addressLength, "address", address)) return false;
+        const int64_t dataBytes =
+            (static_cast<int64_t>(length) - 6 - static_cast<int64_t>(addressLength)) / 2;
+        RecordData data;
+        if (!takeData(fields, dataBytes, data)) return false;
+        const uint32_t sum =
+            nibbleSum(lengthDigits) + type + addressLength + nibbleSum(addressDigits) + data.nibbleSum();
+        if (!checksumMatches("checksum", checksum, sum & 0xFF)) return false;
+        return storeLongAddressRecord(address, data);
     }
 
     // ASCII hex: the whole line is pairs of digits stored at a running offset.
@@ -230,27 +328,53 @@ private:
         return wordWide ? 2 * top + 1 : top;
     }
 
-    // Places a record by its first address and stores its data bytes in full.
-    bool storeRecord(uint32_t recordAddress, int64_t count, Fields& fields, bool folded) {
-        uint32_t sum = recordAddress + segmentBase_ + linearBase_;
-        if (options_.variant != FileVariant::Batch) {
-            sum += static_cast<uint32_t>(image_.HexOffset);
-            int32_t a = static_cast<int32_t>(sum);
-            if (a < image_.HexFileStart || a > image_.HexFileEnd) return true;  // outside the hex window
-        }
-        int32_t address = static_cast<int32_t>(sum & deviceMask());
-        if (folded && foldedRecords_++ == 0) firstFoldedLine_ = lineNumber_;
-        report_.progress(static_cast<uint32_t>(address));
-        for (int64_t i = 0; i < count; ++i) {
+    // Takes a record's data bytes (none for a negative count) before anything is stored.
+    bool takeData(Fields& fields, int64_t count, RecordData& data) {
+        const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
+        for (size_t i = 0; i < n; ++i) {
             uint32_t value;
             std::string_view field = fields.take(2);
             if (!parseHex(field, 2, value)) {
                 fail(fieldProblem(field, 2,
-                                  "data byte " + std::to_string(i + 1) + " of " + std::to_string(count)));
+                                  "data byte " + std::to_string(i + 1) + " of " + std::to_string(n)));
                 return false;
             }
-            storeByte(static_cast<int64_t>(address) + i, value);
+            data.bytes[i] = static_cast<uint8_t>(value);
         }
+        data.count = n;
+        return true;
+    }
+
+    bool checksumMatches(const char* what, uint32_t found, uint32_t expected) {
+        if (found == expected) return true;
+        fail(std::string("the ") + what + " " + hex2(found) + " does not match the record (it should be " +
+             hex2(expected) + ")");
+        return false;
+    }
+
+    // An address of up to 32 bits keeps its low 22; say so where the device mask would have
+    // kept a bit the cut removes.
+    bool storeLongAddressRecord(uint32_t address, const RecordData& data) {
+        const bool folded = (address & ~LongAddressMask & deviceMask()) != 0;
+        return storeRecord(address & LongAddressMask, data, folded);
+    }
+
+    // Places a record by its first address and stores its data bytes in full.
+    bool storeRecord(uint32_t recordAddress, const RecordData& data, bool folded) {
+        uint32_t sum = recordAddress + segmentBase_ + linearBase_;
+        if (options_.variant != FileVariant::Batch) {
+            sum += static_cast<uint32_t>(image_.HexOffset);
+            int32_t a = static_cast<int32_t>(sum);
+            if (a < image_.HexFileStart || a > image_.HexFileEnd) {  // outside the hex window
+                ++outsideWindow_;
+                return true;
+            }
+        }
+        int32_t address = static_cast<int32_t>(sum & deviceMask());
+        if (folded && foldedRecords_++ == 0) firstFoldedLine_ = lineNumber_;
+        report_.progress(static_cast<uint32_t>(address));
+        for (size_t i = 0; i < data.count; ++i)
+            storeByte(static_cast<int64_t>(address) + static_cast<int64_t>(i), data.bytes[i]);
         return true;
     }
 
@@ -264,7 +388,10 @@ private:
     }
 
     bool hexField(Fields& fields, size_t width, const char* what, uint32_t& value) {
-        std::string_view field = fields.take(width);
+        return parseField(fields.take(width), width, what, value);
+    }
+
+    bool parseField(std::string_view field, size_t width, const char* what, uint32_t& value) {
         if (parseHex(field, width, value)) return true;
         fail(fieldProblem(field, width, what));
         return false;
@@ -281,6 +408,16 @@ private:
                  ". Loading stopped at this line; the lines before it are in the buffer.";
     }
 
+    // A load that read its file without fault but stored nothing has not loaded it.
+    std::string nothingStoredText() const {
+        if (lineNumber_ == 0) return "Error in " + name_ + ": the file is empty. Nothing was loaded.";
+        std::string text = "Error in " + name_ + ", line " + std::to_string(lineNumber_) +
+                           ": the load ended here without storing a byte in the buffer";
+        if (outsideWindow_ > 0)
+            text += "; " + std::to_string(outsideWindow_) + " records lay outside the hex window";
+        return text + ". Nothing was loaded.";
+    }
+
     std::string warningText() const {
         std::string text;
         if (dropped_ > 0)
@@ -290,10 +427,9 @@ private:
             text += std::to_string(truncatedLines_) + " lines longer than " + std::to_string(lineRest_ + 1) +
                     " characters were cut there (first: line " + std::to_string(firstTruncatedLine_) + "). ";
         if (foldedRecords_ > 0)
-            text +=
-                std::to_string(foldedRecords_) +
-                " S-records had addresses above FFFFF and were stored at their low 20 bits (first: line " +
-                std::to_string(firstFoldedLine_) + "). ";
+            text += std::to_string(foldedRecords_) +
+                    " records had addresses above 3FFFFF and were stored at their low 22 bits (first: line " +
+                    std::to_string(firstFoldedLine_) + "). ";
         if (text.empty()) return text;
         text.pop_back();
         return "Loading " + name_ + ": " + text;
@@ -315,6 +451,7 @@ private:
     bool badAsciiPair_ = false;
     uint64_t stored_ = 0;
     uint64_t dropped_ = 0;
+    uint64_t outsideWindow_ = 0;
     size_t truncatedLines_ = 0;
     size_t firstTruncatedLine_ = 0;
     size_t foldedRecords_ = 0;
@@ -326,21 +463,24 @@ private:
 LoadOutcome LoadHexFile(Image& image, platform::Window& window, const std::filesystem::path& file,
                         FileOptions options) {
     FileReport report(window, options.variant);
-    report.status(LoadingHexText);
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (f == nullptr) {
-        const int openError = errno;
-        if (options.variant == FileVariant::Batch)
-            report.problem(std::string(NotLoadedText) + " " + file.string() + ": " +
-                           std::strerror(openError));
-        else
-            report.problem(NotLoadedText);
+    if (!IsTextFormat(options.type)) {
+        report.notLoaded(file.string() + ": this file type has no reader", true);
         return {};
     }
-    TextLineReader reader(f);
-    LoadOutcome outcome = HexLoader(image, window, file.string(), options).run(reader);
-    std::fclose(f);
-    return outcome;
+    report.status(LoadingHexText);
+    InputFile input(file);
+    if (!input) {
+        report.notLoaded(input.error(), input.refused());
+        return {};
+    }
+    if (input.size() > TextFileLimit) {
+        report.notLoaded(file.string() + ": " + std::to_string(input.size()) + " bytes is more than the " +
+                             sizeText(TextFileLimit) + " a text image file may hold",
+                         true);
+        return {};
+    }
+    TextLineReader reader(input.file(), 256 * 1024, TextFileLimit);
+    return HexLoader(image, window, file.string(), options).run(reader);
 }
 
 LoadOutcome LoadHexLines(Image& image, platform::Window& window, TextLineReader& lines, std::string_view name,
@@ -351,7 +491,7 @@ LoadOutcome LoadHexLines(Image& image, platform::Window& window, TextLineReader&
 LoadOutcome LoadHexText(Image& image, platform::Window& window, std::string_view text, std::string_view name,
                         FileOptions options) {
     FileReport(window, options.variant).status(LoadingHexText);
-    TextLineReader reader(text);
+    TextLineReader reader(text, TextFileLimit);
     return HexLoader(image, window, name, options).run(reader);
 }
 

@@ -1,14 +1,26 @@
 #pragma once
 // Loading text image files into the buffer: Intel hex, Motorola S-records, Tektronix and
 // extended Tektronix records, and plain ASCII hex. `options.type` selects the record syntax;
-// a type without one (binary, Unknown) reads the file and stores nothing.
+// a type without one (binary, Unknown) is refused before the file is opened.
 //
 // Hex records are placed by the address window (HexOffset, HexFileStart..HexFileEnd on the
 // first address of each record) and folded by the device mask; quarnbatch has no window and
-// folds by DeviceTop only. ASCII hex runs on from offset 0 with no window at all. Nothing is
-// ever stored outside the buffer: such bytes are counted and reported. A record with a field
-// that is not hex stops the load there with a message naming the file and the line.
+// folds by DeviceTop only. S-record and extended Tektronix addresses are first cut to 22 bits,
+// the 4 MiB buffer. ASCII hex runs on from offset 0 with no window at all. Nothing is ever
+// stored outside the buffer: such bytes are counted and reported.
+//
+// Every record's checksum is tested (Intel: all records; S-records: S1, S2, S3; Tektronix: both
+// checksums; extended Tektronix: data and termination records). A record with a field that is not
+// hex, or whose checksum is wrong, stores nothing and stops the load there with a message naming
+// the file and the line; the records before it stay in the buffer. A load that stores no byte
+// at all fails too. Either way LoadOutcome::complete is false.
+//
+// Bounds: only regular files are read (input_file.h). A line is used up to its 513th character
+// (256th in quarnbatch) and the rest of it is skipped without being kept, so a record must fit,
+// checksum included. A text file may hold at most TextFileLimit bytes: a larger one is refused
+// before reading, and a file that grows past it while being read stops there as a failed load.
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -18,6 +30,11 @@
 #include "platform/window.h"
 
 namespace image {
+
+// 256 MiB: a 4 MiB image written one byte per Intel record takes about 60 MiB, so this leaves
+// room for any real file (also one that holds more than the buffer, for the window to pick from)
+// while a runaway file is stopped after a few seconds of reading.
+inline constexpr uint64_t TextFileLimit = 256ull << 20;
 
 LoadOutcome LoadHexFile(Image& image, platform::Window& window, const std::filesystem::path& file,
                         FileOptions options);

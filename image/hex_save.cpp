@@ -29,6 +29,10 @@ public:
         hex2(v >> 16);
         hex4(v);
     }
+    void hex8(uint32_t v) {
+        hex4(v >> 16);
+        hex4(v);
+    }
     void endLine() { text_.append("\r\n", 2); }
     std::string take() { return std::move(text_); }
 
@@ -41,6 +45,35 @@ struct Source {
     const std::vector<uint8_t>& buffer;
     int64_t last;  // the last offset to save, at most buffer.size() - 1
 };
+
+// The data of one record: up to 16 bytes from P, while P <= `through` and inside the buffer,
+// never across a 64 KiB boundary. Records start at multiples of 16, so only the last one is short.
+struct RecordData {
+    char digits[2 * RecordBytes];
+    uint32_t count = 0;
+    uint32_t byteSum = 0;
+    uint32_t nibbleSum = 0;
+
+    RecordData(const Source& src, uint32_t& p, int64_t through) {
+        const uint32_t size = static_cast<uint32_t>(src.buffer.size());
+        do {
+            uint8_t b = src.buffer[p];
+            digits[2 * count] = Digits[b >> 4];
+            digits[2 * count + 1] = Digits[b & 0xF];
+            byteSum += b;
+            nibbleSum += (b >> 4) + (b & 0xFu);
+            ++p;
+            ++count;
+        } while (count < RecordBytes && (p & 0xFFFF) != 0 && static_cast<int64_t>(p) <= through && p < size);
+    }
+    std::string_view text() const { return {digits, 2 * count}; }
+};
+
+uint32_t nibbleSum(uint32_t value) {
+    uint32_t sum = 0;
+    for (; value != 0; value >>= 4) sum += value & 0xF;
+    return sum;
+}
 
 void intelAddressRecord(TextOut& out, uint32_t offset, bool& linear) {
     if (offset < SegmentReach) {
@@ -71,24 +104,16 @@ std::string intelText(const Source& src) {
     bool linear = false;
     intelAddressRecord(out, p, linear);
     do {
-        uint32_t start = p;
-        uint32_t n = 0;
-        char data[2 * RecordBytes];
-        uint32_t sum = ((start >> 8) & 0xFF) + (start & 0xFF);
-        do {
-            uint8_t b = src.buffer[p];
-            data[2 * n] = Digits[b >> 4];
-            data[2 * n + 1] = Digits[b & 0xF];
-            sum += b;
-            ++p;
-            ++n;
-        } while (n < RecordBytes && (p & 0xFFFF) != 0 && p < size);
+        // The last record runs on to the next multiple of 16, past the last offset.
+        const uint32_t start = p;
+        const RecordData data(src, p, INT64_MAX);
+        const uint32_t sum = ((start >> 8) & 0xFF) + (start & 0xFF) + data.byteSum;
         out.put(":");
-        out.hex2(n);
+        out.hex2(data.count);
         out.hex4(start & 0xFFFF);
         out.put("00");
-        out.put(std::string_view(data, 2 * n));
-        out.hex2((0x100 - ((n + sum) & 0xFF)) & 0xFF);
+        out.put(data.text());
+        out.hex2((0x100 - ((data.count + sum) & 0xFF)) & 0xFF);
         out.endLine();
         if ((p & 0xFFFF) == 0) intelAddressRecord(out, p, linear);
     } while (static_cast<int64_t>(p) <= src.last && p < size);
@@ -102,26 +127,66 @@ std::string motorolaText(const Source& src) {
     const uint32_t size = static_cast<uint32_t>(src.buffer.size());
     uint32_t p = 0;
     do {
-        uint32_t start = p;
-        uint32_t sum = (p >> 16) + ((p & 0xFFFF) >> 8) + (p & 0xFF);
-        uint32_t n = 0;
-        char data[2 * RecordBytes];
-        do {
-            uint8_t b = src.buffer[p];
-            data[2 * n] = Digits[b >> 4];
-            data[2 * n + 1] = Digits[b & 0xF];
-            sum += b;
-            ++p;
-            ++n;
-        } while (n < RecordBytes && static_cast<int64_t>(p) <= src.last && p < size);
+        const uint32_t start = p;
+        const RecordData data(src, p, src.last);
+        const uint32_t sum = (start >> 16) + ((start & 0xFFFF) >> 8) + (start & 0xFF) + data.byteSum;
         out.put("S2");
-        out.hex2(n + 4);
+        out.hex2(data.count + 4);
         out.hex6(start);
-        out.put(std::string_view(data, 2 * n));
-        out.hex2(~(n + 4 + sum) & 0xFF);
+        out.put(data.text());
+        out.hex2(~(data.count + 4 + sum) & 0xFF);
         out.endLine();
     } while (static_cast<int64_t>(p) <= src.last && p < size);
     out.put("S804000000FB");
+    out.endLine();
+    return out.take();
+}
+
+// Tektronix. Plain "/" records carry 16-bit addresses, so a save whose last offset is below
+// 64 KiB is written in plain records, and a save that reaches 64 KiB or beyond is written
+// wholly in extended "%" records with eight-digit addresses: one kind per file, chosen by the
+// highest address. Records of 16 bytes stop at the last offset, as the Motorola writer's do, and
+// a termination record (start address 0) ends the file.
+constexpr int64_t PlainTektronixReach = 0x10000;
+
+void plainTektronixRecord(TextOut& out, uint32_t start, const RecordData& data) {
+    out.put("/");
+    out.hex4(start);
+    out.hex2(data.count);
+    out.hex2((nibbleSum(start) + nibbleSum(data.count)) & 0xFF);  // header: address and count digits
+    out.put(data.text());
+    out.hex2(data.nibbleSum & 0xFF);
+    out.endLine();
+}
+
+void extendedTektronixRecord(TextOut& out, uint32_t start, const RecordData& data) {
+    // Length: the characters after "%": length 2, type 1, checksum 2, address length 1, address 8.
+    const uint32_t length = 14 + 2 * data.count;
+    constexpr uint32_t DataType = 6, AddressDigits = 8;
+    out.put("%");
+    out.hex2(length);
+    out.put("6");
+    out.hex2((nibbleSum(length) + DataType + AddressDigits + nibbleSum(start) + data.nibbleSum) & 0xFF);
+    out.put("8");
+    out.hex8(start);
+    out.put(data.text());
+    out.endLine();
+}
+
+std::string tektronixText(const Source& src) {
+    const bool extended = src.last >= PlainTektronixReach;
+    TextOut out(static_cast<size_t>(std::max<int64_t>(src.last, 0) / 16 + 2) * 50);
+    const uint32_t size = static_cast<uint32_t>(src.buffer.size());
+    uint32_t p = 0;
+    do {
+        const uint32_t start = p;
+        const RecordData data(src, p, src.last);
+        if (extended)
+            extendedTektronixRecord(out, start, data);
+        else
+            plainTektronixRecord(out, start, data);
+    } while (static_cast<int64_t>(p) <= src.last && p < size);
+    out.put(extended ? "%0E81E800000000" : "/00000000");
     out.endLine();
     return out.take();
 }
@@ -131,10 +196,8 @@ std::string asciiHexText(const Source& src) {
     const uint32_t size = static_cast<uint32_t>(src.buffer.size());
     uint32_t p = 0;
     do {
-        do {
-            out.hex2(src.buffer[p]);
-            ++p;
-        } while ((p & 0xF) != 0 && static_cast<int64_t>(p) <= src.last && p < size);
+        const RecordData data(src, p, src.last);
+        out.put(data.text());
         out.endLine();
     } while (static_cast<int64_t>(p) <= src.last && p < size);
     return out.take();
@@ -150,10 +213,11 @@ std::string FormatHexImage(const std::vector<uint8_t>& buffer, int64_t last, Fil
             return intelText(src);
         case FileType::MotorolaHex:
             return motorolaText(src);
+        case FileType::TektronixHex:
+            return tektronixText(src);
         case FileType::AsciiHex:
             return asciiHexText(src);
         case FileType::Binary:
-        case FileType::TektronixHex:
         case FileType::Unknown:
             return {};
     }
@@ -163,12 +227,19 @@ std::string FormatHexImage(const std::vector<uint8_t>& buffer, int64_t last, Fil
 SaveOutcome SaveHexFile(const Image& image, platform::Window& window, const std::filesystem::path& file,
                         FileOptions options) {
     FileReport report(window, options.variant);
-    report.status(SavingHexText);
     SaveOutcome outcome;
+    // A type without a writer is refused before the file is touched: nothing would be written.
+    if (!IsTextFormat(options.type)) {
+        outcome.error = "Error... File was Not Saved... " + file.string() +
+                        ": this file type has no writer; the file was not touched";
+        report.failure(outcome.error);
+        return outcome;
+    }
+    report.status(SavingHexText);
 
     const int64_t last = SaveLastOffset(image, options.variant);
     std::string text = FormatHexImage(image.Buffer, last, options.type);
-    AtomicWriteResult written = WriteFileAtomically(file, text);
+    AtomicWriteResult written = WriteFileAtomically(file, text, ImageSaveWrite);
     if (!written.ok) {
         outcome.error = "Error... File was Not Saved... " + written.error;
         report.failure(outcome.error);
@@ -177,13 +248,7 @@ SaveOutcome SaveHexFile(const Image& image, platform::Window& window, const std:
     outcome.saved = true;
     outcome.bytesWritten = text.size();
     report.status(HexSavedText);
-
-    bool hasWriter = options.type == FileType::IntelHex || options.type == FileType::MotorolaHex ||
-                     options.type == FileType::AsciiHex;
-    if (!hasWriter)
-        report.problem("Saving " + file.string() +
-                       ": this file type has no writer, so the file was created empty.");
-    else if (last > static_cast<int64_t>(image.size()) - 1)
+    if (last > static_cast<int64_t>(image.size()) - 1)
         report.problem("Saving " + file.string() +
                        ": the device range ends past the buffer; the file holds the buffer up to its end.");
     return outcome;

@@ -6,7 +6,9 @@
 // Intel files stay in the 16-bit segment form below 1 MiB; from 1 MiB on, where a segment can
 // no longer reach, the writer resets the segment to 0 and switches to extended linear address
 // records, which every Intel reader (this one included) takes back to the same offsets.
-// Tektronix has no writer here: its save creates an empty file and says so.
+// Tektronix files are plain "/" records below 64 KiB and extended "%" records for anything
+// larger (hex_save.cpp says why). A type without a writer (binary, Unknown) is refused before
+// the file is touched; the file is written as binary_file.h says for every save.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,6 @@
 #include "image/text_lines.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,29 +19,46 @@ size_t findLineEnd(const char* data, size_t from, size_t end) {
 
 }  // namespace
 
-TextLineReader::TextLineReader(std::FILE* file, size_t chunkSize)
-    : file_(file), storage_(chunkSize < MinimumChunk ? MinimumChunk : chunkSize) {
+TextLineReader::TextLineReader(std::FILE* file, size_t chunkSize, uint64_t byteLimit)
+    : file_(file),
+      byteLimit_(std::min(byteLimit, NoByteLimit)),
+      storage_(chunkSize < MinimumChunk ? MinimumChunk : chunkSize) {
     data_ = storage_.data();
 }
 
-TextLineReader::TextLineReader(std::string_view text) : data_(text.data()), end_(text.size()) {}
+TextLineReader::TextLineReader(std::string_view text, uint64_t byteLimit)
+    : byteLimit_(std::min(byteLimit, NoByteLimit)), data_(text.data()), end_(text.size()) {}
 
 bool TextLineReader::fill() {
     if (atEnd()) return false;
     size_t rest = end_ - pos_;
     if (pos_ > 0 && rest > 0) std::memmove(storage_.data(), storage_.data() + pos_, rest);
+    base_ += pos_;
     pos_ = 0;
     end_ = rest;
-    size_t got = std::fread(storage_.data() + end_, 1, storage_.size() - end_, file_);
+    // One byte past the bound is enough to know that the text goes on past it.
+    const uint64_t readSoFar = base_ + end_;
+    const uint64_t allowed = readSoFar <= byteLimit_ ? byteLimit_ + 1 - readSoFar : 0;
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(storage_.size() - end_, allowed));
+    size_t got = want > 0 ? std::fread(storage_.data() + end_, 1, want, file_) : 0;
     end_ += got;
     if (got == 0) {
         eof_ = true;
-        if (std::ferror(file_)) readError_ = errno ? errno : EIO;
+        if (want > 0 && std::ferror(file_)) readError_ = errno ? errno : EIO;
     }
     return got > 0;
 }
 
+bool TextLineReader::withinLimit(size_t lineEnd) {
+    if (base_ + lineEnd <= byteLimit_) return true;
+    overLimit_ = true;
+    pos_ = end_;
+    eof_ = true;
+    return false;
+}
+
 bool TextLineReader::next(TextLine& line, size_t keep) {
+    if (overLimit_) return false;
     if (pos_ == end_ && !fill()) return false;
 
     size_t stop = findLineEnd(data_, pos_, end_);
@@ -54,8 +72,9 @@ bool TextLineReader::next(TextLine& line, size_t keep) {
     bool truncated = false;
     char terminator = 0;
     if (stop < end_ || atEnd()) {
-        if (stop < end_) terminator = data_[stop];
         size_t length = (stop < end_ ? stop + 1 : end_) - pos_;
+        if (!withinLimit(pos_ + length)) return false;
+        if (stop < end_) terminator = data_[stop];
         truncated = length > keep;
         text = std::string_view(data_ + pos_, truncated ? keep : length);
         pos_ += length;
@@ -74,6 +93,7 @@ bool TextLineReader::next(TextLine& line, size_t keep) {
             }
             pos_ = end_;
         }
+        if (!withinLimit(pos_)) return false;
         text = longLine_;
     }
 

@@ -1,8 +1,9 @@
-// Fuzz target for the text image readers (libFuzzer). The first four bytes choose the format,
-// the program variant, the device mask, the hex window and the buffer size; the rest is the
-// file. The same text is read from memory and, in small chunks, from a file stream, and both
-// must give the same buffer and outcome. Buffers are sized exactly, so a store outside one is
-// a heap overflow that AddressSanitizer (and _GLIBCXX_ASSERTIONS) stops at once.
+// Fuzz target for the text image readers (libFuzzer, or replay_main.cpp without it). The first
+// four bytes choose the format, the program variant, the device mask, the hex window, the buffer
+// size and the reader's byte bound; the rest is the file. The same text is read from memory and,
+// in small chunks, from a file stream, and both must give the same buffer and outcome. Buffers
+// are sized exactly, so a store outside one is a heap overflow that AddressSanitizer (and
+// _GLIBCXX_ASSERTIONS) stops at once. A load reported complete must have stored a byte.
 
 #include <cstdint>
 #include <cstdio>
@@ -47,21 +48,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     image::FileOptions options;
     options.type = Types[data[0] % 6];
     options.variant = (data[0] & 0x80) ? image::FileVariant::Batch : image::FileVariant::Desk;
+    // The bound on the text's size: none, or a small one that cuts the text mid-line.
+    const uint64_t limit =
+        (data[3] & 0x3F) == 0 ? image::TextLineReader::NoByteLimit : (data[3] & 0x3Fu) * 97;
     std::string_view text(reinterpret_cast<const char*>(data + 4), size - 4);
 
     QuietWindow window;
     image::Image fromMemory = makeImage(data);
-    image::LoadOutcome a = image::LoadHexText(fromMemory, window, text, "fuzz", options);
+    image::TextLineReader memoryReader(text, limit);
+    image::LoadOutcome a = image::LoadHexLines(fromMemory, window, memoryReader, "fuzz", options);
 
     image::Image fromFile = makeImage(data);
     std::FILE* f = ::fmemopen(const_cast<char*>(text.empty() ? "" : text.data()), text.size(), "rb");
     if (f == nullptr) return 0;
-    image::TextLineReader reader(f, 1024);
-    image::LoadOutcome b = image::LoadHexLines(fromFile, window, reader, "fuzz", options);
+    image::TextLineReader fileReader(f, 1024, limit);
+    image::LoadOutcome b = image::LoadHexLines(fromFile, window, fileReader, "fuzz", options);
     std::fclose(f);
 
     if (fromMemory.Buffer != fromFile.Buffer || a.complete != b.complete || a.error != b.error ||
-        a.bytesStored != b.bytesStored || a.bytesDropped != b.bytesDropped)
+        a.bytesStored != b.bytesStored || a.bytesDropped != b.bytesDropped ||
+        memoryReader.overLimit() != fileReader.overLimit())
         std::abort();
+    if (a.complete && (a.bytesStored == 0 || !a.error.empty())) std::abort();
     return 0;
 }

@@ -144,22 +144,24 @@ TEST(FileAtomicWrite, KeepsLinksAndModesAndReportsFailures) {
 }
 
 TEST(FileTypes, NumbersRouteTheLoad) {
-    // The same Intel text read under each of quarnbatch's type numbers.
+    // The same Intel text read under each of quarnbatch's type numbers. A type that loads
+    // nothing is a failed load; a number without a format is refused before the file is opened.
     file_fixture::TempFolder folder;
-    const std::string text = ":02000000AABB00\r\n:00000001FF\r\n";
+    const std::string text = ":02000000AABB99\r\n:00000001FF\r\n";
     file_fixture::writeFile(folder / "in.hex", text);
     struct Case {
         int number;
         std::vector<uint8_t> firstBytes;
+        bool opened;
         bool complete;
     };
     const Case cases[] = {
-        {1, {':', '0', '2'}, true},  // binary: the text itself
-        {2, {0xAA, 0xBB, 0}, true},  // Intel
-        {3, {0, 0, 0}, true},        // Motorola: no line matches
-        {4, {0, 0, 0}, false},       // ASCII hex: ":0" is not a pair
-        {0, {0, 0, 0}, true},        // no such type: nothing stored
-        {5, {0, 0, 0}, true},
+        {1, {':', '0', '2'}, true, true},  // binary: the text itself
+        {2, {0xAA, 0xBB, 0}, true, true},  // Intel
+        {3, {0, 0, 0}, true, false},       // Motorola: no line matches, nothing stored
+        {4, {0, 0, 0}, true, false},       // ASCII hex: ":0" is not a pair
+        {0, {0, 0, 0}, false, false},      // no such type: refused
+        {5, {0, 0, 0}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
@@ -167,9 +169,15 @@ TEST(FileTypes, NumbersRouteTheLoad) {
         RecorderWindow window;
         image::LoadOutcome outcome = image::LoadImageFile(
             img, window, folder / "in.hex", {FileVariant::Batch, image::FileTypeFromBatchNumber(c.number)});
-        EXPECT_TRUE(outcome.opened);
+        EXPECT_EQ(outcome.opened, c.opened);
         EXPECT_EQ(outcome.complete, c.complete);
+        EXPECT_EQ(outcome.loaded(), c.complete);
         EXPECT_EQ(std::vector<uint8_t>(img.Buffer.begin(), img.Buffer.begin() + 3), c.firstBytes);
+        if (!c.complete) {
+            EXPECT_TRUE(std::any_of(window.log.begin(), window.log.end(), [](const std::string& line) {
+                return line.find("in.hex") != std::string::npos;
+            }));
+        }
     }
     EXPECT_EQ(image::FileTypeFromDeskCode(3), FileType::TektronixHex);
     EXPECT_EQ(image::FileTypeFromDeskCode(5), FileType::Unknown);

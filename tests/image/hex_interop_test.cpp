@@ -37,9 +37,12 @@ TEST_F(HexInterop, SrecCatReadsOurFilesAsTheSameBytes) {
         const char* format;
         int32_t deviceEnd;
     };
-    // Intel across segment and linear records; Motorola S2 over the whole 4 MiB.
+    // Intel across segment and linear records; Motorola S2 over the whole 4 MiB; Tektronix in
+    // plain records for a small part and in extended records for a 512 KiB one.
     const Case cases[] = {{FileType::IntelHex, "-intel", 0x2FFFFF},
-                          {FileType::MotorolaHex, "-motorola", 0x3FFFFF}};
+                          {FileType::MotorolaHex, "-motorola", 0x3FFFFF},
+                          {FileType::TektronixHex, "-tektronix", 0x7FF},
+                          {FileType::TektronixHex, "-tektronix_extended", 0x7FFFF}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         image::Image img;
@@ -73,8 +76,11 @@ TEST_F(HexInterop, SrecCatFilesLoadHereAsTheSameBytes) {
         {"IntelHighAddresses", FileType::IntelHex, "-intel", 0x2F0000, 0x20000},
         {"MotorolaS1S2", FileType::MotorolaHex, "-motorola", 0x8000, 0x30000},
         {"MotorolaS3", FileType::MotorolaHex, "-motorola -address-length=4", 0x40000, 0x30000},
+        {"Motorola4MiB", FileType::MotorolaHex, "-motorola", 0, 0x400000},
+        {"MotorolaS3Upper2MiB", FileType::MotorolaHex, "-motorola -address-length=4", 0x200000, 0x200000},
         {"Tektronix", FileType::TektronixHex, "-tektronix", 0x100, 0x8000},
         {"TektronixExtended", FileType::TektronixHex, "-tektronix_extended", 0x100, 0x8000},
+        {"TektronixExtended512KiB", FileType::TektronixHex, "-tektronix_extended", 0, 0x80000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

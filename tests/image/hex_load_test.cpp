@@ -35,74 +35,82 @@ std::vector<Placement> placements() {
     using T = FileType;
     return {
         {.name = "SegmentRecordMovesData", .type = T::IntelHex,
-         .text = ":020000021000EC\r\n:02001000AABB00\r\n",
+         .text = ":020000021000EC\r\n:02001000AABB89\r\n",
          .expected = {{0x10010, {0xAA, 0xBB}}}, .deviceTop = 0x1FFFF},
         {.name = "HexOffsetIsAdded", .type = T::IntelHex,
-         .text = ":020000021000EC\r\n:02001000AABB00\r\n",
+         .text = ":020000021000EC\r\n:02001000AABB89\r\n",
          .expected = {{0x10110, {0xAA, 0xBB}}}, .hexOffset = 0x100, .deviceTop = 0x1FFFF},
         {.name = "LinearAndSegmentBasesAddUp", .type = T::IntelHex,
-         .text = ":020000040001F9\r\n:01000000CC00\r\n:020000021000EC\r\n:01000000DD00\r\n",
+         .text = ":020000040001F9\r\n:01000000CC33\r\n:020000021000EC\r\n:01000000DD22\r\n",
          .expected = {{0x10000, {0xCC}}, {0x20000, {0xDD}}}},
         {.name = "OtherRecordTypesIgnoredEndRecordStops", .type = T::IntelHex,
-         .text = ":0400000300001234B3\r\n:04000005000000CD2A\r\n:01000000AA00\r\n:00000001FF\r\n:01000100BB00\r\n",
+         .text = ":0400000300001234B3\r\n:04000005000000CD2A\r\n:01000000AA55\r\n:00000001FF\r\n:01000100BB43\r\n",
          .expected = {{0, {0xAA}}}},
         {.name = "LowerCaseDigitsAndBareLineEnds", .type = T::IntelHex,
-         .text = ":02000000abcd00\n:01000200ef00\r:0100030012",
+         .text = ":02000000abcd86\n:01000200ef0e\r:0100030012ea",
          .expected = {{0, {0xAB, 0xCD, 0xEF, 0x12}}}},
         {.name = "DeviceMaskFoldsFirstAddress", .type = T::IntelHex,
-         .text = ":02801000AABB00\r\n",
+         .text = ":02801000AABB09\r\n",
          .expected = {{0x0010, {0xAA, 0xBB}}}, .deviceTop = 0x7FFF},
         {.name = "WordLanesDoubleTheMask", .type = T::IntelHex,
-         .text = ":02801000AABB00\r\n:020000021000EC\r\n:01001000CC00\r\n",
+         .text = ":02801000AABB09\r\n:020000021000EC\r\n:01001000CC23\r\n",
          .expected = {{0x8010, {0xAA, 0xBB}}, {0x0010, {0xCC}}}, .deviceTop = 0x7FFF, .splitMode = 1},
         {.name = "WindowTestsTheFirstAddressOnly", .type = T::IntelHex,
-         .text = ":04001200010203040\r\n:01000F00FF00\r\n:01001400EE00\r\n",
+         .text = ":0400120001020304E0\r\n:01000F00FFF1\r\n:01001400EEFD\r\n",
          .expected = {{0x12, {1, 2, 3, 4}}}, .hexStart = 0x10, .hexEnd = 0x13},
         {.name = "SignedWindowSkipsNegativeAddresses", .type = T::IntelHex,
-         .text = ":01008000AA00\r\n:01018000BB00\r\n",
+         .text = ":01008000AAD5\r\n:01018000BBC3\r\n",
          .expected = {{0x80, {0xBB}}}, .hexOffset = -0x100},
         {.name = "SRecordsS1S9AndIgnoredTypes", .type = T::MotorolaHex,
          .text = "S00600004844521B\r\nS1130000000102030405060708090A0B0C0D0E0F74\r\nS5030001FB\r\n"
-                 "S9030000FC\r\nS1050020AA00\r\n",
+                 "S9030000FC\r\nS1050020AA30\r\n",
          .expected = {{0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}}},
         {.name = "S2AndS3Records", .type = T::MotorolaHex,
-         .text = "S206001000112200\r\nS3080000345633445500\r\nS804000000FB\r\nS1050020AA00\r\n",
+         .text = "S2060010001122B6\r\nS30800003456334455A1\r\nS804000000FB\r\nS1050020AA30\r\n",
          .expected = {{0x1000, {0x11, 0x22}}, {0x3456, {0x33, 0x44, 0x55}}}},
         {.name = "S8EndsTheLoad", .type = T::MotorolaHex,
-         .text = "S804000000FB\r\nS1050020AA00\r\n", .expected = {}},
+         .text = "S1040000EE0D\r\nS804000000FB\r\nS1050020AA30\r\n", .expected = {{0, {0xEE}}}},
+        // S3 addresses keep 22 bits: 2 MiB and 4 MiB parts load where they belong.
+        {.name = "S3AddressesKeep22Bits", .type = T::MotorolaHex,
+         .text = "S30800123456AABBCC2A\r\nS30600412345DD73\r\n",
+         .expected = {{0x123456, {0xAA, 0xBB, 0xCC}}, {0x012345, {0xDD}}}},
         {.name = "TektronixRecordsAndCounts", .type = T::TektronixHex,
-         .text = "/001002AA112233\r\n/0020000000\r\n%0E6000000000030\r\n%126FF8000000405566\r\n",
+         .text = "/00100203112206\r\n/00200002\r\n%0E61F800000030\r\n%1262B8000000405566\r\n",
          .expected = {{0x10, {0x11, 0x22}}, {0x40, {0x55, 0x66}}}},
+        // Extended records are placed by their whole address (any length), cut to 22 bits.
+        {.name = "ExtendedTektronixTakesTheWholeAddress", .type = T::TektronixHex,
+         .text = "%0D637512340AB\r\n%1063A800412345CC\r\n%0E81E800000000\r\n",
+         .expected = {{0x12340, {0xAB}}, {0x12345, {0xCC}}}},
         {.name = "AsciiHexRunsOnAcrossCrLfLines", .type = T::AsciiHex,
          .text = "0102\r\n03\r\nab\n", .expected = {{0, {1, 2, 3, 0xAB}}}},
         {.name = "AsciiHexIgnoresTheWindow", .type = T::AsciiHex,
          .text = "AABB\r\n", .expected = {{0, {0xAA, 0xBB}}},
          .hexOffset = 0x100, .hexStart = 0x10, .hexEnd = 0x20, .deviceTop = 0},
-        {.name = "UnknownTypeStoresNothing", .type = T::Unknown,
-         .text = ":01000000AA00\r\nAABB\r\n", .expected = {}},
     };
 }
 // clang-format on
 
-TEST(HexSRecords, AddressesAreCutTo20BitsAndTheUserIsTold) {
-    // On a 4 MiB device the cut moves data the device mask would have kept apart: say so.
+// The cut used to keep 20 bits, which put the upper half of every 2 MiB and 4 MiB S-record file
+// (our own saves of such parts included) at the wrong offsets; it now keeps the buffer's 22.
+TEST(HexSRecords, AddressesAreCutTo22BitsAndTheUserIsTold) {
+    // Word lanes of a 4 MiB device would keep bit 22 apart, so cutting it moves data: say so.
     image::Image img = file_fixture::wholeBufferImage();
+    img.SplitMode = 1;
     RecorderWindow window;
-    image::LoadOutcome outcome = image::LoadHexText(img, window, "S1040000EE00\r\nS30800123456AABBCC00\r\n",
+    image::LoadOutcome outcome = image::LoadHexText(img, window, "S1040000EE0D\r\nS30800523456AABBCCEA\r\n",
                                                     "big.s37", {FileVariant::Desk, FileType::MotorolaHex});
     EXPECT_TRUE(outcome.complete);
-    EXPECT_EQ(img.Buffer[0x23456], 0xAA);
-    EXPECT_EQ(img.Buffer[0x23458], 0xCC);
-    EXPECT_EQ(img.Buffer[0x123456], 0x00);
+    EXPECT_EQ(img.Buffer[0x123456], 0xAA);
+    EXPECT_EQ(img.Buffer[0x123458], 0xCC);
     ASSERT_EQ(window.boxes.size(), 1u);
-    EXPECT_NE(window.boxes[0].text.find("above FFFFF"), std::string::npos);
+    EXPECT_NE(window.boxes[0].text.find("above 3FFFFF"), std::string::npos);
     EXPECT_NE(window.boxes[0].text.find("(first: line 2)"), std::string::npos);
 
-    // A 512 KiB device folds those bits anyway: nothing to report.
+    // Parts up to 1 MiB fold those bits anyway, as under the old cut: nothing to report.
     image::Image small;
     small.DeviceTop = 0x7FFFF;
     RecorderWindow quiet;
-    image::LoadHexText(small, quiet, "S30800F23456AABBCC00\r\n", "fwh.s37",
+    image::LoadHexText(small, quiet, "S30800F23456AABBCC4A\r\n", "fwh.s37",
                        {FileVariant::Desk, FileType::MotorolaHex});
     EXPECT_EQ(small.Buffer[0x23456], 0xAA);
     EXPECT_TRUE(quiet.boxes.empty());
@@ -112,7 +120,7 @@ class HexPlacement : public testing::TestWithParam<Placement> {};
 
 TEST_P(HexPlacement, StoresExactlyTheRecordBytes) {
     const Placement& c = GetParam();
-    image::Image img(0x40000);  // room for every address the cases use
+    image::Image img;
     img.HexOffset = c.hexOffset;
     img.HexFileStart = c.hexStart;
     img.HexFileEnd = c.hexEnd;
@@ -176,16 +184,34 @@ TEST_P(HexBadRecord, StopsAtTheLineAndSaysWhy) {
 
 // clang-format off
 const BadRecord BadRecords[] = {
+    // A bad record stores none of its bytes (it used to store those before the bad field).
     {"IntelBadDataDigit", FileType::IntelHex, ":0100000011EE\r\n:0200010022ZZ00\r\n:0100030033CC\r\n",
-     "data byte 2 of 2 \"ZZ\" is not a hex number", {0x11, 0x22, 0, 0}},
+     "data byte 2 of 2 \"ZZ\" is not a hex number", {0x11, 0, 0, 0}},
     {"IntelShortLine", FileType::IntelHex, ":0100000011EE\n:04000100223344\n:0100050055CC\n",
-     "the line ends inside the data byte 4 of 4", {0x11, 0x22, 0x33, 0x44, 0, 0}},
+     "the line ends inside the data byte 4 of 4", {0x11, 0, 0, 0, 0, 0}},
     {"IntelBadType", FileType::IntelHex, ":0100000011EE\r\n:010001G00000\r\n",
      "the record type \"G0\" is not a hex number", {0x11, 0}},
-    {"SRecordBadAddress", FileType::MotorolaHex, "S1040000AA00\r\nS1040X01BB00\r\n",
+    {"SRecordBadAddress", FileType::MotorolaHex, "S1040000AA51\r\nS1040X01BB00\r\n",
      "the address \"0X01\" is not a hex number", {0xAA, 0}},
-    {"TektronixBadCount", FileType::TektronixHex, "/000001AABB\r\n/0001-1\r\n",
+    {"TektronixBadCount", FileType::TektronixHex, "/00000101BB16\r\n/0001-1\r\n",
      "the byte count \"-1\" is not a hex number", {0xBB, 0}},
+    // Checksums, one record kind each.
+    {"IntelBadChecksum", FileType::IntelHex, ":0100000011EE\r\n:0100010022DD\r\n:0100020033CA\r\n",
+     "the checksum DD does not match the record (it should be DC)", {0x11, 0, 0}},
+    {"IntelMissingChecksum", FileType::IntelHex, ":0100000011EE\r\n:0100010022\r\n",
+     "the line ends inside the checksum", {0x11, 0}},
+    {"IntelBadAddressRecordChecksum", FileType::IntelHex, ":0100000011EE\r\n:020000021000ED\r\n",
+     "the checksum ED does not match the record (it should be EC)", {0x11, 0}},
+    {"SRecordBadChecksum", FileType::MotorolaHex, "S1040000AA51\r\nS1040001BB00\r\n",
+     "the checksum 00 does not match the record (it should be 3F)", {0xAA, 0}},
+    {"TektronixBadHeaderChecksum", FileType::TektronixHex, "/00000101BB16\r\n/00010100CC18\r\n",
+     "the header checksum 00 does not match the record (it should be 02)", {0xBB, 0}},
+    {"TektronixBadDataChecksum", FileType::TektronixHex, "/00000101BB16\r\n/00010102CC00\r\n",
+     "the data checksum 00 does not match the record (it should be 18)", {0xBB, 0}},
+    {"ExtendedTektronixBadChecksum", FileType::TektronixHex, "%10623800000000AA\r\n%10600800000001BB\r\n",
+     "the checksum 00 does not match the record (it should be 26)", {0xAA, 0}},
+    {"ExtendedTektronixBadAddressLength", FileType::TektronixHex, "%10623800000000AA\r\n%10600900000001BB\r\n",
+     "the address length 9 is not one of 1 to 8 digits", {0xAA, 0}},
 };
 // clang-format on
 
@@ -216,32 +242,43 @@ TEST(HexAsciiBadPair, ShowsTheBoxAndStopsAtThePair) {
     EXPECT_TRUE(batchWindow.boxes.empty());
 }
 
+// The checksum must fit inside the line limit too, now that it is tested: the largest record is
+// two characters, one data byte, shorter than when the checksum was never read.
 TEST(HexLineLimit, LinesAreUsedUpToTheir513thCharacter) {
-    // 252 data bytes make a 513-character Intel line: loaded. 253 make 515: cut, so it fails.
+    // 251 data bytes and the checksum make a 513-character Intel line: loaded. 252 make 515: cut.
     auto intelLine = [](int count) {
         char head[16];
         std::snprintf(head, sizeof head, ":%02X000000", count);
-        return std::string(head) + std::string(static_cast<size_t>(2 * count), '7') + "00\r\n";
+        const uint32_t sum = static_cast<uint32_t>(count) + 0x77u * static_cast<uint32_t>(count);
+        char checksum[4];
+        std::snprintf(checksum, sizeof checksum, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
+        return std::string(head) + std::string(static_cast<size_t>(2 * count), '7') + checksum + "\r\n";
     };
     image::Image img = file_fixture::wholeBufferImage();
     RecorderWindow window;
-    EXPECT_TRUE(image::LoadHexText(img, window, intelLine(252), "x", {FileVariant::Desk, FileType::IntelHex})
-                    .complete);
-    EXPECT_EQ(img.Buffer[251], 0x77);
+    image::LoadOutcome full =
+        image::LoadHexText(img, window, intelLine(251), "x", {FileVariant::Desk, FileType::IntelHex});
+    EXPECT_TRUE(full.complete) << full.error;
+    EXPECT_EQ(img.Buffer[250], 0x77);
     image::LoadOutcome cut =
-        image::LoadHexText(img, window, intelLine(253), "x", {FileVariant::Desk, FileType::IntelHex});
-    EXPECT_NE(cut.error.find("line ends inside the data byte 253"), std::string::npos) << cut.error;
+        image::LoadHexText(img, window, intelLine(252), "x", {FileVariant::Desk, FileType::IntelHex});
+    EXPECT_NE(cut.error.find("line ends inside the checksum"), std::string::npos) << cut.error;
 
-    // S2 and S3 records keep 255 characters after the address: 127 data bytes fit, 128 do not.
+    // S2 and S3 records keep 255 characters after the address: 126 data bytes and the checksum
+    // fit, 127 do not.
     auto s2Line = [](int data) {
         char head[16];
         std::snprintf(head, sizeof head, "S2%02X000000", data + 4);
-        return std::string(head) + std::string(static_cast<size_t>(2 * data), '5') + "00\r\n";
+        const uint32_t sum = static_cast<uint32_t>(data + 4) + 0x55u * static_cast<uint32_t>(data);
+        char checksum[4];
+        std::snprintf(checksum, sizeof checksum, "%02X", ~sum & 0xFF);
+        return std::string(head) + std::string(static_cast<size_t>(2 * data), '5') + checksum + "\r\n";
     };
-    EXPECT_TRUE(image::LoadHexText(img, window, s2Line(127), "x", {FileVariant::Desk, FileType::MotorolaHex})
-                    .complete);
-    EXPECT_NE(image::LoadHexText(img, window, s2Line(128), "x", {FileVariant::Desk, FileType::MotorolaHex})
-                  .error.find("data byte 128"),
+    image::LoadOutcome s2 =
+        image::LoadHexText(img, window, s2Line(126), "x", {FileVariant::Desk, FileType::MotorolaHex});
+    EXPECT_TRUE(s2.complete) << s2.error;
+    EXPECT_NE(image::LoadHexText(img, window, s2Line(127), "x", {FileVariant::Desk, FileType::MotorolaHex})
+                  .error.find("line ends inside the checksum"),
               std::string::npos);
 }
 
@@ -273,10 +310,10 @@ TEST(HexBufferEnd, BytesPastTheBufferAreDroppedAndReported) {
     };
     const Case cases[] = {
         // A record that starts 8 bytes before the end of the buffer.
-        {FileType::IntelHex, ":020000043FFFBB\r\n:10FFF800000102030405060708090A0B0C0D0E0F00\r\n", 0x3FFFFF,
+        {FileType::IntelHex, ":020000043FFFBC\r\n:10FFF800000102030405060708090A0B0C0D0E0F81\r\n", 0x3FFFFF,
          0, 8, 8},
-        // Word lanes on a 4 MiB device double the mask past the buffer.
-        {FileType::IntelHex, ":020000040050AA\r\n:0200000011220000\r\n", 0x3FFFFF, 1, 0, 2},
+        // Word lanes on a 4 MiB device double the mask past the buffer: nothing stored, a failed load.
+        {FileType::IntelHex, ":020000040050AA\r\n:020000001122CB\r\n", 0x3FFFFF, 1, 0, 2},
     };
     for (const Case& c : cases) {
         image::Image img;
@@ -286,11 +323,11 @@ TEST(HexBufferEnd, BytesPastTheBufferAreDroppedAndReported) {
         RecorderWindow window;
         image::LoadOutcome outcome =
             image::LoadHexText(img, window, c.text, "big.hex", {FileVariant::Desk, c.type});
-        EXPECT_TRUE(outcome.complete) << outcome.error;
+        EXPECT_EQ(outcome.complete, c.stored > 0) << outcome.error;
         EXPECT_EQ(outcome.bytesStored, c.stored) << c.text;
         EXPECT_EQ(outcome.bytesDropped, c.dropped) << c.text;
-        ASSERT_EQ(window.boxes.size(), 1u) << c.text;
-        EXPECT_NE(window.boxes[0].text.find(std::to_string(c.dropped) + " bytes lay outside the buffer"),
+        ASSERT_FALSE(window.boxes.empty()) << c.text;
+        EXPECT_NE(window.boxes.back().text.find(std::to_string(c.dropped) + " bytes lay outside the buffer"),
                   std::string::npos);
     }
 }
@@ -308,7 +345,7 @@ TEST(HexBufferEnd, AsciiHexLargerThanTheBufferFillsItAndStops) {
 }
 
 TEST(HexVariants, QuarnbatchHasNoWindowNoOffsetNoWordLanesAndLogsItsTexts) {
-    const std::string text = ":01801000AA00\r\n";
+    const std::string text = ":01801000AAC5\r\n";
     image::Image img;
     img.HexOffset = 0x100;
     img.HexFileStart = 0x20000;  // would exclude the record in quarndesk
@@ -335,7 +372,7 @@ TEST(HexVariants, QuarnbatchHasNoWindowNoOffsetNoWordLanesAndLogsItsTexts) {
 
 TEST(HexFiles, ReadsFromDiskAndReportsAFileThatCannotBeOpened) {
     file_fixture::TempFolder folder;
-    std::string text = ":020000021000EC\r\n:02001000AABB00\r\n:00000001FF\r\n";
+    std::string text = ":020000021000EC\r\n:02001000AABB89\r\n:00000001FF\r\n";
     file_fixture::writeFile(folder / "ok.hex", text);
     image::Image img = file_fixture::wholeBufferImage();
     RecorderWindow window;
@@ -362,7 +399,7 @@ TEST(HexFiles, ReadsFromDiskAndReportsAFileThatCannotBeOpened) {
 TEST(HexFiles, LongLinesInAFileCostNoMemoryAndLineNumbersCountCrLfOnce) {
     file_fixture::TempFolder folder;
     // A 1 MB line of junk, then a bad record on editor line 3.
-    std::string text = ":01000000AA00\r\n" + std::string(1 << 20, 'x') + "\r\n:01000100G100\r\n";
+    std::string text = ":01000000AA55\r\n" + std::string(1 << 20, 'x') + "\r\n:01000100G100\r\n";
     file_fixture::writeFile(folder / "long.hex", text);
     image::Image img = file_fixture::wholeBufferImage();
     RecorderWindow window;

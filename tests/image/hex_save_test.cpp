@@ -12,6 +12,7 @@
 #include "file_fixture.h"
 #include "image/binary_file.h"
 #include "image/hex_load.h"
+#include "image/image_files.h"
 
 namespace {
 
@@ -88,6 +89,39 @@ TEST(HexSaveIntel, AboveOneMegabyteSwitchesToLinearRecordsAndLoadsBack) {
     EXPECT_EQ(back.Buffer[0x200000], 0);
 }
 
+// What we save loads back byte-exact, above 1 MiB included (S-records of 2 MiB parts, extended
+// Tektronix records above 64 KiB).
+TEST(HexSaveRoundTrip, SavedFilesLoadBackByteExact) {
+    struct Case {
+        FileType type;
+        int32_t deviceEnd;
+    };
+    const Case cases[] = {{FileType::MotorolaHex, 0x1FFFFF},
+                          {FileType::TektronixHex, 0x7FFFF},
+                          {FileType::TektronixHex, 0x3FF},
+                          {FileType::AsciiHex, 0x1FFFFF}};
+    image::Image img = file_fixture::wholeBufferImage();
+    auto bytes = file_fixture::randomBytes(img.size(), 17);
+    std::copy(bytes.begin(), bytes.end(), img.Buffer.begin());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(image::FileTypeTable[image::DeskCodeOf(c.type)].caption);
+        img.DeviceEnd = c.deviceEnd;
+        file_fixture::TempFolder folder;
+        RecorderWindow window;
+        ASSERT_TRUE(image::SaveHexFile(img, window, folder / "out.hex", {FileVariant::Desk, c.type}).saved);
+
+        image::Image back = file_fixture::wholeBufferImage();
+        image::LoadOutcome outcome =
+            image::LoadHexFile(back, window, folder / "out.hex", {FileVariant::Desk, c.type});
+        ASSERT_TRUE(outcome.loaded()) << outcome.error;
+        const size_t length = static_cast<size_t>(c.deviceEnd) + 1;
+        EXPECT_EQ(outcome.bytesStored, length);
+        EXPECT_TRUE(std::equal(back.Buffer.begin(), back.Buffer.begin() + length, img.Buffer.begin()));
+        EXPECT_TRUE(
+            std::all_of(back.Buffer.begin() + length, back.Buffer.end(), [](uint8_t b) { return b == 0; }));
+    }
+}
+
 TEST(HexSaveMotorola, RecordCountsAndLastRecords) {
     auto lines = saveLines(countingImage(0x7FF), FileType::MotorolaHex);
     ASSERT_EQ(lines.size(), 129u);
@@ -111,6 +145,23 @@ TEST(HexSaveAscii, SixteenBytesALineAndAShortLast) {
     lines = saveLines(countingImage(0x100), FileType::AsciiHex);
     ASSERT_EQ(lines.size(), 17u);
     EXPECT_EQ(lines[16], "00");
+}
+
+// Plain records carry 16-bit addresses; from 64 KiB on the whole file is extended records.
+TEST(HexSaveTektronix, PlainRecordsBelow64KiBExtendedRecordsFromThere) {
+    auto lines = saveLines(countingImage(0xFFFF), FileType::TektronixHex);
+    ASSERT_EQ(lines.size(), 4097u);
+    EXPECT_EQ(lines[0], "/00001001000102030405060708090A0B0C0D0E0F78");
+    EXPECT_EQ(lines[15], "/00F01010F0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF68");
+    EXPECT_EQ(countPrefix(lines, "/"), 4097u);
+    EXPECT_EQ(lines[4096], "/00000000");
+
+    lines = saveLines(countingImage(0x10000), FileType::TektronixHex);
+    ASSERT_EQ(lines.size(), 4098u);
+    EXPECT_EQ(lines[0], "%2E696800000000000102030405060708090A0B0C0D0E0F");
+    EXPECT_EQ(countPrefix(lines, "%2E6"), 4096u);
+    EXPECT_EQ(lines[4096], "%1061080001000000");  // the short last record stops at DeviceEnd
+    EXPECT_EQ(lines[4097], "%0E81E800000000");
 }
 
 TEST(HexSaveQuarnbatch, HasNoWordLanes) {
@@ -138,17 +189,24 @@ TEST(HexSaveFiles, WritesTheFileAndSaysSo) {
               1);
 }
 
-TEST(HexSaveFiles, TektronixAndUnknownTypesCreateAnEmptyFileAndSaySo) {
+// A type without a writer used to empty the file and say "Hex File Saved....".
+TEST(HexSaveFiles, ATypeWithoutAWriterIsRefusedAndTheFileKept) {
     file_fixture::TempFolder folder;
-    image::Image img = countingImage(0xFF);
-    for (auto type : {FileType::TektronixHex, FileType::Unknown}) {
+    const std::string old = "previous contents\r\n";
+    file_fixture::writeFile(folder / "t.hex", old);
+    for (auto variant : {FileVariant::Desk, FileVariant::Batch}) {
         RecorderWindow window;
-        file_fixture::writeFile(folder / "t.hex", "old");
-        EXPECT_TRUE(image::SaveHexFile(img, window, folder / "t.hex", {FileVariant::Desk, type}).saved);
-        EXPECT_EQ(file_fixture::readFile(folder / "t.hex"), "");
-        EXPECT_EQ(window.status(), "Hex File Saved....");
-        ASSERT_EQ(window.boxes.size(), 1u);
-        EXPECT_NE(window.boxes[0].text.find("created empty"), std::string::npos);
+        image::SaveOutcome outcome = image::SaveImageFile(countingImage(0xFF), window, folder / "t.hex",
+                                                          {variant, image::FileTypeFromBatchNumber(5)});
+        EXPECT_FALSE(outcome.saved);
+        EXPECT_NE(outcome.error.find("t.hex: this file type has no writer"), std::string::npos)
+            << outcome.error;
+        EXPECT_EQ(file_fixture::readFile(folder / "t.hex"), old);
+        const auto& shown = variant == FileVariant::Batch
+                                ? std::vector<std::string>(window.log.begin(), window.log.end())
+                                : window.statusHistory;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "Hex File Saved...."), 0);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), outcome.error), 1);
     }
 }
 
