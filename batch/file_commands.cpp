@@ -44,7 +44,7 @@ bool LoadCommand(engine::Session& session, Host& host, const ServedFolder& folde
     if (!request) return false;
     const image::LoadOutcome outcome = image::LoadImageFile(session.image, window, request->path,
                                                             {image::FileVariant::Batch, request->type});
-    if (outcome.opened && outcome.complete && outcome.bytesStored > 0) return true;
+    if (outcome.loaded()) return true;
     // The loader has put its own error into the log; standard error gets it too.
     if (!outcome.error.empty())
         host.errorOutput(outcome.error);

@@ -1,7 +1,5 @@
 #include "batch/result_file.h"
 
-#include <system_error>
-
 #include "batch/command_file.h"
 
 namespace batch {
@@ -22,15 +20,11 @@ std::string ResultText(const ResultValues& v) {
 }
 
 image::AtomicWriteResult WriteResultFile(const std::filesystem::path& directory, const ResultValues& values) {
-    const std::filesystem::path target = directory / ResultFileName;
     // Anyone who may write into the folder could put a link here; written through, it would
-    // let them overwrite any file quarnbatch's user can write. The link goes, and the result
-    // file takes its place (the atomic write alone would follow it).
-    std::error_code error;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(target, error)) &&
-        !std::filesystem::remove(target, error) && error)
-        return {false, target.string() + ": " + error.message()};
-    return image::WriteFileAtomically(target, ResultText(values));
+    // let them overwrite any file quarnbatch's user can write. The rename replaces the link
+    // itself, so its target is never touched.
+    return image::WriteFileAtomically(directory / ResultFileName, ResultText(values),
+                                      {.link = image::LinkAtTarget::Replace});
 }
 
 }  // namespace batch

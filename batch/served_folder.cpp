@@ -111,9 +111,10 @@ FileNameCheck ServedFolder::check(std::string_view name, FileUse use) const {
                     Refusal(name, std::string("is ") + Kind(st.st_mode) + "; SAVE replaces files only");
                 return result;
             }
-            if (::access(resolved.c_str(), W_OK) != 0) {
-                result.refusal = Refusal(
-                    name, std::string("may not be written (") + std::strerror(errno) + "); SAVE keeps it");
+            // A file without any write bit was made read-only on purpose: it stays, also for
+            // root (quarnbatch on a port opened with ioperm), where access() alone would pass.
+            if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(resolved.c_str(), W_OK) != 0) {
+                result.refusal = Refusal(name, "is read-only; SAVE keeps it");
                 return result;
             }
             break;

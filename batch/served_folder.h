@@ -6,8 +6,8 @@
 // unless it lies inside a folder named with --allow-dir.
 //
 // SAVE adds: it never writes through a symbolic link (the link's target could be any file), it
-// replaces only regular files, and it keeps a file its user may not write (mode 0444), as cp
-// does; the folder's write permission alone would let the rename replace it.
+// replaces only regular files, and it keeps a read-only file (mode 0444, or one its user may not
+// write), even for root; the folder's write permission alone would let the rename replace it.
 
 #include <filesystem>
 #include <optional>

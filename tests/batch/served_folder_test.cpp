@@ -54,7 +54,6 @@ struct NameCase {
 };
 
 TEST_F(ServedFolderNames, InsideTakenOutsideAndLinksOutRefused) {
-    const bool root = ::geteuid() == 0;  // root may write any file: the read-only case then passes
     // clang-format off
     const NameCase cases[] = {
         {"images/rom.bin",            FileUse::Load, ""},
@@ -77,7 +76,7 @@ TEST_F(ServedFolderNames, InsideTakenOutsideAndLinksOutRefused) {
         {"missing.bin",               FileUse::Load, "No such file"},
         {"",                          FileUse::Load, "no file name"},
         {"locked.bin",                FileUse::Load, ""},
-        {"locked.bin",                FileUse::Save, root ? "" : "may not be written"},
+        {"locked.bin",                FileUse::Save, "read-only"},  // also for root
     };
     // clang-format on
     for (const auto& c : cases) {
