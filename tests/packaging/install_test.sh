@@ -82,13 +82,13 @@ echo "== man pages"
 pages=("$prefix"/share/man/man1/*)
 for page in "${pages[@]}"; do
     name=$(basename "$page")
-    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l $name exits with status $?"
-    [[ -z $warnings ]] || fail "man -l $name warns: $warnings"
-    warnings=$(zcat -f "$page" | groff -ww -z -man 2>&1)
-    [[ -z $warnings ]] || fail "groff -ww warns on $name: $warnings"
-    if zcat -f "$page" | grep -q '@[A-Z_]*@'; then fail "$name keeps a placeholder: $(zcat -f "$page" | grep '@[A-Z_]*@')"; fi
-    text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
+    text=$(MANWIDTH=80 man --warnings -l "$page" 2>"$work/warnings") || fail "man -l $name exits with status $?"
+    [[ ! -s $work/warnings ]] || fail "man -l $name warns: $(cat "$work/warnings")"
     [[ $(wc -l <<<"$text") -gt 20 ]] || fail "$name renders to almost nothing"
+    roff=$(zcat -f "$page")
+    warnings=$(groff -ww -z -man <<<"$roff" 2>&1)
+    [[ -z $warnings ]] || fail "groff -ww warns on $name: $warnings"
+    if grep -q '@[A-Z_]*@' <<<"$roff"; then fail "$name keeps a placeholder: $(grep '@[A-Z_]*@' <<<"$roff")"; fi
 done
 if has_program quarndesk; then
     [[ -L $prefix/share/man/man1/quarndesk-launch.1.gz ]] || fail "no man page link for quarndesk-launch"
