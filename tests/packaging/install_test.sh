@@ -14,7 +14,8 @@ version=$3
 read -r -a programs <<<"$4"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+service=""
+trap '[[ -n $service ]] && kill "$service" 2>/dev/null; rm -rf "$work"' EXIT
 prefix=$work/prefix
 failures=0
 
@@ -162,6 +163,7 @@ if has_program quarnbatch; then
         kill -TERM "$service" 2>/dev/null
         wait "$service"
         status=$?
+        service=""
         grep -q '^Blank     - 1' "$folder/ComLine_Wrt.Txt" 2>/dev/null ||
             fail "the unit's quarnbatch did not answer a command file (27C256, BLANK): $(cat "$work/service.log")"
         [[ $status -eq 0 ]] || fail "the unit's quarnbatch exits with status $status on SIGTERM"
@@ -209,7 +211,7 @@ else
         fail "cpack -G DEB failed"
     else
         deb=$(ls "$work"/package/*.deb)
-        echo "$(basename "$deb")"
+        basename "$deb"
         contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
         expected=(./usr/lib/udev/rules.d/60-quarnel-parport.rules ./usr/lib/modules-load.d/quarnel.conf
             ./usr/share/doc/quarnel/copyright)
