@@ -127,7 +127,8 @@ if has_program quarndesk; then
     [[ $answer == "$HOME/.local/share/quarnel" ]] ||
         fail "quarndesk-launch with a relative XDG_DATA_HOME ran quarndesk in '$answer'"
     # And the real one answers through it.
-    "$prefix/bin/quarndesk-launch" --help | grep -q 'Usage: quarndesk' || fail "quarndesk-launch --help does not reach quarndesk"
+    answer=$("$prefix/bin/quarndesk-launch" --help 2>&1)
+    [[ $answer == *"Usage: quarndesk"* ]] || fail "quarndesk-launch --help does not reach quarndesk: $answer"
 fi
 
 if has_program quarnbatch; then
@@ -225,12 +226,16 @@ else
         for file in "${expected[@]}"; do
             grep -qxF -- "$file" <<<"$contents" || fail "the package lacks $file"
         done
+        # Read whole before matching: with pipefail, grep -q ending the pipe early fails it.
+        packaged() { dpkg-deb --fsys-tarfile "$deb" | tar -xO "$1"; }
         if has_program quarnbatch; then
-            dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/lib/systemd/system/quarnbatch@.service" |
-                grep -q '^ExecStart=/usr/bin/quarnbatch ' || fail "the packaged unit does not start /usr/bin/quarnbatch"
+            [[ $(packaged "./usr/lib/systemd/system/quarnbatch@.service") == *$'\nExecStart=/usr/bin/quarnbatch '* ]] ||
+                fail "the packaged unit does not start /usr/bin/quarnbatch"
         fi
-        has_program quarndesk && { dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/quarndesk.desktop |
-            grep -qx 'Exec=/usr/bin/quarndesk-launch' || fail "the packaged desktop entry does not start /usr/bin/quarndesk-launch"; }
+        if has_program quarndesk; then
+            [[ $(packaged ./usr/share/applications/quarndesk.desktop) == *$'\nExec=/usr/bin/quarndesk-launch\n'* ]] ||
+                fail "the packaged desktop entry does not start /usr/bin/quarndesk-launch"
+        fi
 
         [[ $(dpkg-deb -f "$deb" Package) == quarnel ]] || fail "the package is not named quarnel"
         [[ $(dpkg-deb -f "$deb" Version) == "$version"-* ]] || fail "the package version is not $version"
