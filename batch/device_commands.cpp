@@ -39,11 +39,11 @@ bool Ready(engine::Session& session, const BatchState& state, Needs needs) {
     }
     if (needs == Needs::ChipAndDevice || needs == Needs::ChipBufferAndDevice) {
         if (state.DeviceWithoutRow) {
-            log(session, UnknownDevicePrefix + std::to_string(session.device.FamilyCode) +
+            log(session, UnknownDevicePrefix + std::to_string(engine::Code(session.device.FamilyCode)) +
                              ", Command Not Carried Out....");
             return false;
         }
-        if (session.device.FamilyCode == 0) {
+        if (session.device.FamilyCode == engine::Family::None) {
             log(session, NoDeviceText);
             return false;
         }
