@@ -30,7 +30,7 @@ void selectLargestPart(engine::Session& session, uint16_t base) {
     link.StatusPort = base + 1;
     link.ControlPort = base + 2;
     link.ProgrammerFound = qlink::RevisionIIA;
-    session.device.FamilyCode = 24;
+    session.device.FamilyCode = engine::Family::TallowEprom27C322;
     session.device.VppCode = 8;
     session.image.DeviceEnd = session.image.DeviceTop = 0x3FFFFF;
     engine::ApplyVpp(session);

@@ -5,6 +5,7 @@
 
 #include "catalogue/adapter_pictures.h"
 #include "catalogue/device_list.h"
+#include "engine/bus_table.h"
 #include "engine/command_frame.h"
 #include "engine/voltage.h"
 
@@ -138,7 +139,7 @@ void SelectDevice(engine::Session& session) {
     image.DeviceTop = image.DeviceEnd;
     // Only the EPROM families time their pulses in calibrated units; the later families count
     // raw port reads until a Program Pulse value is typed in.
-    if (device.FamilyCode > 14) link.DelayUnit = 1;
+    if (!engine::CalibratedPulses(device.FamilyCode)) link.DelayUnit = 1;
 
     ShowDeviceButtons(session);
     // ByteOrder follows the byte-order radio buttons, which always show Lo/Hi for 0 and

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/family.h"
 #include "image/image.h"
 #include "link/link.h"
 
@@ -34,7 +35,7 @@ struct EngineState {
 // The values device selection writes.
 struct DeviceState {
     int DeviceNumber = 0;  // Device_Box2's Tag
-    int FamilyCode = 0;    // the Device button's Tag
+    Family FamilyCode = Family::None;  // the Device button's Tag
     int VppCode = 0;       // Vpp_But's Tag
     bool AddressStrobe = false;
     uint8_t BlankValue = 0xFF;

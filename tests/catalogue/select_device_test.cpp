@@ -28,7 +28,7 @@ TEST_F(SelectDeviceTest, DeviceRowSetsTheDeviceAndItsWindow) {
     select(22);  // 27C256
 
     const auto& device = session.device;
-    EXPECT_EQ(device.FamilyCode, 4);
+    EXPECT_EQ(device.FamilyCode, engine::Family::Eprom27256);
     EXPECT_EQ(device.VppCode, 6);
     EXPECT_EQ(device.DeviceCaption, "27C256");
     EXPECT_EQ(window.caption(Control::DeviceButton), "27C256");
@@ -46,7 +46,7 @@ TEST_F(SelectDeviceTest, StatusSaysWhenTheProgrammerIsMissing) {
     session.link.ProgrammerFound = qlink::NotFound;
     select(22);
     EXPECT_EQ(window.statusHistory.front(), "The Quarnel was Not Found");
-    EXPECT_EQ(session.device.FamilyCode, 4);
+    EXPECT_EQ(session.device.FamilyCode, engine::Family::Eprom27256);
 }
 
 // Only the EPROM families 1 to 13 time their pulses in calibrated units.
@@ -121,7 +121,7 @@ TEST_F(SelectDeviceTest, HeaderRowSelectsNoDeviceButKeepsFamilyAndVoltage) {
     EXPECT_EQ(session.image.DeviceEnd, 0xFFFFF);
     EXPECT_EQ(session.image.DeviceTop, 0xFFFFF);
     EXPECT_EQ(session.image.DeviceStart, 0);
-    EXPECT_EQ(session.device.FamilyCode, 50);
+    EXPECT_EQ(session.device.FamilyCode, engine::Family::IntelFlash12V);
     EXPECT_EQ(session.device.VppCode, 4);
     EXPECT_EQ(session.device.EraseTag, 0);  // the extras are reset all the same
     EXPECT_EQ(window.height(Control::CommandPanel), 28);
@@ -133,7 +133,7 @@ TEST_F(SelectDeviceTest, ChoosingARowSelectsItsNumber) {
     catalogue::ChooseDeviceRow(session, row);
     EXPECT_EQ(session.device.DeviceNumber, 107);
     EXPECT_EQ(session.device.DeviceCaption, "Am29F400");
-    EXPECT_EQ(session.device.FamilyCode, 81);
+    EXPECT_EQ(session.device.FamilyCode, engine::Family::AmdFlashX16);
 
     catalogue::ChooseDeviceRow(session, 5000);  // no such row: nothing was clicked
     EXPECT_EQ(session.device.DeviceNumber, 0);
@@ -151,7 +151,7 @@ TEST_F(SelectDeviceTest, UnknownNumberKeepsTheDeviceButResetsTheExtras) {
 
         select(number);
 
-        EXPECT_EQ(session.device.FamilyCode, 50);
+        EXPECT_EQ(session.device.FamilyCode, engine::Family::IntelFlash12V);
         EXPECT_EQ(session.device.VppCode, 4);
         EXPECT_EQ(session.device.DeviceCaption, "28F010");
         EXPECT_EQ(session.image.DeviceEnd, 0x7FF);

@@ -88,7 +88,7 @@ TEST_F(CommandTest, HeaderRowSelectsNoDevice) {
     EXPECT_EQ(dialogs.informs.back(), "No Device Was Selected.");
     EXPECT_EQ(desk->form().Device->text(), "No Device");
     EXPECT_EQ(desk->session().image.DeviceEnd, 0xFFFFF);
-    EXPECT_EQ(desk->session().device.FamilyCode, 4);
+    EXPECT_EQ(desk->session().device.FamilyCode, engine::Family::Eprom27256);
 }
 
 TEST_F(CommandTest, UnloadedBufferAnsweredNoWritesNothing) {

@@ -54,7 +54,7 @@ TEST_F(DeskTest, SettingsFileRestoresTheSession) {
     auto& s = desk->session();
     auto& f = desk->form();
     EXPECT_EQ(f.Device->text(), "27C256");
-    EXPECT_EQ(s.device.FamilyCode, 4);
+    EXPECT_EQ(s.device.FamilyCode, engine::Family::Eprom27256);
     EXPECT_EQ(s.options.ProgramPass, 5);
     EXPECT_EQ(s.options.AutoVerify, 0);
     EXPECT_EQ(f.Auto_Verify->text(), "Auto Verify Off");

@@ -56,7 +56,7 @@ public:
         link.ProgrammerFound = qlink::RevisionIIA;
         link.DelayUnit = 160;
         auto& d = session->device;
-        d.FamilyCode = p.family;
+        d.FamilyCode = engine::Family{p.family};
         d.VppCode = p.vppCode;
         d.AddressStrobe = p.addressStrobe;
         d.BlankValue = p.blank;
