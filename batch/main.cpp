@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
                             qlink::Variant::Batch);
     batch::Interpreter interpreter(session, window);
     window.attach(&interpreter);
+    window.tickEnded = [&backend, &window] { backend->commandEnded(window); };
     batch::CloseOnStopSignals(&window, [&window] { window.closeWindow(); });
     interpreter.startUp();
     window.show();
@@ -86,6 +87,5 @@ int main(int argc, char** argv) {
     }
     QTimer::singleShot(0, &window, [&window, startDirectory] { window.startPolling(startDirectory); });
     const int result = QApplication::exec();
-    backend->flush();
-    return result;
+    return backend->flush() ? result : 1;
 }

@@ -97,6 +97,7 @@ void MainWindow::tick() {
     ++tickDepth_;
     interpreter_->pollTick();
     --tickDepth_;
+    if (tickEnded) tickEnded();
     if (closing_) quitWhenIdle();
 }
 

@@ -5,9 +5,10 @@
 namespace qlink {
 
 uint8_t SampleStatusPort(Link& link) {
-    if (link.PortClosed) return 0xFF;
+    if (PortUnusable(link)) return 0xFF;
     for (int i = 0; i < 3; ++i) link.port.out(link.ControlPort, 0x00);
-    return link.port.in(link.StatusPort);
+    const uint8_t status = link.port.in(link.StatusPort);
+    return PortUnusable(link) ? 0xFF : status;
 }
 
 }  // namespace qlink
