@@ -40,20 +40,20 @@ int usage(const std::string& error) {
 }
 
 // The sanitizer runtimes this launcher runs with must come first in the program's preload
-// list too (a sanitized program refuses to start otherwise), then the library.
+// list too, the address sanitizer's first of all (a sanitized program refuses to start
+// otherwise), then the library.
 std::string sanitizerRuntimes() {
     std::ifstream maps("/proc/self/maps");
-    std::string line, list;
+    std::string line, asan, ubsan;
     while (std::getline(maps, line)) {
         const size_t slash = line.find('/');
         if (slash == std::string::npos) continue;
         const std::string path = line.substr(slash);
         const std::string name = std::filesystem::path(path).filename().string();
-        if ((name.rfind("libasan.so", 0) == 0 || name.rfind("libubsan.so", 0) == 0) &&
-            list.find(path) == std::string::npos)
-            list += path + ":";
+        if (name.rfind("libasan.so", 0) == 0) asan = path + ":";
+        if (name.rfind("libubsan.so", 0) == 0) ubsan = path + ":";
     }
-    return list;
+    return asan + ubsan;
 }
 
 std::string findLibrary() {
