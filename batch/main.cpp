@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
                             qlink::Variant::Batch);
     batch::Interpreter interpreter(session, window);
     window.attach(&interpreter);
+    window.tickEnded = [&backend, &window] { backend->commandEnded(window); };
     batch::CloseOnStopSignals(&window, [&window] { window.requestStop(); });
     interpreter.startUp();
     window.show();
@@ -107,6 +108,5 @@ int main(int argc, char** argv) {
         window.startPolling(startDirectory, std::move(allowed));
     });
     const int result = QApplication::exec();
-    backend->flush();
-    return result;
+    return backend->flush() ? result : 1;
 }

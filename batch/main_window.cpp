@@ -115,6 +115,7 @@ void MainWindow::tick() {
     ++busyDepth_;
     interpreter_->pollTick();
     --busyDepth_;
+    if (tickEnded) tickEnded();
     if (closing_) finishWhenIdle();
 }
 

@@ -32,6 +32,8 @@ public:
 
     // The interpreter is made after the window (the session needs the window first).
     void attach(Interpreter* interpreter) { interpreter_ = interpreter; }
+    // Called after every poll of the command file, whether it found one or not.
+    std::function<void()> tickEnded;
     // Activation at start-up: the programmer search and the default device, then polling.
     void startPolling(const std::filesystem::path& startDirectory,
                       std::vector<std::filesystem::path> allowed);

@@ -62,6 +62,7 @@ void Desk::run(Fn&& handler) {
     ++depth_;
     handler();
     --depth_;
+    if (depth_ == 0 && config_.commandEnded) config_.commandEnded(*window_);
     if (depth_ == 0 && closePending_) {
         closePending_ = false;
         QTimer::singleShot(0, form_.get(), &QWidget::close);

@@ -39,6 +39,8 @@ struct DeskConfig {
     bool simulated = false;         // the simulator's clock does the waiting
     // Where the help text is looked for, in order (its bare name in the current directory first).
     std::vector<std::filesystem::path> helpPlaces;
+    // Called when a handler has returned and no other runs: the program is idle again.
+    std::function<void(platform::Window&)> commandEnded = {};
 };
 
 inline constexpr const char* HelpFileName = "Win_QN2.Txt";

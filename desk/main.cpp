@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     config.workDir = std::filesystem::current_path();
     config.simulated = backend->simulated();
     config.helpPlaces = HelpPlaces();
+    config.commandEnded = [&backend](platform::Window& window) { backend->commandEnded(window); };
     desk::Desk desk(backend->port(), backend->clock(), backend->priority(), dialogs, config);
     // The first run opens in the middle of the screen; the settings file moves it later.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -101,6 +102,6 @@ int main(int argc, char** argv) {
     }
     desk.form().show();
     const int status = QApplication::exec();
-    backend->flush();  // the simulated chip keeps its contents for the next run
-    return status;
+    // The simulated chip keeps its contents for the next run; data not saved is an error.
+    return backend->flush() ? status : 1;
 }

@@ -70,7 +70,11 @@ struct Session {
     Session(platform::PortIo& port, platform::Clock& clock, platform::Window& window,
             platform::Priority& priority, qlink::Variant variant)
         : link(port, clock, window, priority, variant),
-          image(variant == qlink::Variant::Wire ? image::WireBufferSize : image::DeskBufferSize) {}
+          image(variant == qlink::Variant::Wire ? image::WireBufferSize : image::DeskBufferSize) {
+        link.StopCode = &image.QuitRequested;  // a port failure stops the command in hand
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     qlink::Link link;
     image::Image image;

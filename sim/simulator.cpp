@@ -1,5 +1,7 @@
 #include "sim/simulator.h"
 
+#include <algorithm>
+
 #include "sim/fixtures.h"
 #include "sim/image_file.h"
 #include "sim/onewire_hookup.h"
@@ -11,6 +13,7 @@ Simulator::Simulator(const Config& config, std::unique_ptr<Part> part, Mount mou
       clock_(config.clock),
       programmer_(clock_, config.base, config.revisionIIA ? Revision::IIA : Revision::II) {
     programmer_.setPowered(!faults.powerOff);
+    if (part) saved_.assign(part->contents().begin(), part->contents().end());
     // With no part wired, the hook-up's resistor still holds the line's level on D4.
     if (!part && mount == Mount::OneWire) programmer_.insert(std::make_unique<OneWireHookup>(nullptr));
     if (!part) return;
@@ -48,11 +51,29 @@ std::span<uint8_t> Simulator::contents() {
 
 std::optional<std::string> Simulator::save() {
     if (config_.imagePath.empty() || !part()) return std::nullopt;
-    return saveImage(config_.imagePath, contents());
+    const std::span<const uint8_t> now = contents();
+    unsaved_ = false;
+    if (std::equal(now.begin(), now.end(), saved_.begin(), saved_.end())) return std::nullopt;
+    if (auto error = saveImage(config_.imagePath, now)) {
+        unsaved_ = true;
+        return "--sim-image " + *error;
+    }
+    saved_.assign(now.begin(), now.end());
+    return std::nullopt;
+}
+
+std::optional<std::string> Simulator::saveIfTouched() {
+    // Every port access and sleep moves the virtual clock: a clock that stood still touched nothing.
+    const uint64_t now = clock_.nowNs();
+    if (now == checkedAtNs_ && !touched_) return std::nullopt;
+    checkedAtNs_ = now;
+    touched_ = false;
+    return save();
 }
 
 bool Simulator::uvErase() {
     Part* p = part();
+    touched_ = true;
     return p && p->uvErase();
 }
 

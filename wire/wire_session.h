@@ -73,6 +73,7 @@ struct WireSession {
         image.DeviceStart = 0;
         image.DeviceEnd = DeviceTypes[0].deviceEnd;
         image.DeviceTop = DeviceTypes[0].deviceEnd;
+        link.StopCode = &image.QuitRequested;  // a port failure stops the command in hand
     }
 
     qlink::Link& link;

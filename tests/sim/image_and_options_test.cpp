@@ -1,6 +1,7 @@
 // The simulator's options and its image file.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -71,6 +72,52 @@ TEST_F(ImageFile, FileOfAnotherSizeIsRefusedAndKept) {
     EXPECT_EQ(sim::makeSimulator(config, &error), nullptr);
     EXPECT_NE(error.find("100 bytes"), std::string::npos) << error;
     EXPECT_EQ(fs::file_size(config.imagePath), 100u);
+}
+
+TEST_F(ImageFile, ALinkStaysALinkAndItsTargetIsWritten) {
+    // A dangling link is created blank through the link; later saves replace the target.
+    const fs::path target = dir / "store" / "chip-target.bin";
+    fs::create_directories(target.parent_path());
+    fs::create_symlink("store/chip-target.bin", config.imagePath);
+    {
+        auto s = open();
+        ASSERT_TRUE(fs::is_regular_file(target));
+        s->contents()[3] = 0x42;
+        EXPECT_EQ(s->save(), std::nullopt);
+    }
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(config.imagePath)));
+    std::ifstream in(target, std::ios::binary);
+    in.seekg(3);
+    EXPECT_EQ(in.get(), 0x42);
+}
+
+TEST_F(ImageFile, WhatIsNotARegularFileIsRefusedWithoutWaitingOnIt) {
+    const fs::path fifo = dir / "chip.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {fifo.string(), "a FIFO"}, {dir.string(), "a folder"}, {"/dev/zero", "a device"}};
+    for (const auto& [path, kind] : cases) {
+        config.imagePath = path;
+        std::string error;
+        EXPECT_EQ(sim::makeSimulator(config, &error), nullptr) << path;  // a FIFO would block here
+        EXPECT_NE(error.find(path + " is " + kind), std::string::npos) << error;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo)) << "left as it was";
+}
+
+TEST_F(ImageFile, AFailedSaveIsReportedWithThePathAndTriedAgain) {
+    auto s = open();
+    s->contents()[0] = 0x00;
+    // The folder goes away (as root, a read-only folder would still be written).
+    fs::remove_all(dir);
+    const auto error = s->save();
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find(config.imagePath), std::string::npos) << *error;
+    EXPECT_TRUE(s->unsaved());
+    fs::create_directories(dir);
+    EXPECT_EQ(s->save(), std::nullopt) << "the change is still pending and now written";
+    EXPECT_FALSE(s->unsaved());
+    EXPECT_EQ(fs::file_size(config.imagePath), 0x8000u);
 }
 
 TEST(Options, AcceptTheSharedSimulatorOptions) {

@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
 
     wire::QtWireDialogs dialogs;
     wire::WireWindow window(backend->port(), backend->clock(), backend->priority(), dialogs);
+    window.commandFinished = [&backend, &window] { backend->commandEnded(window); };
     window.show();
     const int result = QApplication::exec();
-    backend->flush();
-    return result;
+    return backend->flush() ? result : 1;
 }

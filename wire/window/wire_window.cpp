@@ -205,6 +205,7 @@ void WireWindow::run(F&& handler) {
     ++busy_;
     handler();
     --busy_;
+    if (busy_ == 0 && commandFinished) commandFinished();
     if (busy_ == 0 && closeWanted_) QTimer::singleShot(0, this, &QWidget::close);
 }
 

@@ -68,6 +68,8 @@ public:
     // The window became the active one: the start-up the first time, later a fresh calibration.
     void activated();
     bool busy() const { return busy_ > 0; }
+    // Called when a handler has returned and no other runs: the program is idle again.
+    std::function<void()> commandFinished;
 
     // The controls, by the names of the window layout (for the tests).
     QPushButton* Quit_Func_But = nullptr;
