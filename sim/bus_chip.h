@@ -42,7 +42,7 @@ struct BusLevels {
     bool oeHigh = false;     // /OE at VHH: the 28F001BX's other boot-block unlock
 };
 
-inline constexpr Millivolts kVhMin = 11400;
+inline constexpr Millivolts VhMin = 11400;
 
 class BusChip : public Part {
 public:

@@ -81,7 +81,7 @@ private:
     enum class Mode : uint8_t { Read, Id, Verify };
     enum class Setup : uint8_t { None, Program, Erase, Reset };
     void endPulse(uint64_t nowNs);
-    bool vppOn() const { return levels().vpp >= kVhMin; }
+    bool vppOn() const { return levels().vpp >= VhMin; }
 
     const QuickPulseTraits traits_;
     uint64_t programNs_, eraseNs_;

@@ -5,9 +5,9 @@
 namespace sim {
 
 namespace {
-constexpr uint64_t kByteLoadNs = 150'000;    // tBLC: the next load must follow within 150 µs
-constexpr Millivolts kWriteInhibit = 3800;   // below this VCC a 5 V part ignores writes
-constexpr Millivolts kLowVoltageInhibit = 2000;
+constexpr uint64_t ByteLoadNs = 150'000;    // tBLC: the next load must follow within 150 µs
+constexpr Millivolts WriteInhibit = 3800;   // below this VCC a 5 V part ignores writes
+constexpr Millivolts LowVoltageInhibit = 2000;
 }  // namespace
 
 Eeprom::Eeprom(std::string name, const EepromTraits& traits)
@@ -80,12 +80,12 @@ void Eeprom::commit(uint64_t whenNs) {
 }
 
 void Eeprom::settle(uint64_t nowNs) {
-    if (!loads_.empty() && nowNs - lastLoadNs_ >= kByteLoadNs) commit(lastLoadNs_ + kByteLoadNs);
+    if (!loads_.empty() && nowNs - lastLoadNs_ >= ByteLoadNs) commit(lastLoadNs_ + ByteLoadNs);
 }
 
 void Eeprom::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
     settle(nowNs);
-    if (nowNs < busyUntil_ || levels().vcc < (traits_.lowVoltage ? kLowVoltageInhibit : kWriteInhibit)) return;
+    if (nowNs < busyUntil_ || levels().vcc < (traits_.lowVoltage ? LowVoltageInhibit : WriteInhibit)) return;
     const bool idRow = levels().a9High && !idRow_.empty();
     loads_.push_back({a, d, idRow});
     lastLoadNs_ = nowNs;

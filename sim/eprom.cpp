@@ -5,10 +5,10 @@
 namespace sim {
 
 namespace {
-constexpr Millivolts kMinSupply = 2700;    // below this the chip is unpowered
-constexpr Millivolts kProgramSupply = 4500;  // programming needs a full 5 V class supply
-constexpr Millivolts kIdentifyLevel = 11500;  // A9 at VID/VH
-constexpr Millivolts kEraseMax = 13500;
+constexpr Millivolts MinSupply = 2700;    // below this the chip is unpowered
+constexpr Millivolts ProgramSupply = 4500;  // programming needs a full 5 V class supply
+constexpr Millivolts IdentifyLevel = 11500;  // A9 at VID/VH
+constexpr Millivolts EraseMax = 13500;
 }  // namespace
 
 Eprom::Eprom(std::string name, const EpromTraits& traits, uint32_t programUsOverride, bool datasheetTiming)
@@ -40,7 +40,7 @@ void Eprom::update(const ChipPins& p, uint64_t nowNs) {
     integrate(nowNs);
     const EpromPinout& po = *traits_.pinout;
     const Millivolts vcc = p.mv[po.vcc];
-    if (vcc < kMinSupply || p.mv[po.gnd] > 500) {
+    if (vcc < MinSupply || p.mv[po.gnd] > 500) {
         powered_ = false;
         mode_ = Mode::Off;
         return;
@@ -75,7 +75,7 @@ void Eprom::update(const ChipPins& p, uint64_t nowNs) {
     dataIn_ = data;
 
     Mode m = Mode::Standby;
-    const bool canProgram = vcc >= kProgramSupply;
+    const bool canProgram = vcc >= ProgramSupply;
     const bool oe = po.oe ? high(po.oe) : false;
     switch (traits_.style) {
         case EpromStyle::CePgmHigh:
@@ -112,11 +112,11 @@ void Eprom::update(const ChipPins& p, uint64_t nowNs) {
     if (traits_.eraseMinMv && canProgram) {
         const Millivolts vpp = p.mv[po.vpp];
         const bool pgmLow = !po.pgm || !high(po.pgm);
-        if (vpp >= traits_.eraseMinMv && vpp <= kEraseMax && p.mv[po.a9] >= traits_.eraseMinMv && !ce && pgmLow &&
+        if (vpp >= traits_.eraseMinMv && vpp <= EraseMax && p.mv[po.a9] >= traits_.eraseMinMv && !ce && pgmLow &&
             (po.oe == po.vpp || oe))
             m = Mode::Erase;
     }
-    if (m == Mode::Output && traits_.mfg && p.mv[po.a9] >= kIdentifyLevel) m = Mode::Identify;
+    if (m == Mode::Output && traits_.mfg && p.mv[po.a9] >= IdentifyLevel) m = Mode::Identify;
     mode_ = m;
 }
 

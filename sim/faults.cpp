@@ -75,7 +75,7 @@ std::optional<std::string> addFault(FaultSet& faults, std::string_view item) {
         return std::nullopt;
     }
     if (kind == "weak") {
-        uint32_t factor = kDefaultWeakFactor;
+        uint32_t factor = DefaultWeakFactor;
         if (colon != std::string_view::npos && (!parseNumber(second, 10, factor) || factor < 2 || factor > 1000))
             return bad + ": weak=ADDR:FACTOR takes a decimal factor 2 to 1000";
         faults.cells.weak.push_back({address, factor});

@@ -22,7 +22,7 @@ struct FaultSet {
     uint32_t answersResets = 0;
 };
 
-inline constexpr uint32_t kDefaultWeakFactor = 8;
+inline constexpr uint32_t DefaultWeakFactor = 8;
 
 // Adds one fault (a single item of the comma-separated list). Returns the error text.
 std::optional<std::string> addFault(FaultSet& faults, std::string_view item);

@@ -6,9 +6,9 @@
 namespace sim {
 
 namespace {
-constexpr uint64_t kForever = std::numeric_limits<uint64_t>::max();
-constexpr uint64_t kProtectedEraseNs = 100'000;  // an erase of protected units only "runs" this long
-constexpr Millivolts kWriteInhibit = 2500;       // below this the part ignores writes (3 V parts included)
+constexpr uint64_t Forever = std::numeric_limits<uint64_t>::max();
+constexpr uint64_t ProtectedEraseNs = 100'000;  // an erase of protected units only "runs" this long
+constexpr Millivolts WriteInhibit = 2500;       // below this the part ignores writes (3 V parts included)
 }  // namespace
 
 JedecFlash::JedecFlash(std::string name, const JedecTraits& traits, bool datasheetTiming)
@@ -65,13 +65,13 @@ void JedecFlash::startErase(uint32_t first, uint32_t end, uint64_t nowNs, bool c
         std::fill(bytes_.begin() + sectors_.start(i), bytes_.begin() + sectors_.end(i), uint8_t(0xFF));
     }
     timedOut_ = any && traits_.dq5 && chipFaults_.timeOut;
-    if (!any) busyUntil_ = nowNs + kProtectedEraseNs;
-    else if (chipFaults_.noErase) busyUntil_ = kForever;
+    if (!any) busyUntil_ = nowNs + ProtectedEraseNs;
+    else if (chipFaults_.noErase) busyUntil_ = Forever;
     else busyUntil_ = nowNs + (chip ? chipEraseNs_ : eraseNs_);
 }
 
 void JedecFlash::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
-    if (nowNs < busyUntil_ || levels().vcc < kWriteInhibit) return;  // ignored while busy
+    if (nowNs < busyUntil_ || levels().vcc < WriteInhibit) return;  // ignored while busy
     if (timedOut_) {
         // After a time-out the part shows its status until it is reset.
         if (d == 0xF0) timedOut_ = false;

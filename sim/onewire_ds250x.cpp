@@ -40,25 +40,25 @@ bool statusImplemented(OneWireKind kind, uint32_t address) {
 }
 
 // 1-Wire command bytes.
-constexpr uint8_t kSkipRom = 0xCC;
-constexpr uint8_t kReadRom = 0x33;
-constexpr uint8_t kReadMemory = 0xF0;
-constexpr uint8_t kReadDataCrc = 0xC3;   // DS2502: read data, a CRC8 after each page
-constexpr uint8_t kExtendedRead = 0xA5;  // DS2505/06: redirection byte and CRC-16 with each page
-constexpr uint8_t kReadStatus = 0xAA;
-constexpr uint8_t kWriteMemory = 0x0F;
-constexpr uint8_t kWriteStatus = 0x55;
+constexpr uint8_t SkipRom = 0xCC;
+constexpr uint8_t ReadRom = 0x33;
+constexpr uint8_t ReadMemory = 0xF0;
+constexpr uint8_t ReadDataCrc = 0xC3;   // DS2502: read data, a CRC8 after each page
+constexpr uint8_t ExtendedRead = 0xA5;  // DS2505/06: redirection byte and CRC-16 with each page
+constexpr uint8_t ReadStatus = 0xAA;
+constexpr uint8_t WriteMemory = 0x0F;
+constexpr uint8_t WriteStatus = 0x55;
 
-constexpr uint32_t kPageBytes = 32;
-constexpr uint32_t kStatusPageBytes = 8;  // DS2505/06: each status page closes with its own CRC
+constexpr uint32_t PageBytes = 32;
+constexpr uint32_t StatusPageBytes = 8;  // DS2505/06: each status page closes with its own CRC
 // DS2505/06 status memory: the redirection byte of page p at 0x100 + p, locked by a 0 in bit
 // p % 8 of the byte at 0x20 + p / 8.
-constexpr uint32_t kRedirectionBase = 0x100;
-constexpr uint32_t kRedirectionProtectBase = 0x20;
+constexpr uint32_t RedirectionBase = 0x100;
+constexpr uint32_t RedirectionProtectBase = 0x20;
 
-constexpr Millivolts kProgramLevelMv = 10'000;
-constexpr Millivolts kHighLevelMv = 1'500;
-constexpr uint64_t kDefaultSerial = 0x0000'0001'B81CULL;
+constexpr Millivolts ProgramLevelMv = 10'000;
+constexpr Millivolts HighLevelMv = 1'500;
+constexpr uint64_t DefaultSerial = 0x0000'0001'B81CULL;
 
 }  // namespace
 
@@ -85,7 +85,7 @@ Ds250x::Ds250x(OneWireKind kind) : kind_(kind) {
     status_.assign(geometry.statusSpace, 0xFF);
     statusImplemented_.resize(geometry.statusSpace);
     for (uint32_t a = 0; a < geometry.statusSpace; ++a) statusImplemented_[a] = statusImplemented(kind, a);
-    setSerial(kDefaultSerial);
+    setSerial(DefaultSerial);
 }
 
 void Ds250x::setSerial(uint64_t serial48) {
@@ -98,8 +98,8 @@ void Ds250x::setSerial(uint64_t serial48) {
 
 void Ds250x::update(const ChipPins& pins, uint64_t nowNs) {
     const Millivolts mv = pins.mv[2];
-    const Level level = mv >= kProgramLevelMv ? Level::Program
-                        : mv >= kHighLevelMv  ? Level::High
+    const Level level = mv >= ProgramLevelMv ? Level::Program
+                        : mv >= HighLevelMv  ? Level::High
                                               : Level::Low;
     if (level == level_) return;
     const Level before = level_;
@@ -181,9 +181,9 @@ void Ds250x::receiveBit(bool bit) {
 void Ds250x::receiveByte(uint8_t byte) {
     switch (phase_) {
         case Phase::RomCommand:
-            if (byte == kSkipRom) {
+            if (byte == SkipRom) {
                 phase_ = Phase::MemCommand;
-            } else if (byte == kReadRom) {
+            } else if (byte == ReadRom) {
                 phase_ = Phase::SendRom;
                 pointer_ = 0;
                 txBits_ = 0;
@@ -194,8 +194,8 @@ void Ds250x::receiveByte(uint8_t byte) {
         case Phase::MemCommand: {
             command_ = byte;
             addressBytes_ = 0;
-            const bool known = byte == kReadMemory || byte == kReadStatus || byte == kWriteMemory ||
-                               byte == kWriteStatus || byte == (isDs2502() ? kReadDataCrc : kExtendedRead);
+            const bool known = byte == ReadMemory || byte == ReadStatus || byte == WriteMemory ||
+                               byte == WriteStatus || byte == (isDs2502() ? ReadDataCrc : ExtendedRead);
             phase_ = known ? Phase::Address : Phase::Idle;
             break;
         }
@@ -205,8 +205,8 @@ void Ds250x::receiveByte(uint8_t byte) {
                 break;
             }
             address_ = uint16_t(address_ | (byte << 8));
-            if (command_ == kWriteMemory || command_ == kWriteStatus) {
-                writeStatus_ = command_ == kWriteStatus;
+            if (command_ == WriteMemory || command_ == WriteStatus) {
+                writeStatus_ = command_ == WriteStatus;
                 firstWrite_ = true;
                 phase_ = Phase::WriteData;
             } else {
@@ -228,10 +228,10 @@ void Ds250x::receiveByte(uint8_t byte) {
 // each 32-byte page with a CRC, the DS2505/06 status memory each 8-byte page. The first CRC
 // covers the command and address too; the DS2502 sends the CRC8 of those on its own first.
 void Ds250x::startRead() {
-    readsStatus_ = command_ == kReadStatus;
-    sendsRedirection_ = command_ == kExtendedRead;
-    segmentBytes_ = (command_ == kReadDataCrc || command_ == kExtendedRead) ? kPageBytes
-                    : (readsStatus_ && !isDs2502())                         ? kStatusPageBytes
+    readsStatus_ = command_ == ReadStatus;
+    sendsRedirection_ = command_ == ExtendedRead;
+    segmentBytes_ = (command_ == ReadDataCrc || command_ == ExtendedRead) ? PageBytes
+                    : (readsStatus_ && !isDs2502())                         ? StatusPageBytes
                                                                             : 0;
     pointer_ = address_;
     end_ = segmentBytes_ == 0 ? readSpace() - 1 : std::min(pointer_ | (segmentBytes_ - 1), readSpace() - 1);
@@ -325,7 +325,7 @@ uint8_t Ds250x::readStreamByte() {
             return header;
         }
         case Stage::Redirection: {
-            const uint8_t redirection = redirectionOf(pointer_ / kPageBytes);
+            const uint8_t redirection = redirectionOf(pointer_ / PageBytes);
             crc_ = crc16(crc_, redirection);
             crcBytesLeft_ = 2;
             stage_ = Stage::RedirectionCrc;
@@ -371,37 +371,37 @@ void Ds250x::nextSegment() {
 }
 
 uint8_t Ds250x::redirectionOf(uint32_t page) const {
-    const uint32_t address = kRedirectionBase + page;
+    const uint32_t address = RedirectionBase + page;
     return address < status_.size() ? status_[address] : 0xFF;
 }
 
 void Ds250x::onPulse(uint64_t widthNs, Millivolts level) {
     ++pulses_;
     if (!armed_ || !connected_) return;
-    if (level < kProgramMinMv || level > kProgramMaxMv) return;
-    if (widthNs < kProgramPulseMinNs || widthNs > kProgramPulseMaxNs) return;
+    if (level < ProgramMinMv || level > ProgramMaxMv) return;
+    if (widthNs < ProgramPulseMinNs || widthNs > ProgramPulseMaxNs) return;
     if (!programmable(address_)) return;
     if (writeStatus_) {
         status_[address_] &= data_;
         return;
     }
     for (const auto& w : cellFaults_.weak)
-        if (w.address == address_ && widthNs < uint64_t{w.factor} * kProgramPulseMinNs) return;
+        if (w.address == address_ && widthNs < uint64_t{w.factor} * ProgramPulseMinNs) return;
     memory_[address_] &= data_;
 }
 
 bool Ds250x::programmable(uint32_t address) const {
     if (writeStatus_) {
         if (address >= status_.size() || !statusImplemented_[address]) return false;
-        if (isDs2502() || address < kRedirectionBase) return true;
-        const uint32_t page = address - kRedirectionBase;
-        return (status_[kRedirectionProtectBase + page / 8] >> (page % 8)) & 1;
+        if (isDs2502() || address < RedirectionBase) return true;
+        const uint32_t page = address - RedirectionBase;
+        return (status_[RedirectionProtectBase + page / 8] >> (page % 8)) & 1;
     }
     if (address >= memory_.size()) return false;
     for (uint32_t d : cellFaults_.dead)
         if (d == address) return false;
     // A 0 in the write-protection bits of the page's status byte locks the page.
-    const uint32_t page = address / kPageBytes;
+    const uint32_t page = address / PageBytes;
     return (status_[page / 8] >> (page % 8)) & 1;
 }
 

@@ -15,7 +15,7 @@ void OneWireHookup::update(const SocketLines& lines, uint64_t nowNs) {
     line_ = lines.mv[24];
     rail_ = lines.rails.vcc;
     if (!part_) return;
-    pins_.mv[1] = lines.mv[kGroundLine];
+    pins_.mv[1] = lines.mv[GroundLine];
     pins_.mv[2] = line_;
     part_->update(pins_, nowNs);
 }

@@ -3,9 +3,9 @@
 namespace sim {
 
 namespace {
-constexpr uint16_t kEcrOffset = 0x402;
+constexpr uint16_t EcrOffset = 0x402;
 // Status bits 2..0 are not connected and read 1; bit 3 is the revision echo.
-constexpr uint8_t kUnusedStatusBits = 0x07;
+constexpr uint8_t UnusedStatusBits = 0x07;
 }  // namespace
 
 Programmer::Programmer(VirtualClock& clock, uint16_t base, Revision revision)
@@ -26,7 +26,7 @@ void Programmer::out(uint16_t port, uint8_t value) {
         }
     } else if (offset == 0) {
         dataReg_ = value;
-    } else if (offset == kEcrOffset) {
+    } else if (offset == EcrOffset) {
         ecr_ = value;
     }
 }
@@ -38,7 +38,7 @@ uint8_t Programmer::in(uint16_t port) {
         case 0: return dataReg_;
         case 1: return status();
         case 2: return controlReg_;
-        case kEcrOffset: return ecr_;
+        case EcrOffset: return ecr_;
         // Another address: the simulated PC's other parallel ports have nothing attached, so
         // they read as an idle status register (inputs floating high, bit 7 inverted by the
         // port): the loopback of a search reads FF there.
@@ -83,8 +83,8 @@ void Programmer::resolveBus() {
     bus_ = v;
     // The programmer presents D7..D4 (control bit 2 low) or D3..D0 (high) on status 7..4;
     // the port inverts bit 7.
-    status_[0] = uint8_t(((v & 0xF0) ^ 0x80) | 0x08 | kUnusedStatusBits);
-    status_[1] = uint8_t((((v << 4) & 0xF0) ^ 0x80) | 0x08 | kUnusedStatusBits);
+    status_[0] = uint8_t(((v & 0xF0) ^ 0x80) | 0x08 | UnusedStatusBits);
+    status_[1] = uint8_t((((v << 4) & 0xF0) ^ 0x80) | 0x08 | UnusedStatusBits);
 }
 
 void Programmer::setPowered(bool on) {
