@@ -45,7 +45,7 @@ void Circuit::recomputeAll() {
         lines_.rails = {};
         return;
     }
-    lines_.rails = railsFor(latches_[L2], latches_[L3]);
+    lines_.rails = RailsFor(latches_[L2], latches_[L3]);
     const Millivolts high = lines_.rails.vcc;
     // Logic levels first, then the switches, which override them.
     for (const Wire& w : Wires) {

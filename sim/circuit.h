@@ -18,7 +18,7 @@ using Millivolts = int32_t;
 enum LatchIndex : uint8_t { L1 = 0, L2, L3, L9, L10, L11, LatchCount };
 
 // The latch a control-port code (bits 0, 1, 3) addresses, or -1 (codes 0 and 8 address none).
-constexpr int latchForCode(uint8_t code) {
+constexpr int LatchForCode(uint8_t code) {
     switch (code) {
         case 0x01: return L1;
         case 0x02: return L2;
@@ -38,7 +38,7 @@ inline constexpr int GroundLine = 16;
 // Socket lines of the data bus D0..D7.
 inline constexpr std::array<uint8_t, 8> DataLines = {13, 14, 15, 17, 18, 19, 20, 21};
 // Data bit carried by a socket line, or -1.
-constexpr int dataBitOfLine(int line) {
+constexpr int DataBitOfLine(int line) {
     for (int i = 0; i < 8; ++i)
         if (DataLines[i] == line) return i;
     return -1;
@@ -58,7 +58,7 @@ struct Wire {
     WireKind kind;
 };
 
-// Latch bit -> socket line. Bits not listed here are supply controls (see Circuit::rails) or
+// Latch bit -> socket line. Bits not listed here are supply controls (see RailsFor) or
 // not connected (Latch2 bit 6).
 inline constexpr Wire Wires[] = {
     // Latch9: A0..A7 of a bottom-aligned 32-pin part.
@@ -94,7 +94,7 @@ struct Rails {
 };
 
 // Supply levels from Latch2 and Latch3.
-constexpr Rails railsFor(uint8_t latch2, uint8_t latch3) {
+constexpr Rails RailsFor(uint8_t latch2, uint8_t latch3) {
     Rails r;
     r.vcc = (latch3 & 0x10) ? ((latch2 & 0x80) ? 6250 : 5000) : 3300;
     if (latch3 & 0x20) {

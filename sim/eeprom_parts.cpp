@@ -12,11 +12,11 @@ namespace {
 using namespace pinouts;
 
 // {pinout, address bits, page, sector write, data protection, ID row, mfg, dev, tWC µs, chip erase ms, 3 V}
-constexpr EepromTraits byteWrite(const BusPinout& p, int bits) { return {&p, bits, 1, false, false, 32, 0, 0, 1000, 20, false}; }
-constexpr EepromTraits pageWrite(const BusPinout& p, int bits, uint16_t page, uint16_t idRow) {
+constexpr EepromTraits ByteWrite(const BusPinout& p, int bits) { return {&p, bits, 1, false, false, 32, 0, 0, 1000, 20, false}; }
+constexpr EepromTraits PageWrite(const BusPinout& p, int bits, uint16_t page, uint16_t idRow) {
     return {&p, bits, page, false, true, idRow, 0, 0, 10'000, 20, false};
 }
-constexpr EepromTraits sectorWrite(const BusPinout& p, int bits, uint16_t sector, uint8_t mfg, uint8_t dev, bool lowVoltage = false) {
+constexpr EepromTraits SectorWrite(const BusPinout& p, int bits, uint16_t sector, uint8_t mfg, uint8_t dev, bool lowVoltage = false) {
     return {&p, bits, sector, true, true, 0, mfg, dev, 10'000, 20, lowVoltage};
 }
 
@@ -36,37 +36,37 @@ struct RamEntry {
 
 }  // namespace
 
-std::vector<PartModel> eepromModels() {
+std::vector<PartModel> EepromModels() {
     const std::vector<EepromEntry> eeproms = {
-        {"28C16", {"28(C)16", "AT28C16"}, byteWrite(Pinout24, 11)},
-        {"28C17", {"28(C)17", "AT28C17"}, byteWrite(Pinout28, 11)},
-        {"28C64", {"28(H)(C)64(X)", "AT28C64"}, byteWrite(Pinout28, 13)},
-        {"28C64B", {"28(H)(C)64B", "AT28C64B"}, pageWrite(Pinout28, 13, 64, 64)},
-        {"28C256", {"28(H)(C)256", "AT28C256"}, pageWrite(Pinout28, 15, 64, 64)},
-        {"28C010", {"28(C)010", "AT28C010"}, pageWrite(Pinout32, 17, 128, 128)},
+        {"28C16", {"28(C)16", "AT28C16"}, ByteWrite(Pinout24, 11)},
+        {"28C17", {"28(C)17", "AT28C17"}, ByteWrite(Pinout28, 11)},
+        {"28C64", {"28(H)(C)64(X)", "AT28C64"}, ByteWrite(Pinout28, 13)},
+        {"28C64B", {"28(H)(C)64B", "AT28C64B"}, PageWrite(Pinout28, 13, 64, 64)},
+        {"28C256", {"28(H)(C)256", "AT28C256"}, PageWrite(Pinout28, 15, 64, 64)},
+        {"28C010", {"28(C)010", "AT28C010"}, PageWrite(Pinout32, 17, 128, 128)},
         // Sector-write flash. The AT29C256/LV256 carry the pin-out the software drives (/WE on
         // pin 1, A14 on pin 27); see sim/README.md.
-        {"AT29C256", {}, sectorWrite(Pinout28WeOnPin1, 15, 64, 0x1F, 0xDC)},
-        {"AT29C257", {}, sectorWrite(Pinout32, 15, 64, 0x1F, 0xDC)},
-        {"AT29C512", {}, sectorWrite(Pinout32, 16, 128, 0x1F, 0x5D)},
-        {"AT29C010", {"AT29C010A"}, sectorWrite(Pinout32, 17, 128, 0x1F, 0xD5)},
-        {"AT29C020", {}, sectorWrite(Pinout32, 18, 256, 0x1F, 0xDA)},
-        {"AT29C040", {"AT29C040A"}, sectorWrite(Pinout32, 19, 256, 0x1F, 0xA4)},
-        {"AT29LV256", {}, sectorWrite(Pinout28WeOnPin1, 15, 64, 0x1F, 0xBC, true)},
-        {"AT29LV512", {"AT29L512"}, sectorWrite(Pinout32, 16, 128, 0x1F, 0x3D, true)},
-        {"AT29LV010", {}, sectorWrite(Pinout32, 17, 128, 0x1F, 0x35, true)},
-        {"AT29BV010", {}, sectorWrite(Pinout32, 17, 128, 0x1F, 0x35, true)},
-        {"AT29LV020", {}, sectorWrite(Pinout32, 18, 256, 0x1F, 0xBA, true)},
-        {"AT29BV020", {}, sectorWrite(Pinout32, 18, 256, 0x1F, 0xBA, true)},
-        {"AT29LV040", {}, sectorWrite(Pinout32, 19, 256, 0x1F, 0xC4, true)},
-        {"AT29BV040", {}, sectorWrite(Pinout32, 19, 256, 0x1F, 0xC4, true)},
-        {"SST29EE010", {"29EE010"}, sectorWrite(Pinout32, 17, 128, 0xBF, 0x07)},
-        {"SST29EE020", {"29EE020"}, sectorWrite(Pinout32, 18, 128, 0xBF, 0x10)},
-        {"W29EE512", {"29EE512"}, sectorWrite(Pinout32, 16, 128, 0xDA, 0xC8)},
-        {"W29EE011", {"29EE011"}, sectorWrite(Pinout32, 17, 128, 0xDA, 0xC1)},
-        {"W29C020", {"29C020"}, sectorWrite(Pinout32, 18, 128, 0xDA, 0x45)},
-        {"W29C040", {"29C040"}, sectorWrite(Pinout32, 19, 256, 0xDA, 0x46)},
-        {"AE29F2008", {}, sectorWrite(Pinout32, 18, 128, 0xDA, 0x45)},
+        {"AT29C256", {}, SectorWrite(Pinout28WeOnPin1, 15, 64, 0x1F, 0xDC)},
+        {"AT29C257", {}, SectorWrite(Pinout32, 15, 64, 0x1F, 0xDC)},
+        {"AT29C512", {}, SectorWrite(Pinout32, 16, 128, 0x1F, 0x5D)},
+        {"AT29C010", {"AT29C010A"}, SectorWrite(Pinout32, 17, 128, 0x1F, 0xD5)},
+        {"AT29C020", {}, SectorWrite(Pinout32, 18, 256, 0x1F, 0xDA)},
+        {"AT29C040", {"AT29C040A"}, SectorWrite(Pinout32, 19, 256, 0x1F, 0xA4)},
+        {"AT29LV256", {}, SectorWrite(Pinout28WeOnPin1, 15, 64, 0x1F, 0xBC, true)},
+        {"AT29LV512", {"AT29L512"}, SectorWrite(Pinout32, 16, 128, 0x1F, 0x3D, true)},
+        {"AT29LV010", {}, SectorWrite(Pinout32, 17, 128, 0x1F, 0x35, true)},
+        {"AT29BV010", {}, SectorWrite(Pinout32, 17, 128, 0x1F, 0x35, true)},
+        {"AT29LV020", {}, SectorWrite(Pinout32, 18, 256, 0x1F, 0xBA, true)},
+        {"AT29BV020", {}, SectorWrite(Pinout32, 18, 256, 0x1F, 0xBA, true)},
+        {"AT29LV040", {}, SectorWrite(Pinout32, 19, 256, 0x1F, 0xC4, true)},
+        {"AT29BV040", {}, SectorWrite(Pinout32, 19, 256, 0x1F, 0xC4, true)},
+        {"SST29EE010", {"29EE010"}, SectorWrite(Pinout32, 17, 128, 0xBF, 0x07)},
+        {"SST29EE020", {"29EE020"}, SectorWrite(Pinout32, 18, 128, 0xBF, 0x10)},
+        {"W29EE512", {"29EE512"}, SectorWrite(Pinout32, 16, 128, 0xDA, 0xC8)},
+        {"W29EE011", {"29EE011"}, SectorWrite(Pinout32, 17, 128, 0xDA, 0xC1)},
+        {"W29C020", {"29C020"}, SectorWrite(Pinout32, 18, 128, 0xDA, 0x45)},
+        {"W29C040", {"29C040"}, SectorWrite(Pinout32, 19, 256, 0xDA, 0x46)},
+        {"AE29F2008", {}, SectorWrite(Pinout32, 18, 128, 0xDA, 0x45)},
     };
     const std::vector<RamEntry> rams = {
         {"DS1220Y", {}, &Pinout24, 11, 4250},

@@ -62,7 +62,7 @@ constexpr uint32_t SfUs = 10;  // single-read pulses on the 27SF/27E families
 // What the datasheets ask for, by the model's class: 50 ms for the fixed-pulse NMOS parts
 // (25 V, and the 21 V 2732A/2532A), 1 ms for the 21 V 2764/27128, 100 µs Quick-Pulse CMOS,
 // 50 µs for the ST margin-mode parts, about 20 µs for the 27SF/27E (unconfirmed).
-constexpr uint32_t datasheetUs(uint32_t modelUs) {
+constexpr uint32_t DatasheetUs(uint32_t modelUs) {
     switch (modelUs) {
         case Nmos25Us: return 50'000;
         case SfUs: return 20;
@@ -70,24 +70,24 @@ constexpr uint32_t datasheetUs(uint32_t modelUs) {
     }
 }
 
-constexpr EpromTraits uv(EpromStyle style, const EpromPinout& pinout, int addressPins, VppWindow vpp, uint32_t us,
+constexpr EpromTraits UvEprom(EpromStyle style, const EpromPinout& pinout, int addressPins, VppWindow vpp, uint32_t us,
                        uint8_t mfg = 0, uint8_t dev = 0) {
-    return EpromTraits{style, &pinout, addressPins, 0, vpp, us, datasheetUs(us), 0xFF, true, false, mfg, dev, 0, 0};
+    return EpromTraits{style, &pinout, addressPins, 0, vpp, us, DatasheetUs(us), 0xFF, true, false, mfg, dev, 0, 0};
 }
-constexpr EpromTraits cypress(EpromTraits s) {
+constexpr EpromTraits Cypress(EpromTraits s) {
     s.blank = 0x00;
     return s;
 }
-constexpr EpromTraits paged(EpromTraits s, int pageBits) {
+constexpr EpromTraits Paged(EpromTraits s, int pageBits) {
     s.pageBits = pageBits;
     return s;
 }
-constexpr EpromTraits latched(EpromTraits s) {
+constexpr EpromTraits Latched(EpromTraits s) {
     s.latchedAddress = true;
     return s;
 }
 // Electrically erasable: no window; erased by VPP on the programming pin and on A9.
-constexpr EpromTraits hvErase(EpromTraits s, Millivolts minimum) {
+constexpr EpromTraits HvErase(EpromTraits s, Millivolts minimum) {
     s.windowed = false;
     s.eraseMinMv = minimum;
     s.eraseMs = 100;
@@ -103,109 +103,109 @@ struct Entry {
 
 }  // namespace
 
-std::vector<PartModel> epromModels() {
+std::vector<PartModel> EpromModels() {
     using S = EpromStyle;
     const Mount bare = Mount::Socket;
     const std::vector<Entry> entries = {
         // 24-pin.
-        {"2716", {}, bare, uv(S::CePgmHigh, Pinout2716, 11, Vpp25, Nmos25Us)},
-        {"27C16", {}, bare, uv(S::CePgmHigh, Pinout2716, 11, Vpp125, CmosUs)},
-        {"2516", {}, bare, uv(S::CePgmHigh, Pinout2716, 11, Vpp25, Nmos25Us)},
+        {"2716", {}, bare, UvEprom(S::CePgmHigh, Pinout2716, 11, Vpp25, Nmos25Us)},
+        {"27C16", {}, bare, UvEprom(S::CePgmHigh, Pinout2716, 11, Vpp125, CmosUs)},
+        {"2516", {}, bare, UvEprom(S::CePgmHigh, Pinout2716, 11, Vpp25, Nmos25Us)},
         {"CY7C291", {"CY7C292", "CY7C293", "CY7C291/2/3", "CY7C291/2A/3A"}, bare,
-         cypress(uv(S::Cypress, PinoutCy7c291, 11, Vpp125, CmosUs))},
-        {"2732", {}, bare, uv(S::OeVpp, Pinout2732, 12, Vpp25, Nmos25Us)},
-        {"2732A", {}, bare, uv(S::OeVpp, Pinout2732, 12, Vpp21, Nmos25Us)},
-        {"27C32", {}, bare, uv(S::OeVpp, Pinout2732, 12, Vpp125, CmosUs)},
-        {"2532", {}, bare, uv(S::PdPgm, Pinout2532, 12, Vpp25, Nmos25Us)},
-        {"2532A", {}, bare, uv(S::PdPgm, Pinout2532, 12, Vpp21, Nmos25Us)},
-        {"68764", {}, bare, uv(S::EVpp, Pinout68764, 13, Vpp25, Nmos25Us)},
-        {"68766", {}, bare, uv(S::EVpp, Pinout68764, 13, Vpp25, Nmos25Us)},
+         Cypress(UvEprom(S::Cypress, PinoutCy7c291, 11, Vpp125, CmosUs))},
+        {"2732", {}, bare, UvEprom(S::OeVpp, Pinout2732, 12, Vpp25, Nmos25Us)},
+        {"2732A", {}, bare, UvEprom(S::OeVpp, Pinout2732, 12, Vpp21, Nmos25Us)},
+        {"27C32", {}, bare, UvEprom(S::OeVpp, Pinout2732, 12, Vpp125, CmosUs)},
+        {"2532", {}, bare, UvEprom(S::PdPgm, Pinout2532, 12, Vpp25, Nmos25Us)},
+        {"2532A", {}, bare, UvEprom(S::PdPgm, Pinout2532, 12, Vpp21, Nmos25Us)},
+        {"68764", {}, bare, UvEprom(S::EVpp, Pinout68764, 13, Vpp25, Nmos25Us)},
+        {"68766", {}, bare, UvEprom(S::EVpp, Pinout68764, 13, Vpp25, Nmos25Us)},
         // 28-pin.
-        {"2764", {}, bare, uv(S::PgmPin, Pinout28Pgm, 13, Vpp21, Nmos21Us)},
-        {"2764A", {}, bare, uv(S::PgmPin, Pinout28Pgm, 13, Vpp125, CmosUs, 0x89, 0x08)},
-        {"27C64", {}, bare, uv(S::PgmPin, Pinout28Pgm, 13, Vpp125, CmosUs, 0x89, 0x07)},
-        {"2564", {}, bare, uv(S::PdPgm, Pinout2564, 13, Vpp25, Nmos25Us)},
-        {"27128", {}, bare, uv(S::PgmPin, Pinout28Pgm, 14, Vpp21, Nmos21Us)},
-        {"27128A", {}, bare, uv(S::PgmPin, Pinout28Pgm, 14, Vpp125, CmosUs, 0x89, 0x89)},
-        {"27C128", {}, bare, uv(S::PgmPin, Pinout28Pgm, 14, Vpp125, CmosUs, 0x89, 0xFC)},
-        {"57C128", {}, bare, uv(S::PgmPin, Pinout28Pgm, 14, Vpp125, CmosUs)},
-        {"CY27C128", {}, bare, cypress(uv(S::PgmPin, Pinout28Pgm, 14, Vpp125, CmosUs))},
-        {"27256", {}, bare, uv(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs, 0x89, 0x04)},
-        {"27C256", {}, bare, uv(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs, 0x89, 0x8C)},
-        {"27V256", {}, bare, uv(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs)},
-        {"27W256", {}, bare, uv(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs)},
-        {"57C256", {}, bare, uv(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs)},
-        {"87C257", {}, bare, latched(uv(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs))},
-        {"NMC27C256", {"NMC27256"}, bare, uv(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs)},
-        {"CY27C256", {}, bare, cypress(uv(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs))},
-        {"27512", {}, bare, uv(S::OeVpp, Pinout28OeVpp, 16, Vpp125, CmosUs)},
-        {"27C512", {}, bare, uv(S::OeVpp, Pinout28OeVpp, 16, Vpp125, CmosUs, 0x20, 0x3D)},
-        {"27V512", {}, bare, uv(S::OeVpp, Pinout28OeVpp, 16, Vpp125, CmosUs)},
-        {"27W512", {}, bare, uv(S::OeVpp, Pinout28OeVpp, 16, Vpp125, CmosUs, 0x20, 0x3D)},
-        {"NMC27C512", {}, bare, uv(S::OeVpp, Pinout28OeVpp, 16, Vpp125, CmosUs)},
-        {"27513", {}, bare, paged(uv(S::OeVpp, Pinout27513, 14, Vpp125, CmosUs), 2)},
-        {"27C513", {}, bare, paged(uv(S::OeVpp, Pinout27513, 14, Vpp125, CmosUs), 2)},
+        {"2764", {}, bare, UvEprom(S::PgmPin, Pinout28Pgm, 13, Vpp21, Nmos21Us)},
+        {"2764A", {}, bare, UvEprom(S::PgmPin, Pinout28Pgm, 13, Vpp125, CmosUs, 0x89, 0x08)},
+        {"27C64", {}, bare, UvEprom(S::PgmPin, Pinout28Pgm, 13, Vpp125, CmosUs, 0x89, 0x07)},
+        {"2564", {}, bare, UvEprom(S::PdPgm, Pinout2564, 13, Vpp25, Nmos25Us)},
+        {"27128", {}, bare, UvEprom(S::PgmPin, Pinout28Pgm, 14, Vpp21, Nmos21Us)},
+        {"27128A", {}, bare, UvEprom(S::PgmPin, Pinout28Pgm, 14, Vpp125, CmosUs, 0x89, 0x89)},
+        {"27C128", {}, bare, UvEprom(S::PgmPin, Pinout28Pgm, 14, Vpp125, CmosUs, 0x89, 0xFC)},
+        {"57C128", {}, bare, UvEprom(S::PgmPin, Pinout28Pgm, 14, Vpp125, CmosUs)},
+        {"CY27C128", {}, bare, Cypress(UvEprom(S::PgmPin, Pinout28Pgm, 14, Vpp125, CmosUs))},
+        {"27256", {}, bare, UvEprom(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs, 0x89, 0x04)},
+        {"27C256", {}, bare, UvEprom(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs, 0x89, 0x8C)},
+        {"27V256", {}, bare, UvEprom(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs)},
+        {"27W256", {}, bare, UvEprom(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs)},
+        {"57C256", {}, bare, UvEprom(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs)},
+        {"87C257", {}, bare, Latched(UvEprom(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs))},
+        {"NMC27C256", {"NMC27256"}, bare, UvEprom(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs)},
+        {"CY27C256", {}, bare, Cypress(UvEprom(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs))},
+        {"27512", {}, bare, UvEprom(S::OeVpp, Pinout28OeVpp, 16, Vpp125, CmosUs)},
+        {"27C512", {}, bare, UvEprom(S::OeVpp, Pinout28OeVpp, 16, Vpp125, CmosUs, 0x20, 0x3D)},
+        {"27V512", {}, bare, UvEprom(S::OeVpp, Pinout28OeVpp, 16, Vpp125, CmosUs)},
+        {"27W512", {}, bare, UvEprom(S::OeVpp, Pinout28OeVpp, 16, Vpp125, CmosUs, 0x20, 0x3D)},
+        {"NMC27C512", {}, bare, UvEprom(S::OeVpp, Pinout28OeVpp, 16, Vpp125, CmosUs)},
+        {"27513", {}, bare, Paged(UvEprom(S::OeVpp, Pinout27513, 14, Vpp125, CmosUs), 2)},
+        {"27C513", {}, bare, Paged(UvEprom(S::OeVpp, Pinout27513, 14, Vpp125, CmosUs), 2)},
         // 32-pin.
-        {"27C010", {}, bare, uv(S::PgmPin, Pinout32Pgm, 17, Vpp125, CmosUs, 0x01, 0x0E)},
-        {"27C101", {}, bare, uv(S::PgmPin, Pinout32Pgm, 17, Vpp125, CmosUs)},
-        {"27V101", {"27V010"}, bare, uv(S::PgmPin, Pinout32Pgm, 17, Vpp125, CmosUs)},
-        {"27W101", {}, bare, uv(S::PgmPin, Pinout32Pgm, 17, Vpp125, CmosUs)},
-        {"27C1000", {}, bare, uv(S::PgmPin, Pinout32Pgm, 17, Vpp125, CmosUs)},
-        {"27C1001", {}, bare, uv(S::PgmPin, Pinout32Pgm, 17, Vpp125, CmosUs, 0x20, 0x05)},  // ST M27C1001
-        {"27C100", {"27C100 Intel"}, bare, uv(S::PgmPin, Pinout27C100, 17, Vpp125, CmosUs)},
-        {"27C301", {"27C301 Nec"}, bare, uv(S::PgmPin, Pinout27C100, 17, Vpp125, CmosUs)},
-        {"271000", {"271000 Nec", "27C1000 Nec"}, bare, uv(S::PgmPin, Pinout27C100, 17, Vpp125, CmosUs)},
-        {"27C011", {}, bare, paged(uv(S::PgmPin, Pinout27C011, 14, Vpp125, CmosUs), 3)},
-        {"27C020", {}, bare, uv(S::PgmPin, Pinout32Pgm, 18, Vpp125, CmosUs, 0x01, 0x97)},
-        {"27C2001", {}, bare, uv(S::PgmPin, Pinout32Pgm, 18, Vpp125, CmosUs)},
-        {"27C201", {}, bare, uv(S::PgmPin, Pinout32Pgm, 18, Vpp125, CmosUs)},
-        {"27V201", {}, bare, uv(S::PgmPin, Pinout32Pgm, 18, Vpp125, CmosUs)},
-        {"27W201", {}, bare, uv(S::PgmPin, Pinout32Pgm, 18, Vpp125, CmosUs)},
-        {"27C040", {}, bare, uv(S::CePulse, Pinout32Ce, 19, Vpp125, CmosUs, 0x01, 0x9B)},
-        {"27C401", {}, bare, uv(S::CePulse, Pinout32Ce, 19, Vpp125, CmosUs)},
-        {"27V401", {}, bare, uv(S::CePulse, Pinout32Ce, 19, Vpp125, CmosUs)},
-        {"27W401", {}, bare, uv(S::CePulse, Pinout32Ce, 19, Vpp125, CmosUs)},
-        {"27C4000", {}, bare, uv(S::CePulse, Pinout32Ce, 19, Vpp125, CmosUs)},
-        {"27C4001", {}, bare, uv(S::CePulse, Pinout32Ce, 19, Vpp125, CmosUs)},
-        {"27C080", {}, bare, uv(S::OeVpp, Pinout32OeVpp, 20, Vpp125, CmosUs, 0x01, 0x1C)},  // AMD Am27C080
-        {"27C8001", {}, bare, uv(S::OeVpp, Pinout32OeVpp, 20, Vpp125, CmosUs)},
-        {"27C801", {}, bare, uv(S::OeVpp, Pinout32OeVpp, 20, Vpp125, CmosUs, 0x20, 0x42)},
-        {"27V801", {}, bare, uv(S::OeVpp, Pinout32OeVpp, 20, Vpp125, CmosUs)},
-        {"27W801", {}, bare, uv(S::OeVpp, Pinout32OeVpp, 20, Vpp125, CmosUs)},
+        {"27C010", {}, bare, UvEprom(S::PgmPin, Pinout32Pgm, 17, Vpp125, CmosUs, 0x01, 0x0E)},
+        {"27C101", {}, bare, UvEprom(S::PgmPin, Pinout32Pgm, 17, Vpp125, CmosUs)},
+        {"27V101", {"27V010"}, bare, UvEprom(S::PgmPin, Pinout32Pgm, 17, Vpp125, CmosUs)},
+        {"27W101", {}, bare, UvEprom(S::PgmPin, Pinout32Pgm, 17, Vpp125, CmosUs)},
+        {"27C1000", {}, bare, UvEprom(S::PgmPin, Pinout32Pgm, 17, Vpp125, CmosUs)},
+        {"27C1001", {}, bare, UvEprom(S::PgmPin, Pinout32Pgm, 17, Vpp125, CmosUs, 0x20, 0x05)},  // ST M27C1001
+        {"27C100", {"27C100 Intel"}, bare, UvEprom(S::PgmPin, Pinout27C100, 17, Vpp125, CmosUs)},
+        {"27C301", {"27C301 Nec"}, bare, UvEprom(S::PgmPin, Pinout27C100, 17, Vpp125, CmosUs)},
+        {"271000", {"271000 Nec", "27C1000 Nec"}, bare, UvEprom(S::PgmPin, Pinout27C100, 17, Vpp125, CmosUs)},
+        {"27C011", {}, bare, Paged(UvEprom(S::PgmPin, Pinout27C011, 14, Vpp125, CmosUs), 3)},
+        {"27C020", {}, bare, UvEprom(S::PgmPin, Pinout32Pgm, 18, Vpp125, CmosUs, 0x01, 0x97)},
+        {"27C2001", {}, bare, UvEprom(S::PgmPin, Pinout32Pgm, 18, Vpp125, CmosUs)},
+        {"27C201", {}, bare, UvEprom(S::PgmPin, Pinout32Pgm, 18, Vpp125, CmosUs)},
+        {"27V201", {}, bare, UvEprom(S::PgmPin, Pinout32Pgm, 18, Vpp125, CmosUs)},
+        {"27W201", {}, bare, UvEprom(S::PgmPin, Pinout32Pgm, 18, Vpp125, CmosUs)},
+        {"27C040", {}, bare, UvEprom(S::CePulse, Pinout32Ce, 19, Vpp125, CmosUs, 0x01, 0x9B)},
+        {"27C401", {}, bare, UvEprom(S::CePulse, Pinout32Ce, 19, Vpp125, CmosUs)},
+        {"27V401", {}, bare, UvEprom(S::CePulse, Pinout32Ce, 19, Vpp125, CmosUs)},
+        {"27W401", {}, bare, UvEprom(S::CePulse, Pinout32Ce, 19, Vpp125, CmosUs)},
+        {"27C4000", {}, bare, UvEprom(S::CePulse, Pinout32Ce, 19, Vpp125, CmosUs)},
+        {"27C4001", {}, bare, UvEprom(S::CePulse, Pinout32Ce, 19, Vpp125, CmosUs)},
+        {"27C080", {}, bare, UvEprom(S::OeVpp, Pinout32OeVpp, 20, Vpp125, CmosUs, 0x01, 0x1C)},  // AMD Am27C080
+        {"27C8001", {}, bare, UvEprom(S::OeVpp, Pinout32OeVpp, 20, Vpp125, CmosUs)},
+        {"27C801", {}, bare, UvEprom(S::OeVpp, Pinout32OeVpp, 20, Vpp125, CmosUs, 0x20, 0x42)},
+        {"27V801", {}, bare, UvEprom(S::OeVpp, Pinout32OeVpp, 20, Vpp125, CmosUs)},
+        {"27W801", {}, bare, UvEprom(S::OeVpp, Pinout32OeVpp, 20, Vpp125, CmosUs)},
         // x16 on the Brisk adapter.
-        {"27C210", {}, Mount::Brisk, uv(S::PgmPin, PinoutBriskPgm, 16, Vpp125, CmosUs)},
-        {"27C1024", {}, Mount::Brisk, uv(S::PgmPin, PinoutBriskPgm, 16, Vpp125, CmosUs)},
-        {"27V102", {}, Mount::Brisk, uv(S::PgmPin, PinoutBriskPgm, 16, Vpp125, CmosUs)},
-        {"27W102", {}, Mount::Brisk, uv(S::PgmPin, PinoutBriskPgm, 16, Vpp125, CmosUs)},
-        {"27C220", {}, Mount::Brisk, uv(S::PgmPin, PinoutBriskPgm, 17, Vpp125, CmosUs)},
-        {"27C2048", {}, Mount::Brisk, uv(S::PgmPin, PinoutBriskPgm, 17, Vpp125, CmosUs)},
-        {"27C202", {}, Mount::Brisk, uv(S::PgmPin, PinoutBriskPgm, 17, Vpp125, CmosUs)},
-        {"27W202", {}, Mount::Brisk, uv(S::PgmPin, PinoutBriskPgm, 17, Vpp125, CmosUs)},
-        {"27C240", {}, Mount::Brisk, uv(S::CePulse, PinoutBriskCe, 18, Vpp125, CmosUs)},
-        {"27C4002", {}, Mount::Brisk, uv(S::CePulse, PinoutBriskCe, 18, Vpp125, CmosUs)},
-        {"27C4096", {}, Mount::Brisk, uv(S::CePulse, PinoutBriskCe, 18, Vpp125, CmosUs)},
-        {"27V402", {}, Mount::Brisk, uv(S::CePulse, PinoutBriskCe, 18, Vpp125, CmosUs)},
-        {"27W402", {}, Mount::Brisk, uv(S::CePulse, PinoutBriskCe, 18, Vpp125, CmosUs)},
+        {"27C210", {}, Mount::Brisk, UvEprom(S::PgmPin, PinoutBriskPgm, 16, Vpp125, CmosUs)},
+        {"27C1024", {}, Mount::Brisk, UvEprom(S::PgmPin, PinoutBriskPgm, 16, Vpp125, CmosUs)},
+        {"27V102", {}, Mount::Brisk, UvEprom(S::PgmPin, PinoutBriskPgm, 16, Vpp125, CmosUs)},
+        {"27W102", {}, Mount::Brisk, UvEprom(S::PgmPin, PinoutBriskPgm, 16, Vpp125, CmosUs)},
+        {"27C220", {}, Mount::Brisk, UvEprom(S::PgmPin, PinoutBriskPgm, 17, Vpp125, CmosUs)},
+        {"27C2048", {}, Mount::Brisk, UvEprom(S::PgmPin, PinoutBriskPgm, 17, Vpp125, CmosUs)},
+        {"27C202", {}, Mount::Brisk, UvEprom(S::PgmPin, PinoutBriskPgm, 17, Vpp125, CmosUs)},
+        {"27W202", {}, Mount::Brisk, UvEprom(S::PgmPin, PinoutBriskPgm, 17, Vpp125, CmosUs)},
+        {"27C240", {}, Mount::Brisk, UvEprom(S::CePulse, PinoutBriskCe, 18, Vpp125, CmosUs)},
+        {"27C4002", {}, Mount::Brisk, UvEprom(S::CePulse, PinoutBriskCe, 18, Vpp125, CmosUs)},
+        {"27C4096", {}, Mount::Brisk, UvEprom(S::CePulse, PinoutBriskCe, 18, Vpp125, CmosUs)},
+        {"27V402", {}, Mount::Brisk, UvEprom(S::CePulse, PinoutBriskCe, 18, Vpp125, CmosUs)},
+        {"27W402", {}, Mount::Brisk, UvEprom(S::CePulse, PinoutBriskCe, 18, Vpp125, CmosUs)},
         // x16 on the Tallow adapter.
-        {"27C200", {}, Mount::Tallow, uv(S::CePulse, PinoutTallowCe, 17, Vpp125, CmosUs)},
-        {"27C400", {}, Mount::Tallow, uv(S::CePulse, PinoutTallowCe, 18, Vpp125, CmosUs, 0x20, 0xB8)},
-        {"27V400", {}, Mount::Tallow, uv(S::CePulse, PinoutTallowCe, 18, Vpp125, CmosUs)},
-        {"27W400", {}, Mount::Tallow, uv(S::CePulse, PinoutTallowCe, 18, Vpp125, CmosUs)},
-        {"27C800", {}, Mount::Tallow, uv(S::CePulse, PinoutTallowCe, 19, Vpp125, CmosUs)},
-        {"27V800", {}, Mount::Tallow, uv(S::CePulse, PinoutTallowCe, 19, Vpp125, CmosUs)},
-        {"27W800", {}, Mount::Tallow, uv(S::CePulse, PinoutTallowCe, 19, Vpp125, CmosUs)},
-        {"27C160", {}, Mount::Tallow, uv(S::CePulse, PinoutTallowCe, 20, Vpp125, CmosUs, 0x20, 0xB1)},
-        {"27V160", {}, Mount::Tallow, uv(S::CePulse, PinoutTallowCe, 20, Vpp125, CmosUs)},
-        {"27C322", {}, Mount::Tallow, uv(S::OeVpp, PinoutTallow322, 21, Vpp322, 50, 0x20, 0x34)},
-        {"27V322", {}, Mount::Tallow, uv(S::OeVpp, PinoutTallow322, 21, Vpp322, 50)},
+        {"27C200", {}, Mount::Tallow, UvEprom(S::CePulse, PinoutTallowCe, 17, Vpp125, CmosUs)},
+        {"27C400", {}, Mount::Tallow, UvEprom(S::CePulse, PinoutTallowCe, 18, Vpp125, CmosUs, 0x20, 0xB8)},
+        {"27V400", {}, Mount::Tallow, UvEprom(S::CePulse, PinoutTallowCe, 18, Vpp125, CmosUs)},
+        {"27W400", {}, Mount::Tallow, UvEprom(S::CePulse, PinoutTallowCe, 18, Vpp125, CmosUs)},
+        {"27C800", {}, Mount::Tallow, UvEprom(S::CePulse, PinoutTallowCe, 19, Vpp125, CmosUs)},
+        {"27V800", {}, Mount::Tallow, UvEprom(S::CePulse, PinoutTallowCe, 19, Vpp125, CmosUs)},
+        {"27W800", {}, Mount::Tallow, UvEprom(S::CePulse, PinoutTallowCe, 19, Vpp125, CmosUs)},
+        {"27C160", {}, Mount::Tallow, UvEprom(S::CePulse, PinoutTallowCe, 20, Vpp125, CmosUs, 0x20, 0xB1)},
+        {"27V160", {}, Mount::Tallow, UvEprom(S::CePulse, PinoutTallowCe, 20, Vpp125, CmosUs)},
+        {"27C322", {}, Mount::Tallow, UvEprom(S::OeVpp, PinoutTallow322, 21, Vpp322, 50, 0x20, 0x34)},
+        {"27V322", {}, Mount::Tallow, UvEprom(S::OeVpp, PinoutTallow322, 21, Vpp322, 50)},
         // Electrically erasable.
-        {"27SF256", {}, bare, hvErase(uv(S::CePulse, Pinout28Ce, 15, Vpp12, SfUs, 0xBF, 0xA3), 11400)},
-        {"27SF512", {}, bare, hvErase(uv(S::OeVpp, Pinout28OeVpp, 16, Vpp12, SfUs, 0xBF, 0xA4), 11400)},
-        {"27SF010", {}, bare, hvErase(uv(S::PgmPin, Pinout32Pgm, 17, Vpp12, SfUs, 0xBF, 0xA5), 11400)},
-        {"27SF020", {}, bare, hvErase(uv(S::PgmPin, Pinout32Pgm, 18, Vpp12, SfUs, 0xBF, 0xA6), 11400)},
-        {"27E257", {}, bare, hvErase(uv(S::CePulse, Pinout28Ce, 15, Vpp27E, SfUs, 0xDA, 0x02), 12500)},
-        {"27E512", {}, bare, hvErase(uv(S::OeVpp, Pinout28OeVpp, 16, Vpp27E, SfUs, 0xDA, 0x08), 12500)},
-        {"27E010", {}, bare, hvErase(uv(S::PgmPin, Pinout32Pgm, 17, Vpp27E, SfUs, 0xDA, 0x01), 12500)},
+        {"27SF256", {}, bare, HvErase(UvEprom(S::CePulse, Pinout28Ce, 15, Vpp12, SfUs, 0xBF, 0xA3), 11400)},
+        {"27SF512", {}, bare, HvErase(UvEprom(S::OeVpp, Pinout28OeVpp, 16, Vpp12, SfUs, 0xBF, 0xA4), 11400)},
+        {"27SF010", {}, bare, HvErase(UvEprom(S::PgmPin, Pinout32Pgm, 17, Vpp12, SfUs, 0xBF, 0xA5), 11400)},
+        {"27SF020", {}, bare, HvErase(UvEprom(S::PgmPin, Pinout32Pgm, 18, Vpp12, SfUs, 0xBF, 0xA6), 11400)},
+        {"27E257", {}, bare, HvErase(UvEprom(S::CePulse, Pinout28Ce, 15, Vpp27E, SfUs, 0xDA, 0x02), 12500)},
+        {"27E512", {}, bare, HvErase(UvEprom(S::OeVpp, Pinout28OeVpp, 16, Vpp27E, SfUs, 0xDA, 0x08), 12500)},
+        {"27E010", {}, bare, HvErase(UvEprom(S::PgmPin, Pinout32Pgm, 17, Vpp27E, SfUs, 0xDA, 0x01), 12500)},
     };
     std::vector<PartModel> models;
     models.reserve(entries.size());

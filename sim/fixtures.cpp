@@ -44,7 +44,7 @@ const AdapterBoard TallowAdapter{"Tallow", 42, TallowTraces, LaneScheme::Buffere
 const AdapterBoard FennelAdapter{"Fennel", 46, FennelTraces, LaneScheme::None};
 const std::span<const Trace> OneWireHookupTraces{OneWireTraces};
 
-int bareSocketLine(int pinCount, int pin, bool reversed) {
+int BareSocketLine(int pinCount, int pin, bool reversed) {
     const int offset = (ZifLines - pinCount) / 2;
     if (reversed) pin = (pin - 1 + pinCount / 2) % pinCount + 1;
     return pin + offset;
@@ -55,7 +55,7 @@ BareSocket::BareSocket(std::unique_ptr<Part> part, bool reversed)
     busBitOfData_.fill(-1);
     const auto data = part_->dataPins();
     for (size_t i = 0; i < data.size() && i < busBitOfData_.size(); ++i)
-        busBitOfData_[i] = int8_t(dataBitOfLine(bareSocketLine(part_->pinCount(), data[i], false)));
+        busBitOfData_[i] = int8_t(DataBitOfLine(BareSocketLine(part_->pinCount(), data[i], false)));
     for (int i = 0; i < 8; ++i) {
         const int line = DataLines[i];
         if (line > offset_ && line <= offset_ + part_->pinCount()) coveredData_ |= uint8_t(1u << i);
@@ -68,7 +68,7 @@ void BareSocket::update(const SocketLines& lines, uint64_t nowNs) {
         // Turned round, the chip's ground pin lands on its package's supply line and its VCC
         // pin on ground: once that line is up, the chip's protection diodes pull every pin it
         // covers towards 0 V.
-        reversePowered_ = lines.mv[bareSocketLine(n, part_->gndPin(), true)] > 2000;
+        reversePowered_ = lines.mv[BareSocketLine(n, part_->gndPin(), true)] > 2000;
         return;
     }
     for (int pin = 1; pin <= n; ++pin) pins_.mv[pin] = lines.mv[pin + offset_];
@@ -99,7 +99,7 @@ AdapterFixture::AdapterFixture(const AdapterBoard& board, std::unique_ptr<Part> 
         const auto data = part_->dataPins();
         for (size_t i = 0; i < data.size() && i < busBitOfData_.size(); ++i)
             for (const Trace& t : board_.traces)
-                if (t.chipPin == data[i]) busBitOfData_[i] = int8_t(dataBitOfLine(t.line));
+                if (t.chipPin == data[i]) busBitOfData_[i] = int8_t(DataBitOfLine(t.line));
     }
 }
 

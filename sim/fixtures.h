@@ -41,7 +41,7 @@ inline constexpr const AdapterBoard& kFennelAdapter = FennelAdapter;
 
 // Socket line under chip pin `pin` of an n-pin part, bottom-aligned; reversed = turned round
 // (rotated half a turn in the same rows).
-int bareSocketLine(int pinCount, int pin, bool reversed);
+int BareSocketLine(int pinCount, int pin, bool reversed);
 
 class BareSocket : public Fixture {
 public:

@@ -12,7 +12,7 @@ struct PartGeometry {
     uint32_t statusSpace;  // status addresses 0..statusSpace-1
 };
 
-constexpr PartGeometry geometryOf(OneWireKind kind) {
+constexpr PartGeometry GeometryOf(OneWireKind kind) {
     switch (kind) {
         case OneWireKind::DS2502:
             return {"DS2502", 0x09, 128, 8};
@@ -26,7 +26,7 @@ constexpr PartGeometry geometryOf(OneWireKind kind) {
 
 // The status bytes a part really has: write protection of the pages, of the redirection bytes,
 // the page-in-use bitmap and the redirection bytes. Everything else reads FF and takes no write.
-bool statusImplemented(OneWireKind kind, uint32_t address) {
+bool StatusImplemented(OneWireKind kind, uint32_t address) {
     switch (kind) {
         case OneWireKind::DS2502:
             return address < 8;
@@ -79,17 +79,17 @@ uint16_t Ds250x::crc16(uint16_t crc, uint8_t byte) {
 }
 
 Ds250x::Ds250x(OneWireKind kind) : kind_(kind) {
-    const PartGeometry geometry = geometryOf(kind);
+    const PartGeometry geometry = GeometryOf(kind);
     name_ = geometry.name;
     memory_.assign(geometry.memoryBytes, 0xFF);
     status_.assign(geometry.statusSpace, 0xFF);
     statusImplemented_.resize(geometry.statusSpace);
-    for (uint32_t a = 0; a < geometry.statusSpace; ++a) statusImplemented_[a] = statusImplemented(kind, a);
+    for (uint32_t a = 0; a < geometry.statusSpace; ++a) statusImplemented_[a] = StatusImplemented(kind, a);
     setSerial(DefaultSerial);
 }
 
 void Ds250x::setSerial(uint64_t serial48) {
-    rom_[0] = geometryOf(kind_).family;
+    rom_[0] = GeometryOf(kind_).family;
     for (int i = 0; i < 6; ++i) rom_[size_t(1 + i)] = uint8_t(serial48 >> (8 * i));
     uint8_t crc = 0;
     for (int i = 0; i < 7; ++i) crc = crc8(crc, rom_[size_t(i)]);

@@ -37,7 +37,7 @@ BusDrive OneWireHookup::drive(uint64_t nowNs) {
     return bus;
 }
 
-std::unique_ptr<Ds250x> makeDs250x(std::string_view name) {
+std::unique_ptr<Ds250x> MakeDs250x(std::string_view name) {
     std::string n(name);
     for (char& c : n) c = char(std::toupper(static_cast<unsigned char>(c)));
     if (n == "DS2502") return std::make_unique<Ds250x>(OneWireKind::DS2502);
@@ -46,12 +46,12 @@ std::unique_ptr<Ds250x> makeDs250x(std::string_view name) {
     return nullptr;
 }
 
-std::vector<PartModel> oneWireModels() {
+std::vector<PartModel> OneWireModels() {
     std::vector<PartModel> models;
     for (const char* name : {"DS2502", "DS2505", "DS2506"}) {
         models.push_back(
             {name, {}, Mount::OneWire, [name](const PartOptions& options) -> std::unique_ptr<Part> {
-                 auto part = makeDs250x(name);
+                 auto part = MakeDs250x(name);
                  if (options.serial != 0) part->setSerial(options.serial);
                  return part;
              }});

@@ -21,7 +21,7 @@ void Programmer::out(uint16_t port, uint8_t value) {
         const bool rising = (value & 0x04) && !(controlReg_ & 0x04);
         controlReg_ = value;
         if (rising) {
-            const int latch = latchForCode(value & 0x0B);
+            const int latch = LatchForCode(value & 0x0B);
             if (latch >= 0) strobe(latch);
         }
     } else if (offset == 0) {

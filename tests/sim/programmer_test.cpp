@@ -130,7 +130,7 @@ TEST(Programmer, SafeStateLeavesTheSocketDead) {
     const auto& lines = s->programmer().circuit().lines();
     // Every line but the data bus, which the bus keeper holds.
     for (int line = 1; line < sim::LineCount; ++line)
-        if (sim::dataBitOfLine(line) < 0) {
+        if (sim::DataBitOfLine(line) < 0) {
             EXPECT_EQ(lines.mv[line], 0) << "s" << line;
         }
     EXPECT_FALSE(s->programmer().circuit().driverEnabled());

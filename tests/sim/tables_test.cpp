@@ -22,7 +22,7 @@ TEST(Tables, EveryLatchBitDrivesOneThingAndNoLineHasTwoLogicDrivers) {
         EXPECT_LT(w.bit, 8);
         EXPECT_TRUE(w.line >= 1 && w.line < sim::LineCount) << int(w.line);
         EXPECT_NE(w.line, sim::GroundLine);
-        EXPECT_LT(sim::dataBitOfLine(w.line), 0) << "s" << int(w.line) << " is a data line";
+        EXPECT_LT(sim::DataBitOfLine(w.line), 0) << "s" << int(w.line) << " is a data line";
         EXPECT_TRUE(bits.insert({w.latch, w.bit}).second) << int(w.latch) << " b" << int(w.bit);
         if (w.kind == sim::WireKind::Logic) {
             EXPECT_TRUE(logicLines.insert(w.line).second) << "s" << int(w.line);
@@ -30,7 +30,7 @@ TEST(Tables, EveryLatchBitDrivesOneThingAndNoLineHasTwoLogicDrivers) {
     }
     // Every ZIF line but ground, the data lines and the switched-only s32 has a logic driver.
     for (int line = 1; line <= sim::ZifLines; ++line) {
-        if (line != sim::GroundLine && line != 32 && sim::dataBitOfLine(line) < 0) {
+        if (line != sim::GroundLine && line != 32 && sim::DataBitOfLine(line) < 0) {
             EXPECT_TRUE(logicLines.count(line)) << "s" << line;
         }
     }
@@ -49,7 +49,7 @@ TEST(Tables, AdapterTracesReachRealLinesAndEachChipPinOnce) {
 
 TEST(Tables, EveryPartModelIsWellFormed) {
     std::set<std::string> names;
-    for (const sim::PartModel& m : sim::partModels()) {
+    for (const sim::PartModel& m : sim::PartModels()) {
         SCOPED_TRACE(m.name);
         EXPECT_TRUE(names.insert(m.name).second);
         for (const auto& alias : m.aliases) EXPECT_TRUE(names.insert(alias).second) << alias;
