@@ -8,7 +8,7 @@ constexpr Millivolts IdentifyLevel = 11500;
 }  // namespace
 
 BusChip::BusChip(std::string name, const BusPinout& pinout, int addressBits, bool x16)
-    : bytes_(size_t(1) << addressBits, 0xFF), name_(std::move(name)), pinout_(pinout), addressBits_(addressBits), x16_(x16) {}
+    : bytes_(static_cast<size_t>(1) << addressBits, 0xFF), name_(std::move(name)), pinout_(pinout), addressBits_(addressBits), x16_(x16) {}
 
 void BusChip::setFaults(const CellFaults& faults) {
     stuck_.clear();
@@ -67,7 +67,7 @@ void BusChip::update(const ChipPins& p, uint64_t nowNs) {
     if (pinout_.rc || outputs || (writing && !writing_)) {
         uint32_t a = 0;
         const int pins = pinout_.rc ? 11 : addressBits_;
-        for (int i = 0; i < pins; ++i) a |= uint32_t(p.mv[pinout_.address[i]] > half) << i;
+        for (int i = 0; i < pins; ++i) a |= static_cast<uint32_t>(p.mv[pinout_.address[i]] > half) << i;
         if (pinout_.rc) {
             const bool rc = high(pinout_.rc);
             if (rcHigh_ && !rc) row_ = a;
@@ -81,7 +81,7 @@ void BusChip::update(const ChipPins& p, uint64_t nowNs) {
     if (!writing && writing_) {
         uint8_t data = 0;
         for (int i = 0; i < 8; ++i)
-            if (high(pinout_.data[i])) data = uint8_t(data | 1u << i);
+            if (high(pinout_.data[i])) data = static_cast<uint8_t>(data | 1u << i);
         busWrite(writeAddress_, data, nowNs);
     }
     writing_ = writing;

@@ -78,7 +78,7 @@ protected:
         const uint8_t v = bytes_[address];
         if (stuck_.empty()) return v;
         const auto it = stuck_.find(address);
-        return it == stuck_.end() ? v : uint8_t(v & ~it->second);
+        return it == stuck_.end() ? v : static_cast<uint8_t>(v & ~it->second);
     }
     // Programs bits to 0 (flash); false when the byte is dead and nothing changed.
     bool programBits(uint32_t address, uint8_t data);
@@ -87,7 +87,7 @@ protected:
     bool dead(uint32_t address) const { return !dead_.empty() && dead_.count(address); }
 
     const BusLevels& levels() const { return levels_; }
-    uint32_t size() const { return uint32_t(bytes_.size()); }
+    uint32_t size() const { return static_cast<uint32_t>(bytes_.size()); }
     bool x16() const { return x16_; }
 
     std::vector<uint8_t> bytes_;

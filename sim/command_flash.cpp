@@ -23,7 +23,7 @@ StatusFlash::StatusFlash(std::string name, const StatusFlashTraits& traits)
       traits_(traits),
       blocks_(size(), traits.blocksKib, traits.uniformKib, traits.topBoot) {
     if (traits.bootKib) {
-        const uint32_t bytes = uint32_t(traits.bootKib) * 1024;
+        const uint32_t bytes = static_cast<uint32_t>(traits.bootKib) * 1024;
         bootFirst_ = traits.topBoot ? size() - bytes : 0;
         bootEnd_ = bootFirst_ + bytes;
     }
@@ -43,7 +43,7 @@ void StatusFlash::busReset(uint64_t nowNs) {
 }
 
 void StatusFlash::erase(uint32_t first, uint32_t end, uint64_t nowNs) {
-    busyUntil_ = nowNs + uint64_t(traits_.eraseMs) * 1'000'000;
+    busyUntil_ = nowNs + static_cast<uint64_t>(traits_.eraseMs) * 1'000'000;
     if (levels().vpp < VhMin) {
         status_ |= EraseError | VppLow;
         return;
@@ -59,7 +59,7 @@ void StatusFlash::erase(uint32_t first, uint32_t end, uint64_t nowNs) {
             busyUntil_ = Forever;
             return;
         }
-        std::fill(bytes_.begin() + s, bytes_.begin() + blocks_.end(i), uint8_t(0xFF));
+        std::fill(bytes_.begin() + s, bytes_.begin() + blocks_.end(i), static_cast<uint8_t>(0xFF));
     }
 }
 
@@ -70,7 +70,7 @@ void StatusFlash::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
     switch (setup) {
         case Setup::Program: {
             mode_ = Mode::Status;
-            busyUntil_ = nowNs + uint64_t(traits_.programUs) * 1000;
+            busyUntil_ = nowNs + static_cast<uint64_t>(traits_.programUs) * 1000;
             if (levels().vpp < VhMin) {
                 status_ |= ProgramError | VppLow;
             } else if (blocks_.locked(a) || (a >= bootFirst_ && a < bootEnd_ && !bootUnlocked())) {
@@ -101,7 +101,7 @@ void StatusFlash::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
         case 0xFF: mode_ = Mode::Array; break;
         case 0x90: mode_ = Mode::Id; break;
         case 0x70: mode_ = Mode::Status; break;
-        case 0x50: status_ &= uint8_t(~(EraseError | ProgramError | VppLow | ProtectedBlock)); break;
+        case 0x50: status_ &= static_cast<uint8_t>(~(EraseError | ProgramError | VppLow | ProtectedBlock)); break;
         case 0x40:
         case 0x10: setup_ = Setup::Program; break;
         case 0x20: setup_ = Setup::Erase; break;
@@ -114,11 +114,11 @@ void StatusFlash::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
 
 uint8_t StatusFlash::busRead(uint32_t a, uint64_t nowNs) {
     if (nowNs < busyUntil_) return status_;
-    if (mode_ == Mode::Status) return uint8_t(status_ | 0x80);
+    if (mode_ == Mode::Status) return static_cast<uint8_t>(status_ | 0x80);
     if (mode_ == Mode::Id || levels().a9High) {
         const uint32_t index = (traits_.x16 ? a >> 1 : a) & 1;
         const uint16_t word = index ? traits_.dev : traits_.mfg;
-        return uint8_t(traits_.x16 && (a & 1) ? word >> 8 : word);
+        return static_cast<uint8_t>(traits_.x16 && (a & 1) ? word >> 8 : word);
     }
     return arrayByte(a);
 }
@@ -129,8 +129,8 @@ uint8_t StatusFlash::busRead(uint32_t a, uint64_t nowNs) {
 QuickPulseFlash::QuickPulseFlash(std::string name, const QuickPulseTraits& traits, bool datasheetTiming)
     : BusChip(std::move(name), *traits.pinout, traits.addressBits),
       traits_(traits),
-      programNs_(uint64_t(traits.programUs) * 1000),
-      eraseNs_(uint64_t(datasheetTiming ? traits.datasheetEraseMs : traits.eraseMs) * 1'000'000) {}
+      programNs_(static_cast<uint64_t>(traits.programUs) * 1000),
+      eraseNs_(static_cast<uint64_t>(datasheetTiming ? traits.datasheetEraseMs : traits.eraseMs) * 1'000'000) {}
 
 void QuickPulseFlash::setFaults(const CellFaults& faults) {
     BusChip::setFaults(faults);
@@ -161,7 +161,7 @@ void QuickPulseFlash::endPulse(uint64_t nowNs) {
         erasing_ = false;
         eraseGiven_ += std::min(nowNs - pulseStart_, EraseStopNs);
         if (eraseGiven_ >= eraseNs_ && !chipFaults_.noErase) {
-            std::fill(bytes_.begin(), bytes_.end(), uint8_t(0xFF));
+            std::fill(bytes_.begin(), bytes_.end(), static_cast<uint8_t>(0xFF));
             eraseGiven_ = 0;
             given_.clear();
         }
@@ -265,7 +265,7 @@ void Sst28sf::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
         }
         const uint32_t first = chip ? 0 : a & ~0xFFu;
         const uint32_t end = chip ? size() : first + 0x100;
-        std::fill(bytes_.begin() + first, bytes_.begin() + end, uint8_t(0xFF));
+        std::fill(bytes_.begin() + first, bytes_.begin() + end, static_cast<uint8_t>(0xFF));
         busyUntil_ = nowNs + (chip ? 20'000'000 : 2'000'000);
         return;
     }
@@ -276,7 +276,7 @@ void Sst28sf::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
 }
 
 uint8_t Sst28sf::busRead(uint32_t a, uint64_t nowNs) {
-    if (nowNs < busyUntil_) return uint8_t((~lastData_ & 0x80) | (toggle_ ? 0x40 : 0));
+    if (nowNs < busyUntil_) return static_cast<uint8_t>((~lastData_ & 0x80) | (toggle_ ? 0x40 : 0));
     if (id_ || levels().a9High) return (a & 1) ? 0x04 : 0xBF;
     return arrayByte(a);
 }

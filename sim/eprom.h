@@ -72,7 +72,7 @@ public:
     const std::string& name() const override { return name_; }
     int pinCount() const override { return traits_.pinout->pins; }
     std::span<const uint8_t> dataPins() const override {
-        return {traits_.pinout->data.data(), size_t(traits_.pinout->dataBits)};
+        return {traits_.pinout->data.data(), static_cast<size_t>(traits_.pinout->dataBits)};
     }
     uint8_t vccPin() const override { return traits_.pinout->vcc; }
     uint8_t gndPin() const override { return traits_.pinout->gnd; }

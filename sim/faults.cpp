@@ -61,7 +61,7 @@ std::optional<std::string> AddFault(FaultSet& faults, std::string_view item) {
         uint32_t mask = 0;
         if (colon == std::string_view::npos || !ParseNumber(second, 16, mask) || mask == 0 || mask > 0xFF)
             return bad + ": stuck=ADDR:MASK takes a hexadecimal bit mask 01 to FF";
-        faults.cells.stuck.push_back({address, uint8_t(mask)});
+        faults.cells.stuck.push_back({address, static_cast<uint8_t>(mask)});
         return std::nullopt;
     }
     if (kind == "dead") {

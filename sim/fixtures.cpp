@@ -55,10 +55,10 @@ BareSocket::BareSocket(std::unique_ptr<Part> part, bool reversed)
     busBitOfData_.fill(-1);
     const auto data = part_->dataPins();
     for (size_t i = 0; i < data.size() && i < busBitOfData_.size(); ++i)
-        busBitOfData_[i] = int8_t(DataBitOfLine(BareSocketLine(part_->pinCount(), data[i], false)));
+        busBitOfData_[i] = static_cast<int8_t>(DataBitOfLine(BareSocketLine(part_->pinCount(), data[i], false)));
     for (int i = 0; i < 8; ++i) {
         const int line = DataLines[i];
-        if (line > offset_ && line <= offset_ + part_->pinCount()) coveredData_ |= uint8_t(1u << i);
+        if (line > offset_ && line <= offset_ + part_->pinCount()) coveredData_ |= static_cast<uint8_t>(1u << i);
     }
 }
 
@@ -86,8 +86,8 @@ BusDrive BareSocket::drive(uint64_t nowNs) {
     for (size_t i = 0; i < busBitOfData_.size(); ++i) {
         const int b = busBitOfData_[i];
         if (b < 0 || !((d.mask >> i) & 1)) continue;
-        bus.mask |= uint8_t(1u << b);
-        if ((d.value >> i) & 1) bus.value |= uint8_t(1u << b);
+        bus.mask |= static_cast<uint8_t>(1u << b);
+        if ((d.value >> i) & 1) bus.value |= static_cast<uint8_t>(1u << b);
     }
     return bus;
 }
@@ -99,7 +99,7 @@ AdapterFixture::AdapterFixture(const AdapterBoard& board, std::unique_ptr<Part> 
         const auto data = part_->dataPins();
         for (size_t i = 0; i < data.size() && i < busBitOfData_.size(); ++i)
             for (const Trace& t : board_.traces)
-                if (t.chipPin == data[i]) busBitOfData_[i] = int8_t(DataBitOfLine(t.line));
+                if (t.chipPin == data[i]) busBitOfData_[i] = static_cast<int8_t>(DataBitOfLine(t.line));
     }
 }
 
@@ -131,9 +131,9 @@ BusDrive AdapterFixture::drive(uint64_t nowNs) {
     if (board_.lanes == LaneScheme::Buffered245) {
         if (!buffersPowered_ || !chipToSocket_) return bus;
         // Undriven chip data pins sit at their pull-ups.
-        const uint16_t word = uint16_t((d.value & d.mask) | ~d.mask);
+        const uint16_t word = static_cast<uint16_t>((d.value & d.mask) | ~d.mask);
         bus.mask = 0xFF;
-        bus.value = uint8_t(highLane_ ? word >> 8 : word);
+        bus.value = static_cast<uint8_t>(highLane_ ? word >> 8 : word);
         return bus;
     }
     // The chip's outputs seldom change between two reads: reuse the last mapping.
@@ -141,8 +141,8 @@ BusDrive AdapterFixture::drive(uint64_t nowNs) {
     for (size_t i = 0; i < busBitOfData_.size(); ++i) {
         const int b = busBitOfData_[i];
         if (b < 0 || !((d.mask >> i) & 1)) continue;
-        bus.mask |= uint8_t(1u << b);
-        if ((d.value >> i) & 1) bus.value |= uint8_t(1u << b);
+        bus.mask |= static_cast<uint8_t>(1u << b);
+        if ((d.value >> i) & 1) bus.value |= static_cast<uint8_t>(1u << b);
     }
     lastDrive_ = d;
     lastBus_ = bus;

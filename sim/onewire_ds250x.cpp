@@ -65,16 +65,16 @@ constexpr uint64_t DefaultSerial = 0x0000'0001'B81CULL;
 uint8_t Ds250x::crc8(uint8_t crc, uint8_t byte) {
     for (int i = 0; i < 8; ++i) {
         const bool mix = ((crc ^ byte) & 1) != 0;
-        crc = uint8_t(crc >> 1);
+        crc = static_cast<uint8_t>(crc >> 1);
         if (mix) crc ^= 0x8C;
-        byte = uint8_t(byte >> 1);
+        byte = static_cast<uint8_t>(byte >> 1);
     }
     return crc;
 }
 
 uint16_t Ds250x::crc16(uint16_t crc, uint8_t byte) {
     crc ^= byte;
-    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xA001) : uint16_t(crc >> 1);
+    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
     return crc;
 }
 
@@ -90,9 +90,9 @@ Ds250x::Ds250x(OneWireKind kind) : kind_(kind) {
 
 void Ds250x::setSerial(uint64_t serial48) {
     rom_[0] = GeometryOf(kind_).family;
-    for (int i = 0; i < 6; ++i) rom_[size_t(1 + i)] = uint8_t(serial48 >> (8 * i));
+    for (int i = 0; i < 6; ++i) rom_[static_cast<size_t>(1 + i)] = static_cast<uint8_t>(serial48 >> (8 * i));
     uint8_t crc = 0;
-    for (int i = 0; i < 7; ++i) crc = crc8(crc, rom_[size_t(i)]);
+    for (int i = 0; i < 7; ++i) crc = crc8(crc, rom_[static_cast<size_t>(i)]);
     rom_[7] = crc;
 }
 
@@ -172,7 +172,7 @@ void Ds250x::reset(uint64_t nowNs) {
 }
 
 void Ds250x::receiveBit(bool bit) {
-    rxByte_ = uint8_t((rxByte_ >> 1) | (bit ? 0x80 : 0));
+    rxByte_ = static_cast<uint8_t>((rxByte_ >> 1) | (bit ? 0x80 : 0));
     if (++rxBits_ < 8) return;
     rxBits_ = 0;
     receiveByte(rxByte_);
@@ -204,7 +204,7 @@ void Ds250x::receiveByte(uint8_t byte) {
                 address_ = byte;
                 break;
             }
-            address_ = uint16_t(address_ | (byte << 8));
+            address_ = static_cast<uint16_t>(address_ | (byte << 8));
             if (command_ == WriteMemory || command_ == WriteStatus) {
                 writeStatus_ = command_ == WriteStatus;
                 firstWrite_ = true;
@@ -235,9 +235,9 @@ void Ds250x::startRead() {
                                                                             : 0;
     pointer_ = address_;
     end_ = segmentBytes_ == 0 ? readSpace() - 1 : std::min(pointer_ | (segmentBytes_ - 1), readSpace() - 1);
-    const uint8_t header[3] = {command_, uint8_t(address_), uint8_t(address_ >> 8)};
+    const uint8_t header[3] = {command_, static_cast<uint8_t>(address_), static_cast<uint8_t>(address_ >> 8)};
     crc_ = 0;
-    for (uint8_t h : header) crc_ = isDs2502() ? crc8(uint8_t(crc_), h) : crc16(crc_, h);
+    for (uint8_t h : header) crc_ = isDs2502() ? crc8(static_cast<uint8_t>(crc_), h) : crc16(crc_, h);
     stage_ = isDs2502() ? Stage::HeaderCrc : sendsRedirection_ ? Stage::Redirection : Stage::Data;
     stream_ = Stream::Read;
     phase_ = Phase::SendStream;
@@ -246,12 +246,12 @@ void Ds250x::startRead() {
 
 void Ds250x::startWriteCrc() {
     if (firstWrite_) {
-        const uint8_t bytes[4] = {command_, uint8_t(address_), uint8_t(address_ >> 8), data_};
+        const uint8_t bytes[4] = {command_, static_cast<uint8_t>(address_), static_cast<uint8_t>(address_ >> 8), data_};
         crc_ = 0;
-        for (uint8_t b : bytes) crc_ = isDs2502() ? crc8(uint8_t(crc_), b) : crc16(crc_, b);
+        for (uint8_t b : bytes) crc_ = isDs2502() ? crc8(static_cast<uint8_t>(crc_), b) : crc16(crc_, b);
     } else {
         // Later bytes of the same write: the register starts from the new address.
-        crc_ = isDs2502() ? crc8(uint8_t(address_), data_) : crc16(address_, data_);
+        crc_ = isDs2502() ? crc8(static_cast<uint8_t>(address_), data_) : crc16(address_, data_);
     }
     crcBytesLeft_ = isDs2502() ? 1 : 2;
     stream_ = Stream::WriteCrc;
@@ -265,7 +265,7 @@ bool Ds250x::nextBit() {
         txBits_ = 8;
     }
     const bool bit = txByte_ & 1;
-    txByte_ = uint8_t(txByte_ >> 1);
+    txByte_ = static_cast<uint8_t>(txByte_ >> 1);
     if (--txBits_ == 0) {
         if (stream_ == Stream::WriteCrc && crcBytesLeft_ == 0 && phase_ == Phase::SendStream) {
             armed_ = true;  // the master may now pulse
@@ -302,7 +302,7 @@ uint8_t Ds250x::nextByte() {
     }
     ++sentBytes_;
     if (lineFaults_.noisyEvery != 0 && sentBytes_ % lineFaults_.noisyEvery == 0)
-        byte ^= uint8_t(1u << (spoiled_++ % 8));
+        byte ^= static_cast<uint8_t>(1u << (spoiled_++ % 8));
     return byte;
 }
 
@@ -310,16 +310,16 @@ uint8_t Ds250x::nextByte() {
 uint8_t Ds250x::crcByte() {
     if (isDs2502()) {
         crcBytesLeft_ = 0;
-        return uint8_t(crc_);
+        return static_cast<uint8_t>(crc_);
     }
-    const uint16_t sent = uint16_t(~crc_);
-    return uint8_t(crcBytesLeft_-- == 2 ? sent : sent >> 8);
+    const uint16_t sent = static_cast<uint16_t>(~crc_);
+    return static_cast<uint8_t>(crcBytesLeft_-- == 2 ? sent : sent >> 8);
 }
 
 uint8_t Ds250x::readStreamByte() {
     switch (stage_) {
         case Stage::HeaderCrc: {
-            const uint8_t header = uint8_t(crc_);
+            const uint8_t header = static_cast<uint8_t>(crc_);
             crc_ = 0;  // the data's CRC starts afresh
             stage_ = Stage::Data;
             return header;
@@ -343,7 +343,7 @@ uint8_t Ds250x::readStreamByte() {
             if (pointer_ <= end_) {
                 const uint8_t b = readsStatus_ ? status_[pointer_] : readCell(pointer_);
                 ++pointer_;
-                crc_ = isDs2502() ? crc8(uint8_t(crc_), b) : crc16(crc_, b);
+                crc_ = isDs2502() ? crc8(static_cast<uint8_t>(crc_), b) : crc16(crc_, b);
                 return b;
             }
             crcBytesLeft_ = isDs2502() ? 1 : 2;
@@ -409,7 +409,7 @@ uint8_t Ds250x::readCell(uint32_t address) const {
     if (address >= memory_.size()) return 0xFF;
     uint8_t v = memory_[address];
     for (const auto& s : cellFaults_.stuck)
-        if (s.address == address) v = uint8_t(v & ~s.mask);
+        if (s.address == address) v = static_cast<uint8_t>(v & ~s.mask);
     return v;
 }
 

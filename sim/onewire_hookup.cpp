@@ -39,7 +39,7 @@ BusDrive OneWireHookup::drive(uint64_t nowNs) {
 
 std::unique_ptr<Ds250x> MakeDs250x(std::string_view name) {
     std::string n(name);
-    for (char& c : n) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (n == "DS2502") return std::make_unique<Ds250x>(OneWireKind::DS2502);
     if (n == "DS2505") return std::make_unique<Ds250x>(OneWireKind::DS2505);
     if (n == "DS2506") return std::make_unique<Ds250x>(OneWireKind::DS2506);
