@@ -19,18 +19,19 @@
 
 namespace sim {
 
-// Chip pin numbers of each function (0 = none).
+// Chip pin numbers of each function (0 = none). Every part has its supply, ground, data, /OE and
+// /WE pins; a table leaves out the others where a part does not have them.
 struct BusPinout {
     int pins;
     std::array<uint8_t, 22> address;  // byte address bit 0 upwards (x16 byte mode: A-1 first)
     std::array<uint8_t, 8> data;
     uint8_t vcc, gnd;
-    uint8_t ce;     // 0: always selected (the multiplexed parts)
+    uint8_t ce = 0;  // 0: always selected (the multiplexed parts)
     uint8_t oe, we;
-    uint8_t a9;     // where the identification level lands
-    uint8_t vpp;    // programming supply pin
-    uint8_t reset;  // RESET#, RP# or PWD#
-    uint8_t rc;     // row/column strobe of the multiplexed parts; 0 = not multiplexed
+    uint8_t a9 = 0;     // where the identification level lands
+    uint8_t vpp = 0;    // programming supply pin
+    uint8_t reset = 0;  // RESET#, RP# or PWD#
+    uint8_t rc = 0;     // row/column strobe of the multiplexed parts; 0 = not multiplexed
 };
 
 // The levels a model checks when a cycle happens.

@@ -60,6 +60,7 @@ struct Wire {
 
 // Latch bit -> socket line. Bits not listed here are supply controls (see RailsFor) or
 // not connected (Latch2 bit 6).
+// clang-format off
 inline constexpr Wire Wires[] = {
     // Latch9: A0..A7 of a bottom-aligned 32-pin part.
     {L9, 0, 12, false, WireKind::Logic}, {L9, 1, 11, false, WireKind::Logic},
@@ -84,6 +85,7 @@ inline constexpr Wire Wires[] = {
     {L3, 2, Aux0 + 2, false, WireKind::Logic}, {L3, 3, Aux0 + 3, false, WireKind::Logic},
     {L3, 6, 26, false, WireKind::VppSwitch},
 };
+// clang-format on
 
 // Latch values at power-up: the board's reset puts it in the safe state (socket dead).
 inline constexpr std::array<uint8_t, LatchCount> PowerUpLatches = {0x62, 0x3F, 0x10, 0x00, 0x00, 0x20};

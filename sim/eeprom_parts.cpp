@@ -11,13 +11,45 @@ namespace {
 
 using namespace pinouts;
 
-// {pinout, address bits, page, sector write, data protection, ID row, mfg, dev, tWC µs, chip erase ms, 3 V}
-constexpr EepromTraits ByteWrite(const BusPinout& p, int bits) { return {&p, bits, 1, false, false, 32, 0, 0, 1000, 20, false}; }
-constexpr EepromTraits PageWrite(const BusPinout& p, int bits, uint16_t page, uint16_t idRow) {
-    return {&p, bits, page, false, true, idRow, 0, 0, 10'000, 20, false};
+constexpr EepromTraits ByteWrite(const BusPinout& p, int bits) {
+    return {.pinout = &p,
+            .addressBits = bits,
+            .pageSize = 1,
+            .sectorWrite = false,
+            .dataProtection = false,
+            .idRow = 32,
+            .mfg = 0,
+            .dev = 0,
+            .writeUs = 1000,
+            .chipEraseMs = 20,
+            .lowVoltage = false};
 }
-constexpr EepromTraits SectorWrite(const BusPinout& p, int bits, uint16_t sector, uint8_t mfg, uint8_t dev, bool lowVoltage = false) {
-    return {&p, bits, sector, true, true, 0, mfg, dev, 10'000, 20, lowVoltage};
+constexpr EepromTraits PageWrite(const BusPinout& p, int bits, uint16_t page, uint16_t idRow) {
+    return {.pinout = &p,
+            .addressBits = bits,
+            .pageSize = page,
+            .sectorWrite = false,
+            .dataProtection = true,
+            .idRow = idRow,
+            .mfg = 0,
+            .dev = 0,
+            .writeUs = 10'000,
+            .chipEraseMs = 20,
+            .lowVoltage = false};
+}
+constexpr EepromTraits SectorWrite(const BusPinout& p, int bits, uint16_t sector, uint8_t mfg, uint8_t dev,
+                                   bool lowVoltage = false) {
+    return {.pinout = &p,
+            .addressBits = bits,
+            .pageSize = sector,
+            .sectorWrite = true,
+            .dataProtection = true,
+            .idRow = 0,
+            .mfg = mfg,
+            .dev = dev,
+            .writeUs = 10'000,
+            .chipEraseMs = 20,
+            .lowVoltage = lowVoltage};
 }
 
 struct EepromEntry {
@@ -37,6 +69,7 @@ struct RamEntry {
 }  // namespace
 
 std::vector<PartModel> EepromModels() {
+    // clang-format off
     const std::vector<EepromEntry> eeproms = {
         {"28C16", {"28(C)16", "AT28C16"}, ByteWrite(Pinout24, 11)},
         {"28C17", {"28(C)17", "AT28C17"}, ByteWrite(Pinout28, 11)},
@@ -83,6 +116,7 @@ std::vector<PartModel> EepromModels() {
         {"M48Z128V", {"N48Z128V"}, &Pinout32Ram, 17, 2800},
         {"M48Z512AV", {"N48Z35AV"}, &Pinout32Ram, 19, 2800},
     };
+    // clang-format on
     std::vector<PartModel> models;
     for (const EepromEntry& e : eeproms) {
         const std::string name = e.name;

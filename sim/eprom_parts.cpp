@@ -15,35 +15,74 @@ constexpr std::array<uint8_t, 16> Data32 = {13, 14, 15, 17, 18, 19, 20, 21};
 constexpr std::array<uint8_t, 16> DataBrisk = {19, 18, 17, 16, 15, 14, 13, 12, 10, 9, 8, 7, 6, 5, 4, 3};
 constexpr std::array<uint8_t, 16> DataTallow = {14, 16, 18, 20, 23, 25, 27, 29, 15, 17, 19, 21, 24, 26, 28, 30};
 
-// {pins, A0.., D0.., data bits, vcc, gnd, ce, oe, pgm, vpp, a9, page strobe}
+// clang-format off
 // 24-pin.
-constexpr EpromPinout Pinout2716{24, {8, 7, 6, 5, 4, 3, 2, 1, 23, 22, 19}, Data24, 8, 24, 12, 18, 20, 0, 21, 22, 0};
-constexpr EpromPinout Pinout2732{24, {8, 7, 6, 5, 4, 3, 2, 1, 23, 22, 19, 21}, Data24, 8, 24, 12, 18, 20, 0, 20, 22, 0};
-constexpr EpromPinout Pinout2532{24, {8, 7, 6, 5, 4, 3, 2, 1, 23, 22, 19, 18}, Data24, 8, 24, 12, 20, 0, 0, 21, 22, 0};
-constexpr EpromPinout Pinout68764{24, {8, 7, 6, 5, 4, 3, 2, 1, 23, 22, 19, 18, 21}, Data24, 8, 24, 12, 20, 0, 0, 20, 22, 0};
+constexpr EpromPinout Pinout2716{
+    .pins = 24, .address = {8, 7, 6, 5, 4, 3, 2, 1, 23, 22, 19},
+    .data = Data24, .dataBits = 8, .vcc = 24, .gnd = 12, .ce = 18, .oe = 20, .vpp = 21, .a9 = 22};
+constexpr EpromPinout Pinout2732{
+    .pins = 24, .address = {8, 7, 6, 5, 4, 3, 2, 1, 23, 22, 19, 21},
+    .data = Data24, .dataBits = 8, .vcc = 24, .gnd = 12, .ce = 18, .oe = 20, .vpp = 20, .a9 = 22};
+constexpr EpromPinout Pinout2532{
+    .pins = 24, .address = {8, 7, 6, 5, 4, 3, 2, 1, 23, 22, 19, 18},
+    .data = Data24, .dataBits = 8, .vcc = 24, .gnd = 12, .ce = 20, .vpp = 21, .a9 = 22};
+constexpr EpromPinout Pinout68764{
+    .pins = 24, .address = {8, 7, 6, 5, 4, 3, 2, 1, 23, 22, 19, 18, 21},
+    .data = Data24, .dataBits = 8, .vcc = 24, .gnd = 12, .ce = 20, .vpp = 20, .a9 = 22};
 // CY7C291: pin 20 /CS1 and VPP, pin 19 CS2 and VFY, pin 18 CS3 and PGM, A10 on pin 21.
-constexpr EpromPinout PinoutCy7c291{24, {8, 7, 6, 5, 4, 3, 2, 1, 23, 22, 21}, Data24, 8, 24, 12, 20, 19, 18, 20, 22, 0};
+constexpr EpromPinout PinoutCy7c291{
+    .pins = 24, .address = {8, 7, 6, 5, 4, 3, 2, 1, 23, 22, 21},
+    .data = Data24, .dataBits = 8, .vcc = 24, .gnd = 12, .ce = 20, .oe = 19, .pgm = 18, .vpp = 20, .a9 = 22};
 // 28-pin.
-constexpr EpromPinout Pinout28Pgm{28, {10, 9, 8, 7, 6, 5, 4, 3, 25, 24, 21, 23, 2, 26}, Data28, 8, 28, 14, 20, 22, 27, 1, 24, 0};
-constexpr EpromPinout Pinout28Ce{28, {10, 9, 8, 7, 6, 5, 4, 3, 25, 24, 21, 23, 2, 26, 27}, Data28, 8, 28, 14, 20, 22, 0, 1, 24, 0};
-constexpr EpromPinout Pinout28OeVpp{28, {10, 9, 8, 7, 6, 5, 4, 3, 25, 24, 21, 23, 2, 26, 27, 1}, Data28, 8, 28, 14, 20, 22, 0, 22, 24, 0};
-constexpr EpromPinout Pinout27513{28, {10, 9, 8, 7, 6, 5, 4, 3, 25, 24, 21, 23, 2, 26}, Data28, 8, 28, 14, 20, 22, 0, 22, 24, 27};
-constexpr EpromPinout Pinout27C011{28, {10, 9, 8, 7, 6, 5, 4, 3, 25, 24, 21, 23, 2, 26}, Data28, 8, 28, 14, 20, 22, 27, 1, 24, 27};
+constexpr EpromPinout Pinout28Pgm{
+    .pins = 28, .address = {10, 9, 8, 7, 6, 5, 4, 3, 25, 24, 21, 23, 2, 26},
+    .data = Data28, .dataBits = 8, .vcc = 28, .gnd = 14, .ce = 20, .oe = 22, .pgm = 27, .vpp = 1, .a9 = 24};
+constexpr EpromPinout Pinout28Ce{
+    .pins = 28, .address = {10, 9, 8, 7, 6, 5, 4, 3, 25, 24, 21, 23, 2, 26, 27},
+    .data = Data28, .dataBits = 8, .vcc = 28, .gnd = 14, .ce = 20, .oe = 22, .vpp = 1, .a9 = 24};
+constexpr EpromPinout Pinout28OeVpp{
+    .pins = 28, .address = {10, 9, 8, 7, 6, 5, 4, 3, 25, 24, 21, 23, 2, 26, 27, 1},
+    .data = Data28, .dataBits = 8, .vcc = 28, .gnd = 14, .ce = 20, .oe = 22, .vpp = 22, .a9 = 24};
+constexpr EpromPinout Pinout27513{
+    .pins = 28, .address = {10, 9, 8, 7, 6, 5, 4, 3, 25, 24, 21, 23, 2, 26},
+    .data = Data28, .dataBits = 8, .vcc = 28, .gnd = 14, .ce = 20, .oe = 22, .vpp = 22, .a9 = 24, .pageWe = 27};
+constexpr EpromPinout Pinout27C011{
+    .pins = 28, .address = {10, 9, 8, 7, 6, 5, 4, 3, 25, 24, 21, 23, 2, 26},
+    .data = Data28, .dataBits = 8, .vcc = 28, .gnd = 14, .ce = 20, .oe = 22, .pgm = 27, .vpp = 1, .a9 = 24, .pageWe = 27};
 // 2564: PD/PGM on pin 22, A11 on pin 20, A12 on pin 23 (pins 2, 26 and 27 are not decoded).
-constexpr EpromPinout Pinout2564{28, {10, 9, 8, 7, 6, 5, 4, 3, 25, 24, 21, 20, 23}, Data28, 8, 28, 14, 22, 0, 0, 1, 24, 0};
+constexpr EpromPinout Pinout2564{
+    .pins = 28, .address = {10, 9, 8, 7, 6, 5, 4, 3, 25, 24, 21, 20, 23},
+    .data = Data28, .dataBits = 8, .vcc = 28, .gnd = 14, .ce = 22, .vpp = 1, .a9 = 24};
 // 32-pin.
-constexpr EpromPinout Pinout32Pgm{32, {12, 11, 10, 9, 8, 7, 6, 5, 27, 26, 23, 25, 4, 28, 29, 3, 2, 30}, Data32, 8, 32, 16, 22, 24, 31, 1, 26, 0};
-constexpr EpromPinout Pinout32Ce{32, {12, 11, 10, 9, 8, 7, 6, 5, 27, 26, 23, 25, 4, 28, 29, 3, 2, 30, 31}, Data32, 8, 32, 16, 22, 24, 0, 1, 26, 0};
-constexpr EpromPinout Pinout32OeVpp{32, {12, 11, 10, 9, 8, 7, 6, 5, 27, 26, 23, 25, 4, 28, 29, 3, 2, 30, 31, 1}, Data32, 8, 32, 16, 22, 24, 0, 24, 26, 0};
+constexpr EpromPinout Pinout32Pgm{
+    .pins = 32, .address = {12, 11, 10, 9, 8, 7, 6, 5, 27, 26, 23, 25, 4, 28, 29, 3, 2, 30},
+    .data = Data32, .dataBits = 8, .vcc = 32, .gnd = 16, .ce = 22, .oe = 24, .pgm = 31, .vpp = 1, .a9 = 26};
+constexpr EpromPinout Pinout32Ce{
+    .pins = 32, .address = {12, 11, 10, 9, 8, 7, 6, 5, 27, 26, 23, 25, 4, 28, 29, 3, 2, 30, 31},
+    .data = Data32, .dataBits = 8, .vcc = 32, .gnd = 16, .ce = 22, .oe = 24, .vpp = 1, .a9 = 26};
+constexpr EpromPinout Pinout32OeVpp{
+    .pins = 32, .address = {12, 11, 10, 9, 8, 7, 6, 5, 27, 26, 23, 25, 4, 28, 29, 3, 2, 30, 31, 1},
+    .data = Data32, .dataBits = 8, .vcc = 32, .gnd = 16, .ce = 22, .oe = 24, .vpp = 24, .a9 = 26};
 // 27C100 / 27C301 / NEC 27C1000: /OE on pin 2, A16 on pin 24.
-constexpr EpromPinout Pinout27C100{32, {12, 11, 10, 9, 8, 7, 6, 5, 27, 26, 23, 25, 4, 28, 29, 3, 24}, Data32, 8, 32, 16, 22, 2, 31, 1, 26, 0};
+constexpr EpromPinout Pinout27C100{
+    .pins = 32, .address = {12, 11, 10, 9, 8, 7, 6, 5, 27, 26, 23, 25, 4, 28, 29, 3, 24},
+    .data = Data32, .dataBits = 8, .vcc = 32, .gnd = 16, .ce = 22, .oe = 2, .pgm = 31, .vpp = 1, .a9 = 26};
 // 40-pin x16 (Brisk): pin 39 is /PGM on the 64K and 128K-word parts, A17 on the 256K-word parts.
-constexpr EpromPinout PinoutBriskPgm{40, {21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 34, 35, 36, 37, 38}, DataBrisk, 16, 40, 11, 2, 20, 39, 1, 31, 0};
-constexpr EpromPinout PinoutBriskCe{40, {21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39}, DataBrisk, 16, 40, 11, 2, 20, 0, 1, 31, 0};
+constexpr EpromPinout PinoutBriskPgm{
+    .pins = 40, .address = {21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 34, 35, 36, 37, 38},
+    .data = DataBrisk, .dataBits = 16, .vcc = 40, .gnd = 11, .ce = 2, .oe = 20, .pgm = 39, .vpp = 1, .a9 = 31};
+constexpr EpromPinout PinoutBriskCe{
+    .pins = 40, .address = {21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39},
+    .data = DataBrisk, .dataBits = 16, .vcc = 40, .gnd = 11, .ce = 2, .oe = 20, .vpp = 1, .a9 = 31};
 // 42-pin x16 (Tallow): pin 32 is BYTE/VPP (word mode when high), A20 on the 27C322, whose
 // /G doubles as VPP.
-constexpr EpromPinout PinoutTallowCe{42, {10, 9, 8, 7, 6, 5, 4, 3, 41, 40, 39, 38, 37, 36, 35, 34, 33, 2, 1, 42}, DataTallow, 16, 22, 12, 11, 13, 0, 32, 40, 0};
-constexpr EpromPinout PinoutTallow322{42, {10, 9, 8, 7, 6, 5, 4, 3, 41, 40, 39, 38, 37, 36, 35, 34, 33, 2, 1, 42, 32}, DataTallow, 16, 22, 12, 11, 13, 0, 13, 40, 0};
+constexpr EpromPinout PinoutTallowCe{
+    .pins = 42, .address = {10, 9, 8, 7, 6, 5, 4, 3, 41, 40, 39, 38, 37, 36, 35, 34, 33, 2, 1, 42},
+    .data = DataTallow, .dataBits = 16, .vcc = 22, .gnd = 12, .ce = 11, .oe = 13, .vpp = 32, .a9 = 40};
+constexpr EpromPinout PinoutTallow322{
+    .pins = 42, .address = {10, 9, 8, 7, 6, 5, 4, 3, 41, 40, 39, 38, 37, 36, 35, 34, 33, 2, 1, 42, 32},
+    .data = DataTallow, .dataBits = 16, .vcc = 22, .gnd = 12, .ce = 11, .oe = 13, .vpp = 13, .a9 = 40};
+// clang-format on
 
 constexpr VppWindow Vpp25{24000, 26000};
 constexpr VppWindow Vpp21{20500, 21500};
@@ -70,9 +109,23 @@ constexpr uint32_t DatasheetUs(uint32_t modelUs) {
     }
 }
 
-constexpr EpromTraits UvEprom(EpromStyle style, const EpromPinout& pinout, int addressPins, VppWindow vpp, uint32_t us,
-                       uint8_t mfg = 0, uint8_t dev = 0) {
-    return EpromTraits{style, &pinout, addressPins, 0, vpp, us, DatasheetUs(us), 0xFF, true, false, mfg, dev, 0, 0};
+// A UV-erasable part; the helpers below change what differs from it.
+constexpr EpromTraits UvEprom(EpromStyle style, const EpromPinout& pinout, int addressPins, VppWindow vpp,
+                              uint32_t us, uint8_t mfg = 0, uint8_t dev = 0) {
+    return {.style = style,
+            .pinout = &pinout,
+            .addressPins = addressPins,
+            .pageBits = 0,
+            .vpp = vpp,
+            .programUs = us,
+            .datasheetUs = DatasheetUs(us),
+            .blank = 0xFF,
+            .windowed = true,
+            .latchedAddress = false,
+            .mfg = mfg,
+            .dev = dev,
+            .eraseMinMv = 0,
+            .eraseMs = 0};
 }
 constexpr EpromTraits Cypress(EpromTraits s) {
     s.blank = 0x00;
@@ -106,6 +159,7 @@ struct Entry {
 std::vector<PartModel> EpromModels() {
     using S = EpromStyle;
     const Mount bare = Mount::Socket;
+    // clang-format off
     const std::vector<Entry> entries = {
         // 24-pin.
         {"2716", {}, bare, UvEprom(S::CePgmHigh, Pinout2716, 11, Vpp25, Nmos25Us)},
@@ -207,6 +261,7 @@ std::vector<PartModel> EpromModels() {
         {"27E512", {}, bare, HvErase(UvEprom(S::OeVpp, Pinout28OeVpp, 16, Vpp27E, SfUs, 0xDA, 0x08), 12500)},
         {"27E010", {}, bare, HvErase(UvEprom(S::PgmPin, Pinout32Pgm, 17, Vpp27E, SfUs, 0xDA, 0x01), 12500)},
     };
+    // clang-format on
     std::vector<PartModel> models;
     models.reserve(entries.size());
     for (const Entry& e : entries) {

@@ -6,6 +6,7 @@ namespace {
 
 // Chip A0 sits on device A1 (s11): device A0 (s12) picks the byte lane, so a word-wide chip
 // gives a Lo/Hi image and DeviceEnd = 2 x words - 1 fits every size.
+// clang-format off
 constexpr Trace BriskTraces[] = {
     {21, 11}, {22, 10}, {23, 9},  {24, 8},  {25, 7},  {26, 6},  {27, 5},   // A0..A6
     {28, 27}, {29, 26}, {31, 23}, {32, 25}, {33, 4},  {34, 28}, {35, 29},  // A7..A13
@@ -39,10 +40,11 @@ constexpr Trace OneWireTraces[] = {{1, GroundLine}, {2, 24}};
 
 }  // namespace
 
-const AdapterBoard BriskAdapter{"Brisk", 40, BriskTraces, LaneScheme::Buffered245};
-const AdapterBoard TallowAdapter{"Tallow", 42, TallowTraces, LaneScheme::Buffered245};
-const AdapterBoard FennelAdapter{"Fennel", 46, FennelTraces, LaneScheme::None};
+const AdapterBoard BriskAdapter{.name = "Brisk", .chipPins = 40, .traces = BriskTraces, .lanes = LaneScheme::Buffered245};
+const AdapterBoard TallowAdapter{.name = "Tallow", .chipPins = 42, .traces = TallowTraces, .lanes = LaneScheme::Buffered245};
+const AdapterBoard FennelAdapter{.name = "Fennel", .chipPins = 46, .traces = FennelTraces, .lanes = LaneScheme::None};
 const std::span<const Trace> OneWireHookupTraces{OneWireTraces};
+// clang-format on
 
 int BareSocketLine(int pinCount, int pin, bool reversed) {
     const int offset = (ZifLines - pinCount) / 2;

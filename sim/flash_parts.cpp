@@ -17,6 +17,7 @@ namespace {
 using namespace pinouts;
 
 // Erase units in KiB from address 0, bottom-boot order (the last one repeats to the end).
+// clang-format off
 constexpr uint16_t AmdBoot[] = {16, 8, 8, 32, 64};
 constexpr uint16_t Mx001Boot[] = {8, 4, 4, 8, 8, 32, 64};
 constexpr uint16_t At49F002Boot[] = {16, 8, 8, 96, 128};
@@ -24,6 +25,7 @@ constexpr uint16_t W49F002Boot[] = {128, 96, 8, 8, 16};
 constexpr uint16_t Lv320Boot[] = {8, 8, 8, 8, 8, 8, 8, 8, 64};
 constexpr uint16_t Boot28F001[] = {8, 4, 4, 112};
 constexpr uint16_t IntelBoot[] = {16, 8, 8, 96, 128};
+// clang-format on
 
 // Byte program times are the datasheets' typical ones; every erase takes the model's 50 ms, short
 // enough for the chip-erase polls (600 polls of 1 ms), unless datasheet timing is asked for.
@@ -87,16 +89,60 @@ constexpr JedecTraits AmdX16(int bits, uint8_t mfg, uint16_t dev, std::span<cons
     return X16(Sectors(Jedec(PinoutFennelAmd, bits, true, mfg, dev, true, lowVoltage ? 9 : 7, lowVoltage ? 11'000 : 11'000), kib));
 }
 
-// {pinout, bits, x16, mfg, dev, blocks, uniform, top boot, boot KiB, chip erase, program µs, erase ms}
-constexpr StatusFlashTraits BootBlock(const BusPinout& p, int bits, bool x16, uint16_t dev, std::span<const uint16_t> kib, uint16_t bootKib,
-                                      bool top) {
-    return {&p, bits, x16, 0x89, dev, kib, 0, top, bootKib, false, 10, EraseMs};
+constexpr StatusFlashTraits BootBlock(const BusPinout& p, int bits, bool x16, uint16_t dev,
+                                      std::span<const uint16_t> kib, uint16_t bootKib, bool top) {
+    return {.pinout = &p,
+            .addressBits = bits,
+            .x16 = x16,
+            .mfg = 0x89,
+            .dev = dev,
+            .blocksKib = kib,
+            .uniformKib = 0,
+            .topBoot = top,
+            .bootKib = bootKib,
+            .chipErase = false,
+            .programUs = 10,
+            .eraseMs = EraseMs};
 }
-constexpr StatusFlashTraits Mx28f(int bits, uint8_t dev) { return {&Pinout32Vpp, bits, false, 0xC2, dev, {}, 16, false, 0, true, 15, EraseMs}; }
-constexpr StatusFlashTraits FirmwareHub(int bits, uint8_t dev) { return {&PinoutMux, bits, false, 0x89, dev, {}, 64, false, 0, false, 10, EraseMs}; }
+constexpr StatusFlashTraits Mx28f(int bits, uint8_t dev) {
+    return {.pinout = &Pinout32Vpp,
+            .addressBits = bits,
+            .x16 = false,
+            .mfg = 0xC2,
+            .dev = dev,
+            .blocksKib = {},
+            .uniformKib = 16,
+            .topBoot = false,
+            .bootKib = 0,
+            .chipErase = true,
+            .programUs = 15,
+            .eraseMs = EraseMs};
+}
+constexpr StatusFlashTraits FirmwareHub(int bits, uint8_t dev) {
+    return {.pinout = &PinoutMux,
+            .addressBits = bits,
+            .x16 = false,
+            .mfg = 0x89,
+            .dev = dev,
+            .blocksKib = {},
+            .uniformKib = 64,
+            .topBoot = false,
+            .bootKib = 0,
+            .chipErase = false,
+            .programUs = 10,
+            .eraseMs = EraseMs};
+}
 // 12 V flash: one 10 µs pulse programs a byte; the chip erases after three 10 ms pulses (the
 // datasheets' typical second is 100 of them).
-constexpr QuickPulseTraits QuickPulse(int bits, uint8_t dev) { return {&Pinout32Vpp, bits, 0x89, dev, 10, 30, 1000}; }
+constexpr QuickPulseTraits QuickPulse(int bits, uint8_t dev) {
+    return {.pinout = &Pinout32Vpp,
+            .addressBits = bits,
+            .mfg = 0x89,
+            .dev = dev,
+            .programUs = 10,
+            .eraseMs = 30,
+            .datasheetEraseMs = 1000};
+}
 
 struct StatusEntry {
     const char* name;
@@ -116,6 +162,7 @@ struct JedecEntry {
 
 std::vector<PartModel> FlashModels() {
     constexpr Mount bare = Mount::Socket;
+    // clang-format off
     const std::vector<JedecEntry> jedecParts = {
         // Commands at 5555/2AAA (A14..A0 compared).
         {"Am29F010", {}, bare, Uniform(Amd(17, false, 0x01, 0x20), 16)},
@@ -214,6 +261,7 @@ std::vector<PartModel> FlashModels() {
         {"28F010", QuickPulse(17, 0xB4)},
         {"28F020", QuickPulse(18, 0xBD)},
     };
+    // clang-format on
     std::vector<PartModel> models;
     for (const auto& [name, traits] : quickPulseParts) {
         const std::string n = name;

@@ -15,13 +15,13 @@ struct PartGeometry {
 constexpr PartGeometry GeometryOf(OneWireKind kind) {
     switch (kind) {
         case OneWireKind::DS2502:
-            return {"DS2502", 0x09, 128, 8};
+            return {.name = "DS2502", .family = 0x09, .memoryBytes = 128, .statusSpace = 8};
         case OneWireKind::DS2505:
-            return {"DS2505", 0x0B, 2048, 0x140};
+            return {.name = "DS2505", .family = 0x0B, .memoryBytes = 2048, .statusSpace = 0x140};
         case OneWireKind::DS2506:
-            return {"DS2506", 0x0F, 8192, 0x200};
+            return {.name = "DS2506", .family = 0x0F, .memoryBytes = 8192, .statusSpace = 0x200};
     }
-    return {"DS2502", 0x09, 128, 8};
+    return {.name = "DS2502", .family = 0x09, .memoryBytes = 128, .statusSpace = 8};
 }
 
 // The status bytes a part really has: write protection of the pages, of the redirection bytes,
