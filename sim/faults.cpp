@@ -36,7 +36,7 @@ std::optional<std::string> AddFault(FaultSet& faults, std::string_view item) {
         return std::nullopt;
     }
     if (item == "noisy") {
-        faults.noisyEvery = 4;
+        faults.noisyEvery = DefaultNoisyEvery;
         return std::nullopt;
     }
     if (item.starts_with("noisy=") || item.starts_with("removed=")) {
