@@ -191,7 +191,13 @@ TEST(OneWireModel, TheDefaultNoisyLineSpoilsSomePagesAndLeavesMostWhole) {
     const std::vector<uint8_t> later = concat({{0xFF, 0xBF, 0xBF}, BlankPage, {0xFE, 0x5B}});
     int whole = 0;
     int spoiled = 0;
-    for (int page = 0; page < 256; ++page) ++(m.read(first.size()) == (page == 0 ? first : later) ? whole : spoiled);
+    for (int page = 0; page < 256; ++page) {
+        if (m.read(first.size()) == (page == 0 ? first : later)) {
+            ++whole;
+        } else {
+            ++spoiled;
+        }
+    }
     EXPECT_GT(spoiled, 0);
     EXPECT_GT(whole, 2 * spoiled);
 }
