@@ -22,14 +22,14 @@ namespace sim {
 struct StatusFlashTraits {
     const BusPinout* pinout;
     int addressBits;
-    bool x16;
+    bool x16 = false;
     uint8_t mfg;
     uint16_t dev;
-    std::span<const uint16_t> blocksKib;  // bottom-boot order; empty: uniform
-    uint16_t uniformKib;
-    bool topBoot;
-    uint16_t bootKib;  // the boot block that needs VHH (0 = none)
-    bool chipErase;    // takes 30 + 30
+    std::span<const uint16_t> blocksKib = {};  // bottom-boot order; empty: uniform
+    uint16_t uniformKib = 0;
+    bool topBoot = false;
+    uint16_t bootKib = 0;    // the boot block that needs VHH (0 = none)
+    bool chipErase = false;  // takes 30 + 30
     uint32_t programUs, eraseMs;
 };
 

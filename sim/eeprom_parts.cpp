@@ -11,46 +11,20 @@ namespace {
 
 using namespace pinouts;
 
+// clang-format off
 constexpr EepromTraits ByteWrite(const BusPinout& p, int bits) {
-    return {.pinout = &p,
-            .addressBits = bits,
-            .pageSize = 1,
-            .sectorWrite = false,
-            .dataProtection = false,
-            .idRow = 32,
-            .mfg = 0,
-            .dev = 0,
-            .writeUs = 1000,
-            .chipEraseMs = 20,
-            .lowVoltage = false};
+    return {.pinout = &p, .addressBits = bits, .pageSize = 1, .idRow = 32, .writeUs = 1000, .chipEraseMs = 20};
 }
 constexpr EepromTraits PageWrite(const BusPinout& p, int bits, uint16_t page, uint16_t idRow) {
-    return {.pinout = &p,
-            .addressBits = bits,
-            .pageSize = page,
-            .sectorWrite = false,
-            .dataProtection = true,
-            .idRow = idRow,
-            .mfg = 0,
-            .dev = 0,
-            .writeUs = 10'000,
-            .chipEraseMs = 20,
-            .lowVoltage = false};
+    return {.pinout = &p, .addressBits = bits, .pageSize = page, .dataProtection = true, .idRow = idRow,
+            .writeUs = 10'000, .chipEraseMs = 20};
 }
 constexpr EepromTraits SectorWrite(const BusPinout& p, int bits, uint16_t sector, uint8_t mfg, uint8_t dev,
                                    bool lowVoltage = false) {
-    return {.pinout = &p,
-            .addressBits = bits,
-            .pageSize = sector,
-            .sectorWrite = true,
-            .dataProtection = true,
-            .idRow = 0,
-            .mfg = mfg,
-            .dev = dev,
-            .writeUs = 10'000,
-            .chipEraseMs = 20,
-            .lowVoltage = lowVoltage};
+    return {.pinout = &p, .addressBits = bits, .pageSize = sector, .sectorWrite = true, .dataProtection = true,
+            .mfg = mfg, .dev = dev, .writeUs = 10'000, .chipEraseMs = 20, .lowVoltage = lowVoltage};
 }
+// clang-format on
 
 struct EepromEntry {
     const char* name;

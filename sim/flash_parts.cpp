@@ -89,49 +89,21 @@ constexpr JedecTraits AmdX16(int bits, uint8_t mfg, uint16_t dev, std::span<cons
     return X16(Sectors(Jedec(PinoutFennelAmd, bits, true, mfg, dev, true, lowVoltage ? 9 : 7, lowVoltage ? 11'000 : 11'000), kib));
 }
 
+// clang-format off
 constexpr StatusFlashTraits BootBlock(const BusPinout& p, int bits, bool x16, uint16_t dev,
                                       std::span<const uint16_t> kib, uint16_t bootKib, bool top) {
-    return {.pinout = &p,
-            .addressBits = bits,
-            .x16 = x16,
-            .mfg = 0x89,
-            .dev = dev,
-            .blocksKib = kib,
-            .uniformKib = 0,
-            .topBoot = top,
-            .bootKib = bootKib,
-            .chipErase = false,
-            .programUs = 10,
-            .eraseMs = EraseMs};
+    return {.pinout = &p, .addressBits = bits, .x16 = x16, .mfg = 0x89, .dev = dev, .blocksKib = kib,
+            .topBoot = top, .bootKib = bootKib, .programUs = 10, .eraseMs = EraseMs};
 }
 constexpr StatusFlashTraits Mx28f(int bits, uint8_t dev) {
-    return {.pinout = &Pinout32Vpp,
-            .addressBits = bits,
-            .x16 = false,
-            .mfg = 0xC2,
-            .dev = dev,
-            .blocksKib = {},
-            .uniformKib = 16,
-            .topBoot = false,
-            .bootKib = 0,
-            .chipErase = true,
-            .programUs = 15,
-            .eraseMs = EraseMs};
+    return {.pinout = &Pinout32Vpp, .addressBits = bits, .mfg = 0xC2, .dev = dev, .uniformKib = 16,
+            .chipErase = true, .programUs = 15, .eraseMs = EraseMs};
 }
 constexpr StatusFlashTraits FirmwareHub(int bits, uint8_t dev) {
-    return {.pinout = &PinoutMux,
-            .addressBits = bits,
-            .x16 = false,
-            .mfg = 0x89,
-            .dev = dev,
-            .blocksKib = {},
-            .uniformKib = 64,
-            .topBoot = false,
-            .bootKib = 0,
-            .chipErase = false,
-            .programUs = 10,
-            .eraseMs = EraseMs};
+    return {.pinout = &PinoutMux, .addressBits = bits, .mfg = 0x89, .dev = dev, .uniformKib = 64,
+            .programUs = 10, .eraseMs = EraseMs};
 }
+// clang-format on
 // 12 V flash: one 10 µs pulse programs a byte; the chip erases after three 10 ms pulses (the
 // datasheets' typical second is 100 of them).
 constexpr QuickPulseTraits QuickPulse(int bits, uint8_t dev) {
