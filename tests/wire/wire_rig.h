@@ -120,7 +120,7 @@ struct SimRig {
           link(probe, clock, view, priority, qlink::Variant::Wire),
           image(image::WireBufferSize),
           session(link, image, view) {
-        auto part = wired ? sim::makeDs250x(partName) : nullptr;
+        auto part = wired ? sim::MakeDs250x(partName) : nullptr;
         slave = part.get();
         auto fixture = std::make_unique<sim::OneWireHookup>(std::move(part), faults);
         hookup = fixture.get();

@@ -42,7 +42,7 @@ public:
 
 struct WindowRig {
     WindowRig() : clock(), programmer(clock, 0x378), window(programmer, clock, priority, dialogs) {
-        auto part = sim::makeDs250x("DS2502");
+        auto part = sim::MakeDs250x("DS2502");
         slave = part.get();
         programmer.insert(std::make_unique<sim::OneWireHookup>(std::move(part)));
         dialogs.onInform = [this](const QString& text) {
