@@ -37,12 +37,12 @@ std::unique_ptr<Backend> Backend::Open(const platform::ProgramOptions& options, 
         case platform::PortKind::Sim: {
             sim::Config config;
             for (const auto& [name, value] : options.sim) {
-                if (auto bad = sim::parseOption(config, name, value)) {
+                if (auto bad = sim::ParseOption(config, name, value)) {
                     error = *bad;
                     return nullptr;
                 }
             }
-            b.simulator_ = sim::makeSimulator(config, &error);
+            b.simulator_ = sim::MakeSimulator(config, &error);
             if (!b.simulator_) return nullptr;
             b.port_ = &b.simulator_->port();
             b.clock_ = &b.simulator_->clock();
@@ -117,6 +117,6 @@ bool Backend::flush() {
     return saveProblem_.empty();
 }
 
-std::vector<std::string> SimulatedPartNames() { return sim::partNames(); }
+std::vector<std::string> SimulatedPartNames() { return sim::PartNames(); }
 
 }  // namespace app

@@ -25,7 +25,7 @@ void ProgramAndVerify(benchmark::State& state, const char* part, int deviceNumbe
         sim::Config config;
         config.part = part;
         std::string error;
-        auto simulator = sim::makeSimulator(config, &error);
+        auto simulator = sim::MakeSimulator(config, &error);
         if (!simulator) throw std::runtime_error(error);
         bench::NullWindow window;
         platform::NullPriority priority;

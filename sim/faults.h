@@ -30,9 +30,5 @@ inline constexpr uint32_t DefaultNoisyEvery = 120;
 
 // Adds one fault (a single item of the comma-separated list). Returns the error text.
 std::optional<std::string> AddFault(FaultSet& faults, std::string_view item);
-// The old spelling, for sim/simulator.cpp and sim/config.cpp alone until they follow the name above.
-inline std::optional<std::string> addFault(FaultSet& faults, std::string_view item) {
-    return AddFault(faults, item);
-}
 
 }  // namespace sim

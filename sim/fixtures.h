@@ -34,10 +34,6 @@ extern const AdapterBoard TallowAdapter;  // 42-pin x16 EPROMs (48-pin ZIF on th
 extern const AdapterBoard FennelAdapter;  // 44-pin x16 flash, run in byte mode
 // The 1-Wire DS250x hook-up: data on s24 (10 kΩ from s24 to s18 for the read-back), ground s16.
 extern const std::span<const Trace> OneWireHookupTraces;
-// The old spellings, for sim/simulator.cpp alone until it follows the names above.
-inline constexpr const AdapterBoard& kBriskAdapter = BriskAdapter;
-inline constexpr const AdapterBoard& kTallowAdapter = TallowAdapter;
-inline constexpr const AdapterBoard& kFennelAdapter = FennelAdapter;
 
 // Socket line under chip pin `pin` of an n-pin part, bottom-aligned; reversed = turned round
 // (rotated half a turn in the same rows).

@@ -13,7 +13,7 @@ namespace sim {
 
 namespace {
 
-const char* kindOf(mode_t mode) {
+const char* KindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
@@ -23,7 +23,7 @@ const char* kindOf(mode_t mode) {
 
 }  // namespace
 
-std::optional<std::string> loadImage(const std::string& path, std::span<uint8_t> into, bool* found) {
+std::optional<std::string> LoadImage(const std::string& path, std::span<uint8_t> into, bool* found) {
     *found = false;
     // Non-blocking, so a FIFO is refused at once instead of waiting for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -36,7 +36,7 @@ std::optional<std::string> loadImage(const std::string& path, std::span<uint8_t>
     if (::fstat(fd, &info) != 0) {
         error = "--sim-image: cannot read " + path + ": " + std::strerror(errno);
     } else if (!S_ISREG(info.st_mode)) {
-        error = "--sim-image: " + path + " is " + kindOf(info.st_mode) + ", not a chip image file";
+        error = "--sim-image: " + path + " is " + KindOf(info.st_mode) + ", not a chip image file";
     } else if (static_cast<uint64_t>(info.st_size) != into.size()) {
         error = "--sim-image: " + path + " holds " + std::to_string(info.st_size) + " bytes, the part " +
                 std::to_string(into.size());
@@ -58,7 +58,7 @@ std::optional<std::string> loadImage(const std::string& path, std::span<uint8_t>
     return error;
 }
 
-std::optional<std::string> saveImage(const std::string& path, std::span<const uint8_t> bytes) {
+std::optional<std::string> SaveImage(const std::string& path, std::span<const uint8_t> bytes) {
     return platform::WriteWholeFile(path, bytes);
 }
 

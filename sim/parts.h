@@ -37,9 +37,6 @@ struct PartModel {
 // Every model, in device-list order.
 const std::vector<PartModel>& PartModels();
 const PartModel* FindPartModel(std::string_view name);
-// The old spellings, for sim/simulator.cpp and sim/config.cpp alone until they follow the names above.
-inline const std::vector<PartModel>& partModels() { return PartModels(); }
-inline const PartModel* findPartModel(std::string_view name) { return FindPartModel(name); }
 
 // The family lists the registry is built from.
 std::vector<PartModel> EpromModels();

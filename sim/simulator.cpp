@@ -23,13 +23,13 @@ Simulator::Simulator(const Config& config, std::unique_ptr<Part> part, Mount mou
             programmer_.insert(std::make_unique<BareSocket>(std::move(part), faults.backwards));
             break;
         case Mount::Brisk:
-            programmer_.insert(std::make_unique<AdapterFixture>(kBriskAdapter, std::move(part)));
+            programmer_.insert(std::make_unique<AdapterFixture>(BriskAdapter, std::move(part)));
             break;
         case Mount::Tallow:
-            programmer_.insert(std::make_unique<AdapterFixture>(kTallowAdapter, std::move(part)));
+            programmer_.insert(std::make_unique<AdapterFixture>(TallowAdapter, std::move(part)));
             break;
         case Mount::Fennel:
-            programmer_.insert(std::make_unique<AdapterFixture>(kFennelAdapter, std::move(part)));
+            programmer_.insert(std::make_unique<AdapterFixture>(FennelAdapter, std::move(part)));
             break;
         case Mount::OneWire:
             programmer_.insert(std::make_unique<OneWireHookup>(
@@ -54,7 +54,7 @@ std::optional<std::string> Simulator::save() {
     const std::span<const uint8_t> now = contents();
     unsaved_ = false;
     if (std::equal(now.begin(), now.end(), saved_.begin(), saved_.end())) return std::nullopt;
-    if (auto error = saveImage(config_.imagePath, now)) {
+    if (auto error = SaveImage(config_.imagePath, now)) {
         unsaved_ = true;
         return "--sim-image " + *error;
     }
@@ -77,12 +77,12 @@ bool Simulator::uvErase() {
     return p && p->uvErase();
 }
 
-std::unique_ptr<Simulator> makeSimulator(const Config& config, std::string* error) {
+std::unique_ptr<Simulator> MakeSimulator(const Config& config, std::string* error) {
     const auto fail = [&](std::string text) -> std::unique_ptr<Simulator> {
         if (error) *error = std::move(text);
         return nullptr;
     };
-    const PartModel* model = findPartModel(config.part);
+    const PartModel* model = FindPartModel(config.part);
     if (!model) return fail("--sim-part: unknown part \"" + config.part + "\" (--sim-list shows the names)");
     FaultSet faults;
     for (const std::string& list : config.faults) {
@@ -90,7 +90,7 @@ std::unique_ptr<Simulator> makeSimulator(const Config& config, std::string* erro
         while (start <= list.size()) {
             const size_t comma = std::min(list.find(',', start), list.size());
             if (comma > start)
-                if (auto e = addFault(faults, std::string_view(list).substr(start, comma - start))) return fail(*e);
+                if (auto e = AddFault(faults, std::string_view(list).substr(start, comma - start))) return fail(*e);
             start = comma + 1;
         }
     }
@@ -109,9 +109,9 @@ std::unique_ptr<Simulator> makeSimulator(const Config& config, std::string* erro
             if (w.address >= size) return fail("--sim-fault: weak address beyond the " + model->name);
         if (!config.imagePath.empty()) {
             bool found = false;
-            if (auto e = loadImage(config.imagePath, part->contents(), &found)) return fail(*e);
+            if (auto e = LoadImage(config.imagePath, part->contents(), &found)) return fail(*e);
             if (!found)
-                if (auto e = saveImage(config.imagePath, part->contents())) return fail("--sim-image: " + *e);
+                if (auto e = SaveImage(config.imagePath, part->contents())) return fail("--sim-image: " + *e);
         }
     }
     return std::make_unique<Simulator>(config, std::move(part), model->mount, faults);

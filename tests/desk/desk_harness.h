@@ -79,7 +79,7 @@ protected:
     // The simulated programmer (27C256 unless the test changed `config`) and the window.
     void build() {
         std::string error;
-        simulator = sim::makeSimulator(config, &error);
+        simulator = sim::MakeSimulator(config, &error);
         ASSERT_TRUE(simulator) << error;
         desk = std::make_unique<desk::Desk>(simulator->port(), simulator->clock(),
                                             systemPriority ? *systemPriority : priority, dialogs,

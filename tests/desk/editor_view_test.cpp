@@ -139,7 +139,7 @@ TEST_F(DeskTest, HelpShowsTheHelpTextUntilTheNextCommand) {
     simulator.reset();
     std::ofstream(dir / desk::HelpFileName) << "First line\nSecond line\n";
     std::string error;
-    simulator = sim::makeSimulator(config, &error);
+    simulator = sim::MakeSimulator(config, &error);
     desk = std::make_unique<desk::Desk>(simulator->port(), simulator->clock(), priority, dialogs,
                                         desk::DeskConfig{dir, true, {dir / desk::HelpFileName}});
     desk->start();

@@ -12,7 +12,7 @@ using namespace sim_test;
 
 std::unique_ptr<sim::Simulator> make(sim::Config config) {
     std::string error;
-    auto s = sim::makeSimulator(config, &error);
+    auto s = sim::MakeSimulator(config, &error);
     EXPECT_TRUE(s) << error;
     return s;
 }

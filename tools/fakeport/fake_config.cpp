@@ -36,7 +36,7 @@ std::optional<std::string> Apply(Config& config, std::string_view name, std::str
         return "--" + std::string(name) + ": a value may not hold a line break";
     if (name == "base") {
         // The simulator checks the range (room for the ECP register above the base).
-        return sim::parseOption(config.sim, "sim-base", value);
+        return sim::ParseOption(config.sim, "sim-base", value);
     }
     if (name == "device") {
         if (value.rfind("/dev/", 0) != 0 || value.size() <= 5)
@@ -58,7 +58,7 @@ std::optional<std::string> Apply(Config& config, std::string_view name, std::str
         }
         return std::nullopt;
     }
-    if (name.rfind("sim-", 0) == 0) return sim::parseOption(config.sim, name, value);
+    if (name.rfind("sim-", 0) == 0) return sim::ParseOption(config.sim, name, value);
     return "unknown option --" + std::string(name);
 }
 

@@ -34,7 +34,7 @@ std::string modeName(int mode) {
 }  // namespace
 
 FakeParport::FakeParport(Config config) : config_(std::move(config)) {
-    simulator_ = sim::makeSimulator(config_.sim, &error_);
+    simulator_ = sim::MakeSimulator(config_.sim, &error_);
     if (!config_.logPath.empty()) {
         logFd_ = ::open(config_.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
         if (logFd_ < 0) error_ = "--log " + config_.logPath + ": " + std::strerror(errno);

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         if (auto error = fakeport::Apply(config, name, value)) return usage(*error);
     // The chip image is checked (and a missing one created blank) before the program starts.
     std::string error;
-    if (!sim::makeSimulator(config.sim, &error)) {
+    if (!sim::MakeSimulator(config.sim, &error)) {
         std::fprintf(stderr, "quarn-fakeport: %s\n", error.c_str());
         return 2;
     }
