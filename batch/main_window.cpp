@@ -137,7 +137,7 @@ void MainWindow::addLog(std::string_view line, platform::LogEnd where) {
     Echo(stdout, line);
 }
 
-void MainWindow::message(std::string_view text, std::optional<platform::ScreenPos>) {
+void MainWindow::message(std::string_view text, std::optional<platform::BoxPlace>) {
     // Nobody may be there to click a box: the text goes where a driving program and an operator
     // both find it.
     std::string line(text);
@@ -147,7 +147,7 @@ void MainWindow::message(std::string_view text, std::optional<platform::ScreenPo
     Echo(stderr, "quarnbatch: " + line);
 }
 
-bool MainWindow::confirm(std::string_view text, std::optional<platform::ScreenPos> at) {
+bool MainWindow::confirm(std::string_view text, std::optional<platform::BoxPlace> at) {
     // No question can be answered unattended; No leaves the chip and the files alone.
     message(std::string(text) + " - answered No", at);
     return false;

@@ -177,7 +177,7 @@ void PrepareWire(WireSession& s) {
 
     ResetPresence(s);
     if (st.WireBit == LineHigh) {
-        s.view.message("*** Device Not Present... ***", platform::ScreenPos{325, 325});
+        s.view.message("*** Device Not Present... ***", platform::BoxPlace::DeviceNotPresent);
     } else {
         st.DevicePresent = 1;
     }

@@ -157,8 +157,7 @@ TEST(OneWireLink, CalibrationWithoutAPartEndsAtOneThousandAndSaysNotPresent) {
     EXPECT_EQ(rig.session.state.DevicePresent, 0);
     ASSERT_EQ(rig.view.shared.boxes.size(), 1u);
     EXPECT_EQ(rig.view.shared.boxes[0].text, "*** Device Not Present... ***");
-    ASSERT_TRUE(rig.view.shared.boxes[0].at.has_value());
-    EXPECT_EQ(rig.view.shared.boxes[0].at->x, 325);
+    EXPECT_EQ(rig.view.shared.boxes[0].at, platform::BoxPlace::DeviceNotPresent);
     EXPECT_EQ(rig.view.texts[wire::WireText::TimerLabel], "Timer=1000");
     // The safe state, then the line released and Latch3 set, 5 ms before the first reset.
     const auto events = rig.events();
