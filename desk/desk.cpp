@@ -26,7 +26,8 @@ Desk::Desk(platform::PortIo& port, platform::Clock& clock, platform::Priority& p
       session_(std::make_unique<engine::Session>(port, clock, *window_, priority_, qlink::Variant::Desk)),
       dialogs_(dialogs),
       config_(std::move(config)),
-      editor_(session_->image) {
+      editor_(session_->image),
+      handlers_(*form_) {
     workDir_ = config_.workDir;
     if (workDir_.empty()) {
         // A start folder that was deleted meanwhile leaves the settings beside the program's
@@ -68,20 +69,11 @@ Desk::~Desk() {
 
 template <class Fn>
 void Desk::run(Fn&& handler) {
-    if (closed_) return;
-    ++depth_;
-    handler();
-    --depth_;
-    if (depth_ == 0 && closePending_) {
-        closePending_ = false;
-        QTimer::singleShot(0, form_.get(), &QWidget::close);
-    }
+    handlers_.run(std::forward<Fn>(handler));
 }
 
 void Desk::deviceCommand(void (*command)(engine::Session&)) {
-    ++commandsRunning_;
-    command(*session_);
-    --commandsRunning_;
+    handlers_.runCommand([this, command] { command(*session_); });
     if (config_.commandEnded) config_.commandEnded();
 }
 
@@ -194,22 +186,22 @@ FrameState Desk::frameState() const {
 
 void Desk::afterMessages() {
     // A close asked for during a command stops every loop the command still runs.
-    if (closePending_) stopRunning();
+    if (handlers_.closePutOff()) stopRunning();
 }
 
 void Desk::stopRunning() {
     // A device command stopped from outside ends as failed; other handlers only stop their loops.
-    if (commandsRunning_ > 0)
+    if (handlers_.commandRunning())
         engine::StopCommand(*session_);
     else
         session_->image.QuitRequested = image::QuitByUser;
 }
 
 bool Desk::closeRequested() {
-    if (closed_) return true;
-    if (depth_ > 0) {
+    if (handlers_.closed()) return true;
+    if (handlers_.busy()) {
         // Stop the command as the Quit button does; the window closes once it has returned.
-        closePending_ = true;
+        handlers_.putOffClose();
         stopRunning();
         return false;
     }
@@ -227,13 +219,13 @@ void Desk::exitSequence() {
                             QStringLiteral("The settings were not saved: ") + QString::fromStdString(*error),
                             std::nullopt);
     }
-    closed_ = true;
+    handlers_.setClosed();
     QCoreApplication::processEvents();
     emit finished();
 }
 
 void Desk::Quit_Func_ButClick() {
-    if (commandsRunning_ > 0) engine::StopCommand(*session_);
+    if (handlers_.commandRunning()) engine::StopCommand(*session_);
     engine::RequestQuit(*session_);
 }
 

@@ -18,6 +18,7 @@
 #include "image/editor.h"
 #include "platform/priority.h"
 #include "qtkit/dialogs.h"
+#include "qtkit/handler_frame.h"
 
 namespace desk {
 
@@ -64,7 +65,7 @@ public:
     image::Editor& editor() { return editor_; }
     int fileType() const { return fileType_; }
     std::filesystem::path settingsPath() const { return workDir_ / SettingsFileName; }
-    bool closed() const { return closed_; }
+    bool closed() const { return handlers_.closed(); }
 
     // FormActivate: settings, the programmer search, the device and voltage. Runs once.
     void start();
@@ -168,10 +169,7 @@ private:
     QString lastFile_;
     QString dialogDirectory_;
     bool started_ = false;
-    bool closed_ = false;
-    int depth_ = 0;            // handlers running (nested ones run inside message passes)
-    int commandsRunning_ = 0;  // device commands running
-    bool closePending_ = false;
+    qtkit::HandlerFrame handlers_;
     bool settingsDeleted_ = false;
 };
 

@@ -65,14 +65,13 @@ int main(int argc, char** argv) {
     config.workDir = workDir;
     config.simulated = backend->simulated();
     config.helpPlaces = HelpPlaces();
-    if (const auto notice = app::SimulatorNotice(*backend)) {
-        qtkit::PrintNote(Program, QString::fromStdString(*notice));
-        config.simulatorNotice = *notice;
-    }
+    const auto notice = app::SimulatorNotice(*backend);
+    if (notice) config.simulatorNotice = *notice;
     qtkit::QtDialogs dialogs(Program);
     desk::Desk desk(backend->port(), backend->clock(), backend->priority(), dialogs, config);
     // A stop signal closes the window as its close box does: settings written, port released.
     qtkit::CloseOnStopSignals(&desk, [&desk] { desk.form().close(); });
+    if (notice) qtkit::PrintNote(Program, QString::fromStdString(*notice));
     // The first run opens in the middle of the screen; the settings file moves it later.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect place(QPoint(), desk.form().size());

@@ -94,7 +94,8 @@ TEST_F(ProgramTest, SigtermWritesTheSettingsAndTheChipAndEnds) {
     ASSERT_TRUE(
         waitForError("quarndesk: Simulated programmer: 27C256 in the socket, no real chip is touched", 20000))
         << errors.toStdString();
-    QThread::msleep(300);  // into the window's start-up
+    // The notice comes once the stop signals are taken; the window's start-up may still run.
+    QThread::msleep(100);
     ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

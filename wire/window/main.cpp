@@ -51,14 +51,13 @@ int main(int argc, char** argv) {
 
     wire::WireConfig config;
     config.simulated = backend->simulated();
-    if (const auto notice = app::SimulatorNotice(*backend)) {
-        qtkit::PrintNote(Program, QString::fromStdString(*notice));
-        config.simulatorNotice = *notice;
-    }
+    const auto notice = app::SimulatorNotice(*backend);
+    if (notice) config.simulatorNotice = *notice;
     qtkit::QtDialogs dialogs(Program);
     wire::WireController controller(backend->port(), backend->clock(), backend->priority(), dialogs, config);
     // A stop signal closes the window as its close box does: the port released, the chip saved.
     qtkit::CloseOnStopSignals(&controller, [&controller] { controller.window().close(); });
+    if (notice) qtkit::PrintNote(Program, QString::fromStdString(*notice));
     controller.window().show();
     const int result = QApplication::exec();
     backend->flush();

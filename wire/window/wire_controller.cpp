@@ -25,7 +25,8 @@ WireController::WireController(platform::PortIo& port, platform::Clock& clock, p
       link_(std::make_unique<qlink::Link>(port, clock, *view_, priority, qlink::Variant::Wire)),
       image_(image::WireBufferSize),
       session_(std::make_unique<WireSession>(*link_, image_, *view_)),
-      editor_(image_) {
+      editor_(image_),
+      handlers_(*window_) {
     view_->basics().setRealWaits(!config_.simulated);
     view_->basics().afterMessages = [this] { afterMessages(); };
     view_->stopped = [this] { return stopped_; };
@@ -45,34 +46,23 @@ WireController::~WireController() {
     window_.reset();
 }
 
-template <typename F>
-void WireController::run(F&& handler) {
-    if (closed_) return;
-    ++depth_;
-    handler();
-    --depth_;
-    if (depth_ == 0 && closeWanted_) QTimer::singleShot(0, window_.get(), &QWidget::close);
-}
-
 void WireController::deviceCommand(void (*command)(WireSession&)) {
     run([this, command] {
         stopped_ = false;
-        ++commandsRunning_;
-        command(*session_);
-        --commandsRunning_;
+        handlers_.runCommand([this, command] { command(*session_); });
         if (config_.commandEnded) config_.commandEnded();
     });
 }
 
 void WireController::quitClicked() {
-    if (commandsRunning_ > 0) stopped_ = true;
+    if (handlers_.commandRunning()) stopped_ = true;
     QuitClick(*session_);
 }
 
 void WireController::afterMessages() {
     // A close asked for during a command holds the stop: the command's own reset cannot undo it.
-    if (closeWanted_) {
-        if (commandsRunning_ > 0) stopped_ = true;
+    if (handlers_.closePutOff()) {
+        if (handlers_.commandRunning()) stopped_ = true;
         session_->image.QuitRequested = StopQuit;
     }
 }
@@ -102,7 +92,7 @@ void WireController::connectHandlers() {
         run([&s, row] { DeviceTypeClick(s, row); });
     });
     connect(w.StaticText3, &qtkit::ClickLabel::clicked, this, [this, &s] {
-        if (depth_ == 0) run([&s] { StatusLineClick(s); });
+        if (!handlers_.busy()) run([&s] { StatusLineClick(s); });
     });
     on(w.Load_But, [this, &s] {
         const QString file = dialogs_.openFile(window_.get(), {});
@@ -188,7 +178,7 @@ void WireController::closeEditor() {
 void WireController::showEditInfo() { window_->Edit_Info->setText(QString::fromStdString(editor_.info())); }
 
 void WireController::activated() {
-    if (depth_ > 0) return;
+    if (handlers_.busy()) return;
     if (!started_) {
         started_ = true;
         // After the activation event has been handled, like the form's own activation.
@@ -206,14 +196,14 @@ void WireController::activated() {
 }
 
 bool WireController::closeRequested() {
-    if (depth_ > 0) {
+    if (handlers_.busy()) {
         // Stop the command at its next transaction and close once it has returned.
-        closeWanted_ = true;
+        handlers_.putOffClose();
         afterMessages();
         return false;
     }
-    if (!closed_) {
-        closed_ = true;
+    if (!handlers_.closed()) {
+        handlers_.setClosed();
         view_->basics().endWaits();
         CloseWindow(*session_);
     }

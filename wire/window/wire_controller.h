@@ -12,6 +12,7 @@
 #include "image/image.h"
 #include "link/link.h"
 #include "qtkit/dialogs.h"
+#include "qtkit/handler_frame.h"
 #include "wire/window/qt_wire_view.h"
 #include "wire/window/wire_window.h"
 #include "wire/wire_session.h"
@@ -36,8 +37,8 @@ public:
     WireWindow& window() { return *window_; }
     WireSession& session() { return *session_; }
     image::Editor& editor() { return editor_; }
-    bool busy() const { return depth_ > 0; }
-    bool closed() const { return closed_; }
+    bool busy() const { return handlers_.busy(); }
+    bool closed() const { return handlers_.closed(); }
 
     // The window became the active one: the start-up the first time, later a fresh calibration.
     void activated();
@@ -54,7 +55,9 @@ private:
     void connectHandlers();
     // Runs one handler of the core; a close asked for meanwhile happens when it returns.
     template <typename F>
-    void run(F&& handler);
+    void run(F&& handler) {
+        handlers_.run(std::forward<F>(handler));
+    }
     void afterMessages();
     void openEditor();
     void closeEditor();
@@ -68,12 +71,9 @@ private:
     image::Image image_;
     std::unique_ptr<WireSession> session_;
     image::Editor editor_;
-    int depth_ = 0;
-    int commandsRunning_ = 0;
+    qtkit::HandlerFrame handlers_;
     bool stopped_ = false;  // the running device command was stopped from outside
     bool started_ = false;
-    bool closeWanted_ = false;
-    bool closed_ = false;
 };
 
 }  // namespace wire
