@@ -39,10 +39,11 @@ WireController::WireController(platform::PortIo& port, platform::Clock& clock, p
 }
 
 WireController::~WireController() {
-    // The window goes first, while everything its signals could reach is still whole.
+    // The window goes first, while everything its signals could reach is still whole; its
+    // controls' signals no longer reach this half, whose window pointer is gone meanwhile.
     window_->onCloseRequest = nullptr;
     window_->onActivated = nullptr;
-    disconnect(window_.get(), nullptr, this, nullptr);
+    for (QObject* control : window_->findChildren<QObject*>()) control->disconnect(this);
     window_.reset();
 }
 
