@@ -90,6 +90,7 @@ void ProgramIdArea(engine::Session& s) {
     SocketCheck(s);
     engine::BeginCommand(s);
     if (e.CheckPassed == 0) {
+        s.link.FailureMarker = 1;  // a failed socket check ends the command red
         engine::EndCommand(s);
         return;
     }

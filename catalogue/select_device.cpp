@@ -22,7 +22,7 @@ void ShowAdapterPicture(engine::Session& session, Control picture, std::string_v
     window.setCaption(picture, text);
     window.setVisible(picture, true);
     window.setVisible(Control::AddressPanel, false);
-    window.message("", platform::ScreenPos{170, 260});
+    window.message("", platform::BoxPlace::AdapterPicture);
     window.setVisible(picture, false);
     window.setVisible(Control::AddressPanel, true);
 }
@@ -87,7 +87,7 @@ void ShowDeviceButtons(engine::Session& session) {
     window.setVisible(Control::ProtectButton, false);
     window.setVisible(Control::EraseButton, false);
     window.setVisible(Control::ProgIdButton, false);
-    window.setHeight(Control::CommandPanel, CommandPanelHeight(session));
+    window.showRows(Control::CommandPanel, CommandPanelRows(session.device));
     if (device.ProtectTag == 1) window.setVisible(Control::ProtectButton, true);
     if (device.ProgIdTag == 1) {
         window.setVisible(Control::ProgIdButton, true);
@@ -101,12 +101,10 @@ void ShowDeviceButtons(engine::Session& session) {
 
 }  // namespace
 
-int CommandPanelHeight(const engine::Session& session) {
-    const auto& device = session.device;
-    const bool large = session.options.LargeButtons != 0;
-    if (device.ProtectTag == 1) return large ? 82 : 68;
-    if (device.EraseTag == 1 || device.ProgIdTag == 1) return large ? 58 : 48;
-    return large ? 34 : 28;
+int CommandPanelRows(const engine::DeviceState& device) {
+    if (device.ProtectTag == 1) return 3;
+    if (device.EraseTag == 1 || device.ProgIdTag == 1) return 2;
+    return 1;
 }
 
 void SelectDevice(engine::Session& session) {

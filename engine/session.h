@@ -27,6 +27,8 @@ struct EngineState {
     int ByteOrder = 0;  // x16 parts: 0 Lo/Hi, 1 Hi/Lo
 
     int32_t CheckPassed = 0;
+    // The command in hand was stopped from outside (StopCommand); cleared by BeginCommand.
+    bool Stopped = false;
     uint8_t DataByte = 0;
     int32_t PollCount = 0;
     int32_t SectorFill = 0;

@@ -197,10 +197,10 @@ void FindProgrammer(Link& link, const std::function<void()>& whenFound) {
         if (whenFound) whenFound();
     } else if (desk) {
         link.window.message("The Quarnel Can Not Be\nFound On LPT1, LPT2, LPT3 or LPT4.\n\n..Make Sure Your Power Pack is Plugged In..",
-                            platform::ScreenPos{375, 325});
+                            platform::BoxPlace::NotFound);
     } else if (wire) {
         link.window.message("The Quarnel Can Not\nBe Found On LPT1, LPT2 or LPT3.\n\n..Make Sure Your Power Pack is Plugged In..",
-                            platform::ScreenPos{375, 325});
+                            platform::BoxPlace::NotFound);
     } else {
         // Inserted at the top, the second line first, so they read in order.
         link.window.addLog("Make Sure Your Power Pack is Plugged In..", platform::LogEnd::Top);

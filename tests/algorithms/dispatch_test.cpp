@@ -98,8 +98,7 @@ TEST_F(SocketCheckTest, ABusThatHoldsOnlyOneByteFails) {
     EXPECT_EQ(session.engine.CheckPassed, 0);
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].text, "The Device is NOT in the socket Properly");
-    EXPECT_EQ(window.boxes[0].at->x, 375);
-    EXPECT_EQ(window.boxes[0].at->y, 250);
+    EXPECT_EQ(window.boxes[0].at, platform::BoxPlace::SocketCheck);
 }
 
 TEST_F(SocketCheckTest, SwitchedOffItWritesNothingAndLetsTheCommandGoOn) {

@@ -93,8 +93,7 @@ TEST(FindProgrammer, NoProgrammerShowsTheMessageAndKeepsTheFailureMark) {
     ASSERT_EQ(f.window.boxes.size(), 1u);
     EXPECT_EQ(f.window.boxes[0].text,
               "The Quarnel Can Not Be\nFound On LPT1, LPT2, LPT3 or LPT4.\n\n..Make Sure Your Power Pack is Plugged In..");
-    EXPECT_EQ(f.window.boxes[0].at->x, 375);
-    EXPECT_EQ(f.window.boxes[0].at->y, 325);
+    EXPECT_EQ(f.window.boxes[0].at, platform::BoxPlace::NotFound);
     EXPECT_EQ(f.link.FailureMarker, 1);
     EXPECT_FALSE(applied);
 }

@@ -1,12 +1,14 @@
-#include "batch/stop_signals.h"
+#include "qtkit/stop_signals.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <csignal>
 
-namespace batch {
+namespace qtkit {
 
 namespace {
 
@@ -18,6 +20,16 @@ void OnSignal(int) {
     [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
 }
 
+// A box or dialog waiting for its answer holds the command under it: it is rejected (No,
+// Cancel), so the close that follows is not held up by a question nobody will answer.
+void CloseWaitingBoxes() {
+    for (int guard = 0; guard < 16; ++guard) {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        dialog->reject();
+    }
+}
+
 }  // namespace
 
 void CloseOnStopSignals(QObject* context, std::function<void()> onStop) {
@@ -26,6 +38,7 @@ void CloseOnStopSignals(QObject* context, std::function<void()> onStop) {
     QObject::connect(notifier, &QSocketNotifier::activated, context, [onStop = std::move(onStop)] {
         char byte = 0;
         [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
+        CloseWaitingBoxes();
         onStop();
     });
     struct sigaction action {};
@@ -37,4 +50,4 @@ void CloseOnStopSignals(QObject* context, std::function<void()> onStop) {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-}  // namespace batch
+}  // namespace qtkit

@@ -1,12 +1,15 @@
-#include "desk/entry_box.h"
+#include "qtkit/entry_box.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 #include "image/entry.h"
 
-namespace desk {
+namespace qtkit {
+
+bool FocusMovedWithin(const QFocusEvent& event) {
+    return event.reason() != Qt::ActiveWindowFocusReason && event.reason() != Qt::PopupFocusReason;
+}
 
 EntryBox::EntryBox(QWidget* parent) : QLineEdit(parent) {}
 
@@ -29,13 +32,7 @@ void EntryBox::keyPressEvent(QKeyEvent* event) {
 
 void EntryBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-        emit left();
+    if (FocusMovedWithin(*event)) emit left();
 }
 
-void ClickLabel::mousePressEvent(QMouseEvent* event) {
-    QLabel::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton) emit clicked();
-}
-
-}  // namespace desk
+}  // namespace qtkit

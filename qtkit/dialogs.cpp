@@ -1,10 +1,13 @@
-#include "desk/dialogs.h"
+#include "qtkit/dialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <algorithm>
 
-namespace desk {
+#include "qtkit/start_errors.h"
+
+namespace qtkit {
 
 namespace {
 
@@ -33,18 +36,26 @@ void Prepare(QFileDialog& dialog, const FileDialogRequest& request) {
 }  // namespace
 
 void QtDialogs::inform(QWidget* parent, const QString& text, std::optional<QPoint> at) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("quarndesk"), text, QMessageBox::Ok, parent);
+    if (!Interactive()) {
+        PrintNote(program_, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, program_, text, QMessageBox::Ok, parent);
     Run(box, at);
 }
 
 bool QtDialogs::confirm(QWidget* parent, const QString& text, std::optional<QPoint> at) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("quarndesk"), text,
-                    QMessageBox::Yes | QMessageBox::No, parent);
+    if (!Interactive()) {
+        PrintNote(program_, text + QStringLiteral(" - answered No"));
+        return false;
+    }
+    QMessageBox box(QMessageBox::Question, program_, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     return Run(box, at) == QMessageBox::Yes;
 }
 
 QString QtDialogs::openFile(QWidget* parent, const FileDialogRequest& request) {
+    if (!Interactive()) return {};
     QFileDialog dialog(parent, QStringLiteral("Load Buffer"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);  // an existing path and file only
@@ -54,6 +65,7 @@ QString QtDialogs::openFile(QWidget* parent, const FileDialogRequest& request) {
 }
 
 QString QtDialogs::saveFile(QWidget* parent, const FileDialogRequest& request) {
+    if (!Interactive()) return {};
     QFileDialog dialog(parent, QStringLiteral("Save Buffer"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before it overwrites a file
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -62,4 +74,4 @@ QString QtDialogs::saveFile(QWidget* parent, const FileDialogRequest& request) {
     return dialog.selectedFiles().first();
 }
 
-}  // namespace desk
+}  // namespace qtkit

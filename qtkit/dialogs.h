@@ -1,6 +1,6 @@
 #pragma once
 // Everything that waits for the user's answer: information and confirmation boxes and the file
-// dialogs. The window asks through this interface so that tests can answer instead of a person.
+// dialogs. The windows ask through this interface so that tests can answer instead of a person.
 
 #include <QPoint>
 #include <QString>
@@ -8,14 +8,14 @@
 
 class QWidget;
 
-namespace desk {
+namespace qtkit {
 
 // What a file dialog is opened with: the file type's default extension and filter row.
 struct FileDialogRequest {
-    QString directory;      // where it opens; empty: the current directory
-    QString fileName;       // the name offered
-    QString defaultSuffix;  // "Bin" or "Hex"
-    int filterIndex = 1;    // 1 Bin, 2 Hex, 3 All
+    QString directory;                              // where it opens; empty: the current directory
+    QString fileName;                               // the name offered
+    QString defaultSuffix = QStringLiteral("Bin");  // "Bin" or "Hex"
+    int filterIndex = 1;                            // 1 Bin, 2 Hex, 3 All
 };
 
 class UserDialogs {
@@ -30,13 +30,20 @@ public:
     virtual QString saveFile(QWidget* parent, const FileDialogRequest& request) = 0;
 };
 
-// The real boxes and dialogs of the desktop.
+// The real boxes and dialogs of the desktop, titled with the program's name. Where nobody can
+// answer (-platform offscreen, or no display at all) nothing waits: a box's text goes to stderr,
+// a question is answered No and a file dialog is cancelled.
 class QtDialogs final : public UserDialogs {
 public:
+    explicit QtDialogs(QString program) : program_(std::move(program)) {}
+
     void inform(QWidget* parent, const QString& text, std::optional<QPoint> at) override;
     bool confirm(QWidget* parent, const QString& text, std::optional<QPoint> at) override;
     QString openFile(QWidget* parent, const FileDialogRequest& request) override;
     QString saveFile(QWidget* parent, const FileDialogRequest& request) override;
+
+private:
+    QString program_;
 };
 
-}  // namespace desk
+}  // namespace qtkit

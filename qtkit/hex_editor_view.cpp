@@ -1,4 +1,4 @@
-#include "desk/hex_editor_view.h"
+#include "qtkit/hex_editor_view.h"
 
 #include <QFocusEvent>
 #include <QFontDatabase>
@@ -7,7 +7,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-namespace desk {
+#include "qtkit/entry_box.h"
+
+namespace qtkit {
 
 namespace {
 
@@ -36,7 +38,14 @@ image::EditorKey KeyOf(int key) {
 
 }  // namespace
 
-HexEditorView::HexEditorView(QWidget* parent) : QPlainTextEdit(parent) {
+std::optional<char> TypedByte(const QString& text) {
+    if (text.size() != 1) return std::nullopt;
+    const QChar ch = text.at(0);
+    if (!ch.isPrint() || ch.unicode() > 0xFF) return std::nullopt;
+    return static_cast<char>(ch.unicode());
+}
+
+HexEditorView::HexEditorView(QWidget* parent, HexEditorLook look) : QPlainTextEdit(parent) {
     setReadOnly(true);
     // Read-only, but with a visible caret that keys and clicks move.
     setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
@@ -47,7 +56,7 @@ HexEditorView::HexEditorView(QWidget* parent) : QPlainTextEdit(parent) {
     setCursorWidth(2);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(8);
+    if (look.pointSize > 0) font.setPointSizeF(look.pointSize);
     setFont(font);
 }
 
@@ -76,9 +85,7 @@ void HexEditorView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     editor_->keyDown(KeyOf(event->key()));
-    const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).unicode() <= 0xFF)
-        editor_->keyPress(static_cast<char>(text.at(0).unicode()));
+    if (const auto byte = TypedByte(event->text())) editor_->keyPress(*byte);
     showPage();
     emit cellChanged();
 }
@@ -103,8 +110,7 @@ void HexEditorView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(
 
 void HexEditorView::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-        emit left();
+    if (FocusMovedWithin(*event)) emit left();
 }
 
-}  // namespace desk
+}  // namespace qtkit
