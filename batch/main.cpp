@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quarnbatch: %s\n", error.c_str());
         return 2;
     }
-    if (const auto notice = app::SimulatorNotice(*backend))
-        std::fprintf(stderr, "quarnbatch: %s\n", notice->c_str());
+    const auto notice = app::SimulatorNotice(*backend);
+    if (notice) std::fprintf(stderr, "quarnbatch: %s\n", notice->c_str());
 
     batch::MainWindow window;
     engine::Session session(backend->port(), backend->clock(), window, backend->priority(),
@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
     window.tickEnded = [&backend, &window] { backend->commandEnded(window); };
     qtkit::CloseOnStopSignals(&window, [&window] { window.requestStop(); });
     interpreter.startUp();
+    // The log's first line says that no real chip is touched.
+    if (notice) window.addLog(*notice, platform::LogEnd::Top);
     window.show();
 
     QTimer::singleShot(0, &window, [&window, startDirectory, allowed = std::move(allowed)]() mutable {
