@@ -9,6 +9,7 @@
 
 #include "catalogue/device_list.h"
 #include "image/file_types.h"
+#include "quarnel/version.h"
 
 namespace desk {
 
@@ -119,7 +120,7 @@ QListWidget* Form::list(const char* name, QRect place, const QStringList& items,
 
 Form::Form(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("quarndesk"));
-    setWindowTitle(QStringLiteral("Quarnel II Device Programmer - quarndesk 1.0"));
+    setWindowTitle(QStringLiteral("Quarnel II Device Programmer - quarndesk ") + QString::fromLatin1(quarnel::Version));
     setAutoFillBackground(true);
     QPalette navy = palette();
     navy.setColor(QPalette::Window, QColor(0, 0, 128));

@@ -11,6 +11,7 @@
 
 #include "wire/window/wiring_text.h"
 #include "wire/wire_session.h"
+#include "quarnel/version.h"
 
 namespace wire {
 
@@ -29,7 +30,7 @@ QPushButton* button(const char* caption, const char* hint, QWidget* parent) {
 }  // namespace
 
 WireWindow::WireWindow(QWidget* parent) : QWidget(parent) {
-    setWindowTitle("quarnwire");
+    setWindowTitle(QStringLiteral("quarnwire ") + QString::fromLatin1(quarnel::Version));
     build();
 }
 
