@@ -160,7 +160,8 @@ void RunProgramAlgorithm(engine::Session& session, ProgramAlgorithm algorithm) {
 }
 
 // A stopped run has failed, whatever its last location gave: the chip holds part of the buffer.
-// The stop was asked for, so it gets no box; a failure names its location in the log.
+// A stop gets no box (the user asked for it, or a port failure has told its own); a failure
+// names its location in the log.
 void ProgramDevice(engine::Session& session) {
     auto& e = session.engine;
     e.Failed.reset();
