@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/bus.h"
+#include "engine/command_frame.h"
 #include "image/address_window.h"
 
 namespace algorithms {
@@ -62,6 +63,12 @@ bool PollForDataByte(engine::Session& s, int32_t limit, Messages messages) {
     }
 }
 
+void NoteFailedLocation(engine::Session& s, int32_t address, Answer answer) {
+    if (s.engine.Failed) return;
+    s.engine.Failed =
+        engine::FailedLocation{address, s.engine.DataByte, s.link.ReadByte, answer == Answer::Status};
+}
+
 void ShowStatus(engine::Session& s, std::string_view text) {
     if (s.isBatch())
         s.window().addLog(text, platform::LogEnd::Top);
@@ -90,12 +97,8 @@ bool WindowCoversWholeGroups(engine::Session& s, int32_t groupSize, std::string_
     } else if (length <= 0 || start % groupSize != 0 || length % groupSize != 0) {
         reason = "Device Start and Device End must cover whole " + std::string(groupName) + "s of " +
                  std::to_string(groupSize) + " bytes: nothing was written.";
-    } else {
-        const int mode = s.isBatch() ? 0 : im.SplitMode;
-        const bool lanes = mode >= 0 && mode <= 2;
-        if (lanes && (!image::LanePosition(im, im.BufferStart, mode) ||
-                      !image::LanePosition(im, int64_t{im.BufferStart} + length - 1, mode)))
-            reason = "The window runs past the end of the buffer: nothing was written.";
+    } else if (auto refusal = engine::WindowPastBuffer(s, engine::BufferUse::ByBufferIndex)) {
+        reason = *refusal;
     }
     if (reason.empty()) return true;
     if (s.isBatch())

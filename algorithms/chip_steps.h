@@ -65,7 +65,8 @@ inline constexpr uint32_t BlockEraseBudgetMs = 10000;
 // A window that does not start on a group boundary or does not end at the end of one would
 // load bytes past DeviceEnd or leave a group half written; it is refused before anything is
 // written: the reason goes to the user (a box in quarndesk, a log line in quarnbatch) and
-// CheckPassed := 0. A window whose source bytes would lie outside the buffer is refused too.
+// CheckPassed := 0. A window whose source bytes would lie outside the buffer is refused too
+// (the device commands refuse it before they start; this keeps the writers sound on their own).
 bool WindowCoversWholeGroups(engine::Session& session, int32_t groupSize, std::string_view groupName);
 
 // Buffer[BufferIndex] into DataByte (the LPC and firmware-hub parts take no lanes). False when
@@ -75,19 +76,29 @@ bool FetchPlainSourceByte(engine::Session& session);
 // Where a location's byte comes from: the SplitMode lane, or Buffer[BufferIndex] alone.
 enum class SourceLanes { Split, Plain };
 
+// What the chip's last answer at a failed location is: its data, or its status register.
+enum class Answer { Data, Status };
+// Records `address` as the run's failed location, with DataByte as the byte it should hold and
+// the last ReadByte as the chip's answer, unless one is recorded already: the first failure is
+// the one the user is told.
+void NoteFailedLocation(engine::Session& session, int32_t address, Answer answer = Answer::Data);
+
 // The frame every location-by-location writer shares: the byte, the algorithm's write and check
 // (which leaves its verdict in CheckPassed), a failed location ending the run, the next address.
 // A location without a buffer byte fails and nothing is written there.
 template <typename Write>
-void ForEachLocation(engine::Session& s, Write write, SourceLanes lanes = SourceLanes::Split) {
+void ForEachLocation(engine::Session& s, Write write, SourceLanes lanes = SourceLanes::Split,
+                     Answer answer = Answer::Data) {
     auto& e = s.engine;
     auto& im = s.image;
     do {
         const bool haveByte = lanes == SourceLanes::Split ? FetchSourceByte(s) : FetchPlainSourceByte(s);
-        if (haveByte)
+        if (haveByte) {
             write();
-        else
+            if (e.CheckPassed == 0) NoteFailedLocation(s, im.CurrentAddress, answer);
+        } else {
             e.CheckPassed = 0;
+        }
         if (e.CheckPassed == 0) im.QuitRequested += 1;
         image::NextAddress(im);
     } while (im.QuitRequested <= 0);

@@ -12,16 +12,30 @@ namespace algorithms {
 
 namespace {
 
+using engine::BufferUse;
 using platform::Control;
 
-// BeginCommand and the socket check; true when the command may go on. A failed check is a
-// failed command: the status line ends red, not in the colour of success.
-bool Start(engine::Session& s) {
+// BeginCommand, then the address window: one that runs past the buffer is refused before the
+// chip is touched (a box naming the window, the status line red). True when it fits.
+bool Begin(engine::Session& s, BufferUse use) {
     engine::BeginCommand(s);
+    const auto refusal = engine::WindowPastBuffer(s, use);
+    if (!refusal) return true;
+    s.engine.CheckPassed = 0;
+    s.link.FailureMarker = 1;
+    s.window().message(*refusal);
+    return false;
+}
+
+// The socket check; true when the command may go on. A failed check is a failed command: the
+// status line ends red, not in the colour of success.
+bool SocketPassed(engine::Session& s) {
     SocketCheck(s);
     if (s.engine.CheckPassed != 1) s.link.FailureMarker = 1;
     return s.engine.CheckPassed == 1;
 }
+
+bool Start(engine::Session& s, BufferUse use) { return Begin(s, use) && SocketPassed(s); }
 
 void Announce(engine::Session& s, const char* status) {
     s.window().setEnabled(Control::ProgressButton, true);
@@ -31,7 +45,7 @@ void Announce(engine::Session& s, const char* status) {
 }  // namespace
 
 void BlankCheckCommand(engine::Session& s) {
-    if (Start(s)) {
+    if (Start(s, BufferUse::None)) {
         Announce(s, "Checking to see if Device is erased....");
         engine::BlankCheckScan(s);
     }
@@ -39,12 +53,12 @@ void BlankCheckCommand(engine::Session& s) {
 }
 
 void VerifyCommand(engine::Session& s) {
-    if (Start(s)) VerifyDevice(s);  // opens and closes a frame of its own
+    if (Start(s, BufferUse::ByBufferIndex)) VerifyDevice(s);  // opens and closes a frame of its own
     engine::EndCommand(s);
 }
 
 void MoveCommand(engine::Session& s) {
-    if (Start(s)) {
+    if (Start(s, BufferUse::ByBufferIndex)) {
         Announce(s, "Moving Device to Buffer....");
         engine::ReadIntoBuffer(s);
         // The checksum (which also marks the buffer loaded) runs in a frame of its own, which
@@ -60,7 +74,7 @@ void MoveCommand(engine::Session& s) {
 }
 
 void CompareCommand(engine::Session& s) {
-    if (Start(s)) {
+    if (Start(s, BufferUse::ByAddress)) {
         Announce(s, "Comparing Device for Re-Progamablity....");
         engine::CompareForReprogram(s);
     }
@@ -68,7 +82,11 @@ void CompareCommand(engine::Session& s) {
 }
 
 void ProgramCommand(engine::Session& s) {
-    Start(s);
+    if (!Begin(s, BufferUse::ByBufferIndex)) {
+        engine::EndCommand(s);
+        return;
+    }
+    SocketPassed(s);  // a failed check still asks about an unloaded buffer, then does nothing
     if (s.image.BufferLoaded == 0 &&
         !s.window().confirm(UnloadedBufferQuestion, platform::BoxPlace::UnloadedBuffer))
         s.engine.CheckPassed = 0;
@@ -77,7 +95,8 @@ void ProgramCommand(engine::Session& s) {
         Announce(s, "Programming Device from Buffer....");
         ProgramDevice(s);
         qlink::LowerPriority(s.link);
-        // A stop during programming (Quit, the window's close) ends the command: no verify.
+        // A stop during programming (Quit, the window's close) ends the command: ProgramDevice
+        // leaves CheckPassed 0, and no verify runs.
         if (s.options.AutoVerify == 1 && s.engine.CheckPassed == 1 && !s.engine.Stopped) VerifyDevice(s);
     }
     engine::EndCommand(s);
@@ -85,7 +104,7 @@ void ProgramCommand(engine::Session& s) {
 
 // The Quit button stays disabled: an erase is not interrupted half way.
 void EraseCommand(engine::Session& s) {
-    if (Start(s)) {
+    if (Start(s, BufferUse::None)) {
         EraseDevice(s);
         s.window().setCaption(Control::StatusLine, s.link.FailureMarker == 1 ? EraseFailedText : ErasedText);
     }

@@ -52,15 +52,19 @@ void LoadPage(engine::Session& s) {
     engine::Put(s, Latch::Latch1, e.Latch1Image & 0x6F);  // read
 }
 
-// Reads the page back against the buffer; CheckPassed := 0 on the first difference seen (all
-// 32 bytes are read either way, so the counters end past the page).
+// Reads the page back against the buffer; CheckPassed := 0 on the first difference seen, which
+// is noted as the failed location (all 32 bytes are read either way, so the counters end past
+// the page).
 void VerifyPage(engine::Session& s) {
     auto& e = s.engine;
     for (int32_t i = 0; i < EepromPageSize; ++i) {
         FetchSourceByte(s);
         engine::LoadAddress(s);
         qlink::ReadStatusByte(s.link);
-        if (s.link.ReadByte != e.DataByte) e.CheckPassed = 0;
+        if (s.link.ReadByte != e.DataByte) {
+            e.CheckPassed = 0;
+            NoteFailedLocation(s, s.image.CurrentAddress);
+        }
         image::NextAddress(s.image);
     }
 }
@@ -86,7 +90,7 @@ void EepromByteProgram(engine::Session& s) {
         engine::Put(s, Latch::Latch10, e.DataByte);
         engine::ProgramStrobe(s);
         s.link.DelayMultiplier = 1;
-        PollForDataByte(s, BytePollLimit, Messages::Processed);
+        if (!PollForDataByte(s, BytePollLimit, Messages::Processed)) NoteFailedLocation(s, im.CurrentAddress);
         image::NextAddress(im);
     } while (im.QuitRequested <= 0 && e.CheckPassed == 1);
 }
@@ -103,8 +107,11 @@ void EepromPageProgram(engine::Session& s) {
     int tries = 0;
     for (;;) {
         ++tries;
+        e.Failed.reset();  // a page written again is judged by its last write
         LoadPage(s);
         const bool polled = PollForDataByte(s, PagePollLimit, Messages::Processed);
+        // The poll reads the page's last byte, one address back from where the loads ended.
+        if (!polled) NoteFailedLocation(s, im.CurrentAddress - 1);
         BackToPageStart(im);
         if (polled) {
             VerifyPage(s);

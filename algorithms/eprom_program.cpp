@@ -69,6 +69,11 @@ void EpromFixedProgram(engine::Session& s) {
         image::NextAddress(image);
     } while (image.QuitRequested <= 0);
 
+    // A stop ends the run here: a verify pass over a half-written window would only fail.
+    if (engine::CommandStopped(s)) {
+        e.CheckPassed = 0;
+        return;
+    }
     engine::ResetOperation(s);
     if (s.isBatch())
         s.window().addLog("Verifying Device to Buffer....", platform::LogEnd::Top);
@@ -80,6 +85,7 @@ void EpromFixedProgram(engine::Session& s) {
         const bool haveSource = FetchSourceByte(s);
         engine::ReadDeviceByte(s);
         if (!haveSource || e.DataByte != s.link.ReadByte) e.CheckPassed = 0;
+        if (haveSource && e.DataByte != s.link.ReadByte) NoteFailedLocation(s, image.CurrentAddress);
         image::NextAddress(image);
     } while (image.QuitRequested <= 0);
     if (e.CheckPassed == 0) s.link.FailureMarker = 1;

@@ -82,7 +82,7 @@ engine::Family ProtectStateFamily(engine::Family family) {
 // hidden by a good last one. And the parts whose address loader rewrites Latch3 (the byte-wide
 // layout) get the A9 high voltage back after each page change: without it the first load drops
 // A9 to its normal level and the ID bytes land in the top of the main array. (Each polled match
-// is also read twice, see PollIdByte.)
+// is also read twice, see PollIdByte.) A stop ends the writes after the byte in hand, as failed.
 void ProgramIdArea(engine::Session& s) {
     auto& e = s.engine;
     auto& im = s.image;
@@ -105,7 +105,14 @@ void ProgramIdArea(engine::Session& s) {
     im.CurrentAddress = im.DeviceTop - s.device.IdTop;
     im.BufferIndex = im.DeviceTop + 1;
     bool allPassed = true;
+    bool stopped = false;
     for (int i = 0; i <= s.device.IdTop; ++i) {
+        // A stop (Quit, the window's close) ends the writes after the byte in hand, as failed.
+        if (engine::CommandStopped(s)) {
+            stopped = true;
+            allPassed = false;
+            break;
+        }
         if (!im.holds(im.BufferIndex)) {  // no buffer byte for it: not written, and a failure
             allPassed = false;
         } else {
@@ -129,7 +136,7 @@ void ProgramIdArea(engine::Session& s) {
     } else {
         window.setCaption(platform::Control::StatusLine, IdNotProgrammedText);
         s.link.FailureMarker = 1;
-        window.message(NotProgrammedBox);
+        if (!stopped) window.message(NotProgrammedBox);  // the stop was asked for: no box
     }
     engine::EndCommand(s);
 }

@@ -43,7 +43,7 @@ void FlashQuickPulseProgram(engine::Session& s) {
 // programmed; the ready bit is what the chip answers after a program command.
 void FlashStatusProgram(engine::Session& s) {
     auto& e = s.engine;
-    ForEachLocation(s, [&] {
+    const auto programLocation = [&] {
         engine::LoadAddress(s);
         e.Latch1Image &= 0xBF;  // kept until the next address load rebuilds it
         e.PollCount = 0;
@@ -58,12 +58,13 @@ void FlashStatusProgram(engine::Session& s) {
         } while (e.PollCount < StatusReadLimit && (s.link.ReadByte & ReadyBit) == 0);
         e.CheckPassed = e.PollCount >= StatusReadLimit ? 0 : 1;
         Command(s, 0x50);  // clear status register
-    });
+    };
+    ForEachLocation(s, programLocation, SourceLanes::Split, Answer::Status);
 }
 
 void IntelX16Program(engine::Session& s) {
     auto& e = s.engine;
-    ForEachLocation(s, [&] {
+    const auto programLocation = [&] {
         // quarnbatch leaves erased bytes alone, as the firmware-hub writer does.
         if (s.isBatch() && e.DataByte == 0xFF) return;
         engine::LoadAddress(s);
@@ -78,7 +79,8 @@ void IntelX16Program(engine::Session& s) {
         } while ((s.link.ReadByte & ReadyBit) == 0 && e.PollCount <= X16StatusLimit);
         const bool failed = e.PollCount > X16StatusLimit || (s.link.ReadByte & ProgramErrorBit) != 0;
         e.CheckPassed = failed ? 0 : 1;
-    });
+    };
+    ForEachLocation(s, programLocation, SourceLanes::Split, Answer::Status);
 }
 
 }  // namespace algorithms

@@ -35,7 +35,7 @@ void LpcProgram(engine::Session& s) {
 
 void FwhProgram(engine::Session& s) {
     auto& e = s.engine;
-    ForEachLocation(s, [&] {
+    const auto programLocation = [&] {
         if (e.DataByte == 0xFF) return;  // erased already; the verdict stays as it was
         const int32_t address = s.image.CurrentAddress;
         e.PollCount = 0;
@@ -53,7 +53,8 @@ void FwhProgram(engine::Session& s) {
         } while ((s.link.ReadByte & ReadyBit) == 0 && e.PollCount <= FwhStatusLimit);
         const bool failed = e.PollCount > FwhStatusLimit || (s.link.ReadByte & ProgramErrorBit) != 0;
         e.CheckPassed = failed ? 0 : 1;
-    }, SourceLanes::Plain);
+    };
+    ForEachLocation(s, programLocation, SourceLanes::Plain, Answer::Status);
 }
 
 }  // namespace algorithms

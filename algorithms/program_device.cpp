@@ -8,7 +8,9 @@
 #include "algorithms/sector_program.h"
 #include "engine/command_frame.h"
 #include "engine/control_states.h"
+#include "engine/scans.h"
 #include "engine/voltage.h"
+#include "image/address_window.h"
 
 namespace algorithms {
 
@@ -75,6 +77,30 @@ constexpr ProgramRow ProgramTable[] = {
 constexpr const char* Programmed = "Device is Programmed....";
 constexpr const char* NotProgrammed = "Device DID NOT Program....";
 
+// "Program failed at 01234: expected 42, found FF" (or the status byte of the parts that answer
+// through their status register).
+std::string FailedLocationLine(const engine::FailedLocation& failed) {
+    if (failed.foundIsStatus)
+        return "Program failed at " + image::Hex(static_cast<uint32_t>(failed.address), 5) + ": expected " +
+               image::Hex(failed.expected, 2) + ", status " + image::Hex(failed.found, 2);
+    return "Program failed " + engine::FaultText(failed.address, failed.expected, failed.found);
+}
+
+// The voltage, the program state and the family's algorithm from DeviceStart, then the safe
+// state. Returns false when the command was stopped: before the run (nothing is written then)
+// or during it. The stop is asked for before the closing reset clears its code.
+bool RunProgram(engine::Session& session) {
+    if (engine::CommandStopped(session)) return false;
+    engine::ApplyVpp(session);
+    engine::SetProgramMode(session);
+    session.image.CurrentAddress = session.image.DeviceStart;
+    if (auto algorithm = ProgramAlgorithmFor(session.device.FamilyCode, session.variant()))
+        RunProgramAlgorithm(session, *algorithm);
+    const bool stopped = engine::CommandStopped(session);
+    engine::ResetOperation(session);
+    return !stopped;
+}
+
 }  // namespace
 
 std::span<const ProgramRow> ProgramRows() { return ProgramTable; }
@@ -133,28 +159,29 @@ void RunProgramAlgorithm(engine::Session& session, ProgramAlgorithm algorithm) {
     }
 }
 
+// A stopped run has failed, whatever its last location gave: the chip holds part of the buffer.
+// A stop gets no box (the user asked for it, or a port failure has told its own); a failure
+// names its location in the log.
 void ProgramDevice(engine::Session& session) {
-    engine::ApplyVpp(session);
-    engine::SetProgramMode(session);
-    session.image.CurrentAddress = session.image.DeviceStart;
-    if (auto algorithm = ProgramAlgorithmFor(session.device.FamilyCode, session.variant()))
-        RunProgramAlgorithm(session, *algorithm);
-    engine::ResetOperation(session);
+    auto& e = session.engine;
+    e.Failed.reset();
+    const bool stopped = !RunProgram(session);
+    if (stopped) e.CheckPassed = 0;
 
-    const bool passed = session.engine.CheckPassed != 0;
+    const bool passed = e.CheckPassed != 0;
     auto& window = session.window();
     if (session.isBatch()) {
         window.addLog(passed ? Programmed : NotProgrammed, platform::LogEnd::Top);
         if (passed) session.options.DevProgram = 1;
-        return;
-    }
-    if (passed) {
+    } else if (passed) {
         window.setCaption(platform::Control::StatusLine, Programmed);
     } else {
         window.setCaption(platform::Control::StatusLine, NotProgrammed);
         session.link.FailureMarker = 1;
-        window.message(NotProgrammed);
     }
+    if (passed || stopped) return;
+    if (e.Failed) engine::LogFault(session, FailedLocationLine(*e.Failed));
+    if (!session.isBatch()) window.message(NotProgrammed);
 }
 
 }  // namespace algorithms

@@ -46,7 +46,10 @@ void RunProgramAlgorithm(engine::Session& session, ProgramAlgorithm algorithm);
 
 // ApplyVpp, SetProgramMode, the family's algorithm from DeviceStart, ResetOperation, and the
 // result: "Device is Programmed...." or "Device DID NOT Program...." (quarndesk: status line and a
-// box; quarnbatch: a log line and the Dev_Program mark).
+// box; quarnbatch: a log line and the Dev_Program mark). A failure names its first failed
+// location in the log ("Program failed at 01234: expected 42, found FF"). A command stopped from
+// outside (engine::CommandStopped) has failed: CheckPassed ends 0, so no verify follows, and a
+// stop before the run writes nothing.
 void ProgramDevice(engine::Session& session);
 
 }  // namespace algorithms

@@ -34,14 +34,18 @@ void LoadSector(engine::Session& s) {
     }
 }
 
-// Every byte of the sector read back against its source byte; CheckPassed := 0 on a difference.
+// Every byte of the sector read back against its source byte; CheckPassed := 0 on a difference,
+// the first of which is noted as the failed location.
 void VerifySector(engine::Session& s) {
     auto& e = s.engine;
     e.CheckPassed = 1;
     for (int32_t i = 0; i < s.device.SectorSize; ++i) {
         FetchSourceByte(s);
         engine::ReadDeviceByte(s);
-        if (s.link.ReadByte != e.DataByte) e.CheckPassed = 0;
+        if (s.link.ReadByte != e.DataByte) {
+            e.CheckPassed = 0;
+            NoteFailedLocation(s, s.image.CurrentAddress);
+        }
         image::NextAddress(s.image);
     }
 }
@@ -62,6 +66,7 @@ void SectorProgram(engine::Session& s) {
     if (!WindowCoversWholeGroups(s, s.device.SectorSize, "sector")) return;
     int32_t sectorTries = 0;
     for (;;) {
+        e.Failed.reset();  // a sector written again is judged by its last write
         LoadSector(s);
         // The chip writes the sector by itself; read from now on.
         if (!batch) {

@@ -3,6 +3,7 @@
 #include "engine/bus.h"
 #include "engine/command_frame.h"
 #include "engine/control_states.h"
+#include "engine/scans.h"
 #include "image/address_window.h"
 
 namespace algorithms {
@@ -24,6 +25,7 @@ void VerifyDevice(engine::Session& s) {
     window.clearLog();
     engine::SetReadMode(s);
     bool ranPastBuffer = false;
+    engine::DifferenceTally differences;
     do {
         engine::ReadDeviceByte(s);
         const auto position = image::LanePosition(image, image.BufferIndex);
@@ -33,6 +35,7 @@ void VerifyDevice(engine::Session& s) {
             s.link.FailureMarker = 1;
         } else if (image.Buffer[*position] != s.link.ReadByte) {
             s.link.FailureMarker = 1;
+            differences.add(image.CurrentAddress, image.Buffer[*position], s.link.ReadByte);
             window.addLog(VerifyMismatchLine(image.SplitMode, *position, image.CurrentAddress, image.Buffer[*position],
                                              s.link.ReadByte),
                           platform::LogEnd::Top);
@@ -40,6 +43,7 @@ void VerifyDevice(engine::Session& s) {
         }
         image::NextAddress(image);
     } while (image.QuitRequested <= 0 && !ranPastBuffer);
+    if (auto summary = differences.summary()) window.addLog(*summary, platform::LogEnd::Top);
     if (ranPastBuffer)
         window.addLog("The address window runs past the end of the buffer: verify stopped there.", platform::LogEnd::Top);
     if (s.link.FailureMarker == 1) {

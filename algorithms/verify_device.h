@@ -11,8 +11,9 @@ namespace algorithms {
 // position comes first: "00020 - 0010  EXPECTED-41 FOUND-FF".
 std::string VerifyMismatchLine(int splitMode, uint32_t sourceIndex, int32_t address, uint8_t expected, uint8_t found);
 
-// quarndesk's Verify: its own command frame, the listing in the log memo (newest first), the
-// status verdict "Device Verified to Buffer...." or "Device Did NOT Verify to Buffer....".
+// quarndesk's Verify: its own command frame, the listing in the log memo (newest first) with the
+// count of differences and the first of them on top, the status verdict "Device Verified to
+// Buffer...." or "Device Did NOT Verify to Buffer....".
 void VerifyDevice(engine::Session& session);
 
 }  // namespace algorithms

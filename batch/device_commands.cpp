@@ -6,16 +6,15 @@
 #include "algorithms/program_device.h"
 #include "algorithms/socket_check.h"
 #include "engine/command_frame.h"
-#include "engine/control_states.h"
 #include "engine/scans.h"
-#include "engine/voltage.h"
 
 namespace batch {
 
 namespace {
 
-constexpr const char* ProgrammedText = "Device is Programmed....";
 constexpr const char* NotProgrammedText = "Device DID NOT Program....";
+
+using engine::BufferUse;
 
 void log(engine::Session& session, const std::string& line) {
     session.window().addLog(line, platform::LogEnd::Top);
@@ -24,10 +23,10 @@ void log(engine::Session& session, const std::string& line) {
 // A refusal: the log and standard error.
 void refuse(engine::Session& session, const std::string& line) { session.window().message(line); }
 
-enum class Needs { Chip, ChipAndBuffer, ChipBufferAndDevice, ChipAndDevice };
+enum class Needs { Chip, ChipAndDevice };
 
 // Whether the command may touch the programmer at all; says why not.
-bool Ready(engine::Session& session, const BatchState& state, Needs needs) {
+bool Ready(engine::Session& session, const BatchState& state, BufferUse use, Needs needs) {
     const auto& link = session.link;
     if (link.ProgrammerFound <= qlink::NotFound) {
         refuse(session, NoProgrammerText);
@@ -37,16 +36,11 @@ bool Ready(engine::Session& session, const BatchState& state, Needs needs) {
         refuse(session, PortReleasedText);
         return false;
     }
-    if (needs == Needs::ChipAndBuffer || needs == Needs::ChipBufferAndDevice) {
-        // The buffer positions run from BufferStart for DeviceStart..DeviceEnd.
-        const auto& image = session.image;
-        const int64_t last = int64_t{image.BufferStart} + (int64_t{image.DeviceEnd} - image.DeviceStart);
-        if (image.BufferStart < 0 || last >= int64_t{image.size()}) {
-            refuse(session, PastBufferText);
-            return false;
-        }
+    if (auto refusal = engine::WindowPastBuffer(session, use)) {
+        refuse(session, *refusal);
+        return false;
     }
-    if (needs == Needs::ChipAndDevice || needs == Needs::ChipBufferAndDevice) {
+    if (needs == Needs::ChipAndDevice) {
         if (!state.DeviceSelected) {
             refuse(session, NoDeviceLineText);
             return false;
@@ -79,66 +73,62 @@ bool Stopped(engine::Session& session, const BatchState& state) {
     return true;
 }
 
+// The socket check, then the command's own steps; their verdict stands unless a stop arrived.
+template <typename Steps>
+bool Run(engine::Session& session, const BatchState& state, Steps steps) {
+    if (!SocketPassed(session) || Stopped(session, state)) return false;
+    const bool succeeded = steps();
+    return !Stopped(session, state) && succeeded;
+}
+
 }  // namespace
 
 bool BlankCommand(engine::Session& session, const BatchState& state) {
-    if (!Ready(session, state, Needs::Chip) || !SocketPassed(session) || Stopped(session, state))
-        return false;
-    return engine::BatchBlankCheck(session) && !Stopped(session, state);
+    if (!Ready(session, state, BufferUse::None, Needs::Chip)) return false;
+    return Run(session, state, [&] { return engine::BatchBlankCheck(session); });
 }
 
 bool VerifyCommand(engine::Session& session, const BatchState& state) {
-    if (!Ready(session, state, Needs::ChipAndBuffer) || !SocketPassed(session) || Stopped(session, state))
-        return false;
-    return engine::BatchVerify(session) && !Stopped(session, state);
+    if (!Ready(session, state, BufferUse::ByBufferIndex, Needs::Chip)) return false;
+    return Run(session, state, [&] { return engine::BatchVerify(session); });
 }
 
 bool MoveCommand(engine::Session& session, const BatchState& state) {
-    if (!Ready(session, state, Needs::ChipAndBuffer) || !SocketPassed(session) || Stopped(session, state))
-        return false;
-    return engine::BatchMove(session) && !Stopped(session, state);
+    if (!Ready(session, state, BufferUse::ByBufferIndex, Needs::Chip)) return false;
+    return Run(session, state, [&] { return engine::BatchMove(session); });
 }
 
 bool ProgramCommand(engine::Session& session, const BatchState& state) {
-    if (!Ready(session, state, Needs::ChipBufferAndDevice)) {
+    if (!Ready(session, state, BufferUse::ByBufferIndex, Needs::ChipAndDevice)) {
         log(session, NotProgrammedText);
         return false;
     }
-    if (!SocketPassed(session) || Stopped(session, state)) return false;
-    qlink::RaisePriority(session.link);
-    log(session, "Programming Device from Buffer....");
-    // quarnbatch's ProgramDevice, with the verdict taken after a stop is known: an algorithm
-    // that left its loop at the quit request may still hold a passed verdict for the last
-    // byte it wrote.
-    engine::ApplyVpp(session);
-    engine::SetProgramMode(session);
-    session.image.CurrentAddress = session.image.DeviceStart;
-    if (auto algorithm = algorithms::ProgramAlgorithmFor(session.device.FamilyCode, session.variant()))
-        algorithms::RunProgramAlgorithm(session, *algorithm);
-    engine::ResetOperation(session);
-    qlink::LowerPriority(session.link);
-    if (Stopped(session, state) || session.engine.CheckPassed == 0) {
-        log(session, NotProgrammedText);
-        return false;
-    }
-    log(session, ProgrammedText);
-    return true;
+    return Run(session, state, [&] {
+        qlink::RaisePriority(session.link);
+        log(session, "Programming Device from Buffer....");
+        // The core's ProgramDevice counts a stop as a failure and logs the verdict.
+        algorithms::ProgramDevice(session);
+        qlink::LowerPriority(session.link);
+        return session.engine.CheckPassed != 0;
+    });
 }
 
 bool EraseCommand(engine::Session& session, const BatchState& state) {
-    if (!Ready(session, state, Needs::ChipAndDevice)) {
+    if (!Ready(session, state, BufferUse::None, Needs::ChipAndDevice)) {
         log(session, algorithms::EraseFailedText);
         return false;
     }
-    if (!SocketPassed(session) || Stopped(session, state)) return false;
-    session.link.FailureMarker = 0;
-    algorithms::EraseDevice(session);
-    if (session.link.FailureMarker != 0 || Stopped(session, state)) {
-        log(session, algorithms::EraseFailedText);
-        return false;
-    }
-    log(session, algorithms::ErasedText);
-    return true;
+    return Run(session, state, [&] {
+        session.link.FailureMarker = 0;
+        algorithms::EraseDevice(session);
+        // A stop is told by Run, after the erase's own verdict.
+        if (session.link.FailureMarker != 0 || state.StopRequested) {
+            log(session, algorithms::EraseFailedText);
+            return false;
+        }
+        log(session, algorithms::ErasedText);
+        return true;
+    });
 }
 
 }  // namespace batch

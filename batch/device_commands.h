@@ -5,12 +5,15 @@
 //
 // Before anything reaches the port, a command is refused with a log line (and the same line on
 // standard error) when it cannot do what it says: no programmer was found, the address window
-// would take the buffer past its end (VERIFY, MOVE, PROGRAM), or, for PROGRAM and ERASE, no
-// DEVICE line has chosen a device with a row in the table, so that a write or erase that never
-// happened is never reported as done and no voltage is applied that nobody chose.
+// runs past the 4 MiB buffer (its device addresses for every command, its buffer positions from
+// Buffer Start for VERIFY, MOVE and PROGRAM: the check quarndesk's commands share), or, for
+// PROGRAM and ERASE, no DEVICE line has chosen a device with a row in the table, so that a write
+// or erase that never happened is never reported as done and no voltage is applied that nobody
+// chose.
 //
 // A stop (signal, window close) that arrives while a command runs ends it as failed: the
-// algorithm leaves its loop at the quit request, and the mark stays 0 whatever it concluded.
+// algorithm leaves its loop at the quit request, the scans and ProgramDevice count the stop as a
+// failure, and the mark stays 0 whatever the algorithm concluded.
 
 #include "batch/batch_state.h"
 #include "engine/session.h"
@@ -25,8 +28,6 @@ bool EraseCommand(engine::Session& session, const BatchState& state);
 
 inline constexpr const char* NoProgrammerText = "The Quarnel Can Not Be Found, Command Not Carried Out....";
 inline constexpr const char* PortReleasedText = "The Port Has Been Released, Command Not Carried Out....";
-inline constexpr const char* PastBufferText =
-    "Device End Reaches Past the Buffer, Command Not Carried Out....";
 inline constexpr const char* NoDeviceText = "No Device Selected, Command Not Carried Out....";
 inline constexpr const char* NoDeviceLineText =
     "No DEVICE Line Has Chosen the Device, Command Not Carried Out....";

@@ -245,7 +245,9 @@ void Interpreter::closeCommand() {
 
 void Interpreter::requestStop() {
     state_.StopRequested = true;
-    session_.image.QuitRequested = engine::QuitByUser;
+    // The loops end at their next quit check, and the core counts the command as stopped even
+    // where a reset (the socket check's) has cleared the quit request since.
+    engine::StopCommand(session_);
 }
 
 ResultValues Interpreter::results() const {

@@ -1,5 +1,7 @@
 #include "engine/command_frame.h"
 
+#include <algorithm>
+
 #include "image/address_window.h"
 
 namespace engine {
@@ -69,6 +71,37 @@ void RequestQuit(Session& session) {
 void StopCommand(Session& session) {
     session.image.QuitRequested = QuitByUser;
     session.engine.Stopped = true;
+}
+
+bool CommandStopped(const Session& session) {
+    return session.engine.Stopped || session.image.QuitRequested >= QuitByUser;
+}
+
+std::optional<std::string> WindowPastBuffer(const Session& session, BufferUse use) {
+    const auto& im = session.image;
+    const int64_t size = im.size();
+    // The addresses visited: DeviceStart..DeviceEnd, or DeviceStart alone when it lies above.
+    const int64_t first = im.DeviceStart;
+    const int64_t last = std::max<int64_t>(im.DeviceStart, im.DeviceEnd);
+    // quarnbatch has no word lanes; a split mode outside the three takes no buffer bytes.
+    const int mode = session.isBatch() ? 0 : im.SplitMode;
+    const bool lanes = mode >= 0 && mode <= 2;
+    auto lanePosition = [mode](int64_t index) { return mode == 0 ? index : 2 * index + (mode == 2 ? 1 : 0); };
+    auto inside = [size, &lanePosition](int64_t from, int64_t to) {
+        return from >= 0 && lanePosition(to) < size;
+    };
+
+    bool fits = first >= 0 && last < size;
+    if (fits && lanes && use == BufferUse::ByBufferIndex)
+        fits = inside(im.BufferStart, int64_t{im.BufferStart} + (last - first));
+    if (fits && lanes && use == BufferUse::ByAddress) fits = inside(first, last);
+    if (fits) return std::nullopt;
+
+    std::string window = image::BufferStartCaption(im) + ", " + image::DeviceStartCaption(im) + ", " +
+                         image::DeviceEndCaption(im);
+    if (mode == 1) window += ", Word Even/High";
+    if (mode == 2) window += ", Word Odd/Low";
+    return "Address Window Past the 4 MiB Buffer (" + window + "), Command Not Carried Out....";
 }
 
 }  // namespace engine

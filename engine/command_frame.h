@@ -4,6 +4,7 @@
 // the display of the address window.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/session.h"
@@ -37,5 +38,20 @@ void RequestQuit(Session& session);
 // marks the failure, after the command has chosen its own status text, so the status line
 // ends red. Takes no messages: safe inside a close.
 void StopCommand(Session& session);
+// Whether the command in hand has been stopped from outside: StopCommand, or a stop code of
+// the Quit button or a port failure still standing. A stopped command has failed, whatever its
+// last location gave, and no later step of it may run.
+bool CommandStopped(const Session& session);
+
+// Which buffer positions a device command takes from the address window: none (blank check,
+// erase), BufferStart on for DeviceStart..DeviceEnd (program, verify, move), or the device
+// addresses themselves (the reprogram check). quarndesk's word lanes double them.
+enum class BufferUse { None, ByBufferIndex, ByAddress };
+// The window of a device command must keep every device address inside the largest part's
+// range (the buffer's size) and every buffer position it uses inside the buffer; otherwise the
+// command must not start: a Device End mistyped as 7FFFFFF would walk the chip's address lines
+// far past any part, and the buffer has no place for those bytes. Returns the refusal, naming
+// the window, or nothing when the window fits.
+std::optional<std::string> WindowPastBuffer(const Session& session, BufferUse use);
 
 }  // namespace engine

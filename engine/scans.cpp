@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/bus.h"
+#include "engine/command_frame.h"
 #include "engine/control_states.h"
 #include "image/address_window.h"
 
@@ -17,7 +18,26 @@ using platform::LogEnd;
 // the window is still visited, so a blank check stays complete and the counters stay in step
 // with the addresses, while a byte that has no place in the buffer is neither stored nor
 // compared. The read scan marks the command failed when it had to drop bytes, so the red
-// status line tells the user the buffer does not hold the whole chip.
+// status line tells the user the buffer does not hold the whole chip. (The device commands
+// refuse such a window before they start; these guards keep the scans sound on their own.)
+
+std::string FaultText(int32_t address, uint8_t expected, uint8_t found) {
+    return "at " + image::Hex(static_cast<uint32_t>(address), 5) + ": expected " + image::Hex(expected, 2) +
+           ", found " + image::Hex(found, 2);
+}
+
+void DifferenceTally::add(int32_t address, uint8_t expected, uint8_t found) {
+    if (count_++ > 0) return;
+    address_ = address;
+    expected_ = expected;
+    found_ = found;
+}
+
+std::optional<std::string> DifferenceTally::summary() const {
+    if (count_ == 0) return std::nullopt;
+    return std::to_string(count_) + (count_ == 1 ? " byte differs; first " : " bytes differ; first ") +
+           FaultText(address_, expected_, found_);
+}
 
 namespace {
 
@@ -84,16 +104,19 @@ void BlankCheckScan(Session& session) {
     w.clearLog();
     w.setVisible(Control::Log, true);
     const uint8_t blank = session.device.BlankValue;
+    DifferenceTally differences;
     do {
         ReadDeviceByte(session);
         if (session.link.ReadByte != blank) {
             w.addLog(mismatchLine(im.CurrentAddress, blank, session.link.ReadByte), LogEnd::Top);
+            differences.add(im.CurrentAddress, blank, session.link.ReadByte);
             session.link.FailureMarker = 1;
             w.processMessages();
         }
         image::NextAddress(im);
     } while (im.QuitRequested <= 0);
 
+    if (auto summary = differences.summary()) w.addLog(*summary, LogEnd::Top);
     if (failed(session)) {
         setStatus(session, "Device is NOT Erased....");
     } else {
@@ -112,6 +135,7 @@ void ReadIntoBuffer(Session& session) {
 void CompareForReprogram(Session& session) {
     auto& im = session.image;
     SetReadMode(session);
+    std::optional<std::string> where;
     do {
         ReadDeviceByte(session);
         // The buffer byte of this address; an address without one sets no condition.
@@ -120,31 +144,74 @@ void CompareForReprogram(Session& session) {
             if ((wanted & session.link.ReadByte) != wanted) {
                 im.QuitRequested = 1;
                 session.link.FailureMarker = 1;
+                where = FaultText(im.CurrentAddress, wanted, session.link.ReadByte);
             }
         }
         image::NextAddress(im);
     } while (im.QuitRequested <= 0);
 
+    if (where) LogFault(session, "Can not be reprogrammed " + *where);
     setStatus(session,
               failed(session) ? "Device CAN NOT be Reprogrammed...." : "Device Can be Reprogrammed....");
+}
+
+void LogFault(Session& session, std::string_view line) {
+    auto& w = session.window();
+    if (!session.isBatch()) {
+        // The memo holds the last command's list, hidden since: the line stands alone.
+        w.clearLog();
+        w.setVisible(Control::Log, true);
+    }
+    w.addLog(line, LogEnd::Top);
 }
 
 namespace {
 
 void log(Session& session, std::string_view line) { session.window().addLog(line, LogEnd::Top); }
 
-// quarnbatch's BLANK and VERIFY: stop at the first byte that differs from `expected`.
+enum class ScanEnd { Same, Differs, Stopped };
+
+struct ScanOutcome {
+    ScanEnd end = ScanEnd::Same;
+    std::optional<std::string> where;  // the difference, when it has a byte to compare with
+};
+
+// quarnbatch's BLANK and VERIFY: stop at the first byte that differs from `expected` (none: no
+// byte to compare with, a difference), or when the command is stopped.
 template <typename Expected>
-bool scanUntilDifference(Session& session, Expected expected) {
+ScanOutcome scanUntilDifference(Session& session, Expected expected) {
     auto& im = session.image;
+    if (CommandStopped(session)) return {ScanEnd::Stopped, std::nullopt};
     SetReadMode(session);
     do {
         ReadDeviceByte(session);
         const auto want = expected();
-        if (!want || *want != session.link.ReadByte) return false;
+        if (!want) return {ScanEnd::Differs, std::nullopt};
+        if (*want != session.link.ReadByte)
+            return {ScanEnd::Differs, FaultText(im.CurrentAddress, *want, session.link.ReadByte)};
         image::NextAddress(im);
     } while (im.QuitRequested <= 0);
-    return true;
+    return {CommandStopped(session) ? ScanEnd::Stopped : ScanEnd::Same, std::nullopt};
+}
+
+// The verdict lines of BLANK and VERIFY; true when the mark is earned. A stop logs no verdict:
+// the chip was not read to the end.
+bool batchVerdict(Session& session, const ScanOutcome& outcome, std::string_view what,
+                  std::string_view differs, std::string_view same) {
+    switch (outcome.end) {
+        case ScanEnd::Same:
+            log(session, same);
+            return true;
+        case ScanEnd::Differs:
+            session.link.FailureMarker = 1;
+            log(session, differs);
+            if (outcome.where) log(session, std::string(what) + " failed " + *outcome.where);
+            return false;
+        case ScanEnd::Stopped:
+            session.link.FailureMarker = 1;
+            return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -152,13 +219,8 @@ bool scanUntilDifference(Session& session, Expected expected) {
 bool BatchBlankCheck(Session& session) {
     log(session, "Blank Checking Device....");
     const uint8_t blank = session.device.BlankValue;
-    if (!scanUntilDifference(session, [blank] { return std::optional<uint8_t>(blank); })) {
-        session.link.FailureMarker = 1;
-        log(session, "Device is Not Blank....");
-        return false;
-    }
-    log(session, "Device is Blank....");
-    return true;
+    const auto outcome = scanUntilDifference(session, [blank] { return std::optional<uint8_t>(blank); });
+    return batchVerdict(session, outcome, "Blank check", "Device is Not Blank....", "Device is Blank....");
 }
 
 bool BatchVerify(Session& session) {
@@ -170,21 +232,22 @@ bool BatchVerify(Session& session) {
         if (!im.holds(im.BufferIndex)) return std::nullopt;
         return im.Buffer[static_cast<uint32_t>(im.BufferIndex)];
     };
-    if (!scanUntilDifference(session, bufferByte)) {
-        session.link.FailureMarker = 1;
-        log(session, "Device Did NOT Verify to Buffer....");
-        return false;
-    }
-    log(session, "Device Verified to Buffer....");
-    return true;
+    const auto outcome = scanUntilDifference(session, bufferByte);
+    return batchVerdict(session, outcome, "Verify", "Device Did NOT Verify to Buffer....",
+                        "Device Verified to Buffer....");
 }
 
 bool BatchMove(Session& session) {
     log(session, "Moving Device to Buffer....");
+    if (CommandStopped(session)) {
+        session.link.FailureMarker = 1;
+        return false;
+    }
     // quarnbatch has no word modes: the chip goes into the buffer byte by byte.
     const bool allStored = moveChipToBuffer(session, ByteLayout);
-    // A move that could not place every byte must not report success to the driving program.
-    if (!allStored) {
+    // A move that could not place every byte, or was stopped half way, must not report success
+    // to the driving program.
+    if (!allStored || CommandStopped(session)) {
         session.link.FailureMarker = 1;
         return false;
     }

@@ -4,6 +4,7 @@
 // functions of a Session&, named as the operations they carry out.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/family.h"
@@ -11,6 +12,15 @@
 #include "link/link.h"
 
 namespace engine {
+
+// The location that failed a programming run: the byte it should hold and what the chip gave
+// back, its data or (for the parts that answer through a status register) the status byte.
+struct FailedLocation {
+    int32_t address = 0;
+    uint8_t expected = 0;
+    uint8_t found = 0;
+    bool foundIsStatus = false;
+};
 
 // Control-latch state and address-cycle images.
 struct EngineState {
@@ -29,6 +39,8 @@ struct EngineState {
     int32_t CheckPassed = 0;
     // The command in hand was stopped from outside (StopCommand); cleared by BeginCommand.
     bool Stopped = false;
+    // Where the programming run in hand failed; cleared when a run starts.
+    std::optional<FailedLocation> Failed;
     uint8_t DataByte = 0;
     int32_t PollCount = 0;
     int32_t SectorFill = 0;

@@ -39,6 +39,9 @@ TEST(EpromFailures, ABitThatMustComeBackToOneFailsAfterOnePulse) {
     ASSERT_FALSE(bench.window.boxes.empty());
     EXPECT_EQ(bench.window.boxes.back().text, "Device DID NOT Program....");
     EXPECT_EQ(Count(bench.window.statusHistory, "Verifying Device to Buffer...."), 0) << "no verify after a failure";
+    ASSERT_FALSE(bench.window.log.empty());
+    EXPECT_EQ(bench.window.log.front(), "Program failed at 00010: expected 01, found 00");
+    EXPECT_EQ(bench.window.visible(platform::Control::Log), true);
     const auto chip = bench.chip();
     EXPECT_TRUE(std::all_of(chip.begin(), chip.begin() + 0x10, [](uint8_t b) { return b == 0x01; }));
     EXPECT_TRUE(std::all_of(chip.begin() + 0x11, chip.end(), [](uint8_t b) { return b == 0xFF; }))
@@ -85,25 +88,82 @@ TEST(EpromFailures, APartInsertedBackwardsFailsTheSocketCheckAndIsLeftAlone) {
     EXPECT_TRUE(std::all_of(chip.begin(), chip.end(), [](uint8_t b) { return b == 0xFF; }));
 }
 
-TEST(EpromFailures, QuitStopsTheRunAfterTheAddressInHand) {
+// A stop is a failure: the chip holds only part of the buffer, so the run is not reported as
+// programmed, and Auto Verify (on here) does not run. The stop was asked for: no box.
+TEST(EpromFailures, QuitStopsTheRunAfterTheAddressInHandAsFailed) {
+    for (const bool stopCode : {true, false}) {
+        SimBench bench("27C256");
+        bench.select(Dev27C256);
+        auto& s = *bench.session;
+        ASSERT_EQ(s.options.AutoVerify, 1);
+        LoadBuffer(bench, 0x00);
+        // The Quit click lands where the window takes its messages (RequestQuit itself would take
+        // them again, so the hook does what the click does): the stop code alone, or quarndesk's
+        // stop of the running command.
+        bench.window.onMessages = [&] {
+            if (s.image.CurrentAddress < 0x1000) return;
+            if (stopCode)
+                s.image.QuitRequested = engine::QuitByUser;
+            else
+                engine::StopCommand(s);
+        };
+        algorithms::ProgramCommand(s);
+        EXPECT_EQ(bench.window.status(), "Device DID NOT Program....") << stopCode;
+        EXPECT_EQ(s.link.FailureMarker, 1) << stopCode;
+        EXPECT_EQ(Count(bench.window.statusHistory, "Verifying Device to Buffer...."), 0) << stopCode;
+        EXPECT_TRUE(bench.window.boxes.empty()) << stopCode;
+        const auto chip = bench.chip();
+        const auto written = std::count(chip.begin(), chip.end(), 0x00);
+        EXPECT_GE(written, 0x1000);
+        EXPECT_LT(written, 0x1200);
+        EXPECT_EQ(chip[0x7FFF], 0xFF);
+    }
+}
+
+// Verify lists every difference, newest first, and puts their count and the first of them on
+// top, where the user looks.
+TEST(VerifyListing, TheCountAndTheFirstDifferenceStandOnTopOfTheList) {
     SimBench bench("27C256");
     bench.select(Dev27C256);
     auto& s = *bench.session;
     s.options.AutoVerify = 0;
-    LoadBuffer(bench, 0x00);
-    // The Quit click lands where the window takes its messages (RequestQuit itself would take
-    // them again, so the hook sets the stop code as the click does).
-    bench.window.onMessages = [&] {
-        if (s.image.CurrentAddress >= 0x1000) s.image.QuitRequested = engine::QuitByUser;
-    };
+    LoadBuffer(bench, 0x5A);
     algorithms::ProgramCommand(s);
-    // An interrupted run without a failure reports what it did as programmed.
-    EXPECT_EQ(bench.window.status(), "Device is Programmed....");
-    const auto chip = bench.chip();
-    const auto written = std::count(chip.begin(), chip.end(), 0x00);
-    EXPECT_GE(written, 0x1000);
-    EXPECT_LT(written, 0x1200);
-    EXPECT_EQ(chip[0x7FFF], 0xFF);
+    ASSERT_EQ(bench.window.status(), "Device is Programmed....");
+    s.image.Buffer[0x12] = 0x41;
+    s.image.Buffer[0x34] = 0x00;
+    s.image.Buffer[0x7FFF] = 0xA5;
+    algorithms::VerifyCommand(s);
+    EXPECT_EQ(bench.window.status(), "Device Did NOT Verify to Buffer....");
+    EXPECT_EQ(bench.window.log,
+              (std::vector<std::string>{"3 bytes differ; first at 00012: expected 41, found 5A",
+                                        "07FFF  EXPECTED-A5 FOUND-5A", "00034  EXPECTED-00 FOUND-5A",
+                                        "00012  EXPECTED-41 FOUND-5A"}));
+}
+
+// Each kind of writer, location by location, page or sector, names the location that failed: a
+// cell that never takes its byte ends the run there.
+TEST(ProgramFailures, EveryKindOfWriterNamesTheLocationThatFailed) {
+    struct Case {
+        const char* part;
+        int device;
+        const char* line;
+    };
+    for (const Case c : {Case{"27C256", 22, "Program failed at 00120: expected 5A, found FF"},
+                         Case{"28C64", 88, "Program failed at 00120: expected 5A, found FF"},
+                         Case{"28C256", 90, "Program failed at 00120: expected 5A, found FF"},
+                         Case{"AT29C256", 114, "Program failed at 00120: expected 5A, found FF"}}) {
+        SimBench bench(c.part, {{"sim-fault", "dead=120"}});
+        bench.select(c.device);
+        auto& s = *bench.session;
+        s.image.DeviceEnd = 0x1FF;
+        std::fill(s.image.Buffer.begin(), s.image.Buffer.begin() + 0x200, 0x5A);
+        s.image.BufferLoaded = 1;
+        algorithms::ProgramCommand(s);
+        EXPECT_EQ(bench.window.status(), "Device DID NOT Program....") << c.part;
+        ASSERT_FALSE(bench.window.log.empty()) << c.part;
+        EXPECT_EQ(bench.window.log.front(), c.line) << c.part;
+    }
 }
 
 TEST(Identification, AKnownPartHighlightsItsRowAndAnUnknownOneNothing) {

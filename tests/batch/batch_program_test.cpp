@@ -112,6 +112,7 @@ TEST_F(BatchProgram, BlankOnABlankChipAndOnAProgrammedOne) {
     EXPECT_EQ(r["Move"], 1);
     EXPECT_EQ(r["Erase"], 1);
     EXPECT_TRUE(Logged(run_->log(), "Device is Not Blank...."));
+    EXPECT_TRUE(Logged(run_->log(), "Blank check failed at 01234: expected FF, found 5A"));
     EXPECT_EQ(r["CheckSum"], Checksum(programmed));
 }
 
@@ -275,13 +276,34 @@ TEST_F(BatchProgram, AWindowPastTheBufferIsRefusedWithoutTouchingTheChip) {
     EXPECT_EQ(r["Verify"], 0);
     EXPECT_EQ(r["Program"], 0);
     const auto log = run_->log();
-    EXPECT_EQ(
-        std::count(log.begin(), log.end(), "Device End Reaches Past the Buffer, Command Not Carried Out...."),
-        3);
+    EXPECT_EQ(std::count(log.begin(), log.end(),
+                         "Address Window Past the 4 MiB Buffer (Buffer Start=FFFFF, Device Start=00000, "
+                         "Device End=3FFFFF), Command Not Carried Out...."),
+              3);
 
-    r = result("BUF START   000000\r\nDEV END     007FFF\r\nBLANK\r\n");
+    // A blank check uses no buffer bytes, but a Device End past any part stops it too.
+    r = result("BUF START   000000\r\nDEV END     FFFFFF\r\nBLANK\r\n");
+    EXPECT_EQ(r["Blank"], 0);
+    EXPECT_TRUE(Logged(run_->log(),
+                       "Address Window Past the 4 MiB Buffer (Buffer Start=00000, Device Start=00000, "
+                       "Device End=FFFFFF), Command Not Carried Out...."));
+    r = result("DEV END     007FFF\r\nBLANK\r\n");
     EXPECT_EQ(r["Blank"], 1);
     EXPECT_EQ(chipAfterClose(), std::string(ChipSize, '\xFF'));
+}
+
+// A cell that never takes its byte: the run ends there, and the log says where.
+TEST_F(BatchProgram, AFailedProgramNamesTheLocationThatFailed) {
+    run_ = std::make_unique<BatchRun>(std::vector<std::string>{"--sim-part", "27C256", "--sim-fault",
+                                                               "dead=120", "--sim-image", "@BASE@/chip.bin"});
+    chip_ = run_->base() / "chip.bin";
+    auto r = result("DEVICE      022\r\nFILL BUF    5A\r\nPROGRAM\r\n");
+    EXPECT_EQ(r["Program"], 0);
+    const auto log = run_->log();
+    const auto failed = std::find(log.begin(), log.end(), "Device DID NOT Program....");
+    ASSERT_NE(failed, log.end());
+    ASSERT_NE(failed + 1, log.end());
+    EXPECT_EQ(*(failed + 1), "Program failed at 00120: expected 5A, found FF");
 }
 
 TEST_F(BatchProgram, AChipInsertedBackwardsFailsTheSocketCheckAndIsLeftAlone) {

@@ -99,8 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
                              "Programming Device from Buffer....", "Program", "Device is Programmed...."},
                     // The chip is blank and the buffer all FF: left alone, the verify would pass.
                     StopCase{"Verify", "FILL BUF    FF\r\n", "VERIFY", "Verifying Device to Buffer....",
-                             "Verify", ""},
-                    StopCase{"Blank", "", "BLANK", "Blank Checking Device....", "Blank", ""}),
+                             "Verify", "Device Verified to Buffer...."},
+                    StopCase{"Blank", "", "BLANK", "Blank Checking Device....", "Blank",
+                             "Device is Blank...."},
+                    StopCase{"Move", "", "MOVE", "Moving Device to Buffer....", "Move",
+                             "Device Has Been Moved to Buffer...."}),
     [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -121,7 +121,13 @@ TEST_F(CommandTest, ProgramWritesTheChipAndAutoVerifies) {
     ASSERT_FALSE(lines.empty());
     EXPECT_FALSE(desk->form().Memo1->isHidden());
     EXPECT_EQ(lines.back(), "0000  EXPECTED-FF FOUND-00");
-    EXPECT_EQ(lines.front().substr(0, 4), "7FFF");
+    // Their count and the first of them stand on top of the list.
+    const auto differing =
+        std::count_if(buffer.begin(), buffer.begin() + 0x8000, [](uint8_t b) { return b != 0xFF; });
+    EXPECT_EQ(lines.front(),
+              std::to_string(differing) + " bytes differ; first at 00000: expected FF, found 00");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(0, 4), "7FFF");
 }
 
 TEST_F(CommandTest, BlankCheckOfAnErasedChipIsLime) {
@@ -164,10 +170,13 @@ TEST_F(CommandTest, QuitDuringProgramStopsTheWritingAndRunsNoVerify) {
     ASSERT_EQ(desk->session().options.AutoVerify, 1);
     desk->form().show();
     clickQuitDuringNextCommand();
+    const size_t informs = dialogs.informs.size();
     desk->form().Program_Eprom->click();
-    // The text of the writing, in red; a verify would have replaced it.
-    EXPECT_EQ(status(), "Device is Programmed....");
+    // A stopped run is a failed one, in red; a verify would have replaced the text. The stop was
+    // asked for: no box.
+    EXPECT_EQ(status(), "Device DID NOT Program....");
     EXPECT_TRUE(statusIs(Red));
+    EXPECT_EQ(dialogs.informs.size(), informs);
     EXPECT_EQ(chip()[0x7FFF], 0xFF);  // the writing stopped long before the end
     EXPECT_TRUE(desk->form().Program_Eprom->isEnabled());
 }

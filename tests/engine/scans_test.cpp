@@ -67,7 +67,7 @@ TEST_F(Scans, BlankChipIsErasedAndHidesTheList) {
     EXPECT_EQ(session.link.FailureMarker, 0);
 }
 
-TEST_F(Scans, BlankCheckListsEveryMismatchNewestOnTop) {
+TEST_F(Scans, BlankCheckListsEveryMismatchNewestOnTopUnderTheirCount) {
     selectPart(0x3FF);
     std::vector<uint8_t> chip(0x400, 0xFF);
     chip[0x010] = 0x7E;
@@ -75,7 +75,8 @@ TEST_F(Scans, BlankCheckListsEveryMismatchNewestOnTop) {
     testing_support::answerBytes(port, chip);
     engine::BlankCheckScan(session);
     EXPECT_EQ(window.log,
-              (std::vector<std::string>{"0200  EXPECTED-FF FOUND-00", "0010  EXPECTED-FF FOUND-7E"}));
+              (std::vector<std::string>{"2 bytes differ; first at 00010: expected FF, found 7E",
+                                        "0200  EXPECTED-FF FOUND-00", "0010  EXPECTED-FF FOUND-7E"}));
     EXPECT_EQ(window.status(), "Device is NOT Erased....");
     EXPECT_EQ(window.visible(Control::Log), true);
     EXPECT_EQ(session.link.FailureMarker, 1);
@@ -176,6 +177,9 @@ TEST_F(Scans, CompareStopsWhereTheBufferWantsAOneOverAZero) {
     EXPECT_EQ(window.status(), "Device CAN NOT be Reprogrammed....");
     EXPECT_EQ(reads(), 6u);
     EXPECT_EQ(session.link.FailureMarker, 1);
+    EXPECT_EQ(window.log,
+              (std::vector<std::string>{"Can not be reprogrammed at 00005: expected 10, found 0F"}));
+    EXPECT_EQ(window.visible(Control::Log), true);
 }
 
 TEST_F(Scans, CompareTakesTheBufferByteOfTheAddressNotOfBufferIndex) {
@@ -232,7 +236,8 @@ TEST(BatchScans, BlankStopsAtTheFirstDifference) {
     testing_support::answerBytes(h.port, chip);
     EXPECT_FALSE(engine::BatchBlankCheck(s));
     EXPECT_EQ(h.window.log,
-              (std::vector<std::string>{"Device is Not Blank....", "Blank Checking Device...."}));
+              (std::vector<std::string>{"Blank check failed at 00042: expected FF, found FE",
+                                        "Device is Not Blank....", "Blank Checking Device...."}));
     EXPECT_EQ(s.image.CurrentAddress, 0x42);
     EXPECT_EQ(s.link.FailureMarker, 1);
 }
@@ -257,7 +262,8 @@ TEST(BatchScans, BlankPassAndVerifyAgainstTheBufferByBufferIndex) {
     s.image.Buffer[0x1100] = 0x00;
     engine::ResetOperation(s);
     EXPECT_FALSE(engine::BatchVerify(s));
-    EXPECT_EQ(h.window.log[0], "Device Did NOT Verify to Buffer....");
+    EXPECT_EQ(h.window.log[0], "Verify failed at 00100: expected 00, found FF");
+    EXPECT_EQ(h.window.log[1], "Device Did NOT Verify to Buffer....");
     EXPECT_EQ(s.image.CurrentAddress, 0x100);
 }
 
@@ -282,6 +288,47 @@ TEST(BatchScans, MoveStoresByBufferIndexAndRefusesToClaimBytesItDropped) {
     EXPECT_EQ(s.image.Buffer[0x3FFFFF], 0x77);
     EXPECT_EQ(s.link.FailureMarker, 1);
     EXPECT_EQ(h.window.log.front(), "Moving Device to Buffer....");
+}
+
+// A stop (a signal, the window's close) in the middle of a scan that would otherwise pass: the
+// scan fails and claims no verdict, and a stop that came before it reads nothing at all.
+TEST(BatchScans, AStoppedScanFailsWithoutAVerdict) {
+    struct Case {
+        const char* name;
+        bool (*scan)(engine::Session&);
+        const char* startLine;
+    };
+    for (const Case c : {Case{"blank", engine::BatchBlankCheck, "Blank Checking Device...."},
+                         Case{"verify", engine::BatchVerify, "Verifying Device to Buffer...."},
+                         Case{"move", engine::BatchMove, "Moving Device to Buffer...."}}) {
+        for (const bool before : {false, true}) {
+            SessionHarness h(qlink::Variant::Batch);
+            auto& s = h.session;
+            s.device.FamilyCode = engine::Family::Eprom27256;
+            s.image.DeviceEnd = 0x7FF;
+            std::fill(s.image.Buffer.begin(), s.image.Buffer.begin() + 0x800, 0xFF);
+            engine::ResetOperation(s);
+            testing_support::answerBytes(h.port, {0xFF});
+            if (before) {
+                engine::StopCommand(s);
+                engine::ResetOperation(s);  // the socket check's reset clears the quit request
+            } else {
+                h.window.onMessages = [&s] {
+                    if (s.image.CurrentAddress >= 0x200) engine::StopCommand(s);
+                };
+            }
+            const size_t from = h.mark();
+            EXPECT_FALSE(c.scan(s)) << c.name << before;
+            EXPECT_EQ(h.window.log, (std::vector<std::string>{c.startLine})) << c.name << before;
+            EXPECT_EQ(s.link.FailureMarker, 1) << c.name << before;
+            const Trace trace = h.traceSince(from);
+            const auto reads = std::count(trace.begin(), trace.end(), "read");
+            if (before)
+                EXPECT_TRUE(trace.empty()) << c.name << ": nothing reaches the port";
+            else
+                EXPECT_EQ(reads, 0x201) << c.name << ": the scan ends after the address in hand";
+        }
+    }
 }
 
 }  // namespace

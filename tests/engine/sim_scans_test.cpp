@@ -130,7 +130,8 @@ TEST(SimScans, BlankCheckFindsTheProgrammedBytesNewestFirst) {
         engine::BlankCheckScan(*bench.session);
         EXPECT_EQ(bench.window.status(), "Device is NOT Erased....");
         EXPECT_EQ(bench.window.log,
-                  (std::vector<std::string>{"0700  EXPECTED-FF FOUND-00", "0010  EXPECTED-FF FOUND-7E"}));
+                  (std::vector<std::string>{"2 bytes differ; first at 00010: expected FF, found 7E",
+                                            "0700  EXPECTED-FF FOUND-00", "0010  EXPECTED-FF FOUND-7E"}));
     }
 }
 
