@@ -1,0 +1,15 @@
+#pragma once
+// `quarn list [PATTERN]` and `quarn info DEVICE`: the device list and one device's facts, from
+// the catalogue alone (no programmer is needed). The 1-Wire parts are listed after the list's
+// devices; they have no device number.
+
+#include <string_view>
+
+#include "cli/invocation.h"
+
+namespace cli {
+
+Outcome ListDevices(std::string_view pattern);
+Outcome DeviceInfo(std::string_view device);
+
+}  // namespace cli
