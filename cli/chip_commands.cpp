@@ -382,6 +382,7 @@ Outcome ChipRun::id() {
         .set("part", reading.part ? Json(reading.part->partName) : Json())
         .set("devices", rows);
     const std::string said = "ID " + DescribedIdText(found) + (listed.empty() ? "" : ": " + listed);
+    out_.output = said + "\n";
     if (plan_.row) {
         const auto ids = IdBytesOf(*plan_.row);
         const bool matches =

@@ -63,15 +63,25 @@ std::string Hex2(uint8_t value) {
     return text;
 }
 
-}  // namespace
-
-std::vector<KnownId> IdBytesOf(const DeviceRow& row) {
-    std::vector<KnownId> ids = OwnIds(row.DeviceNumber);
-    if (!ids.empty()) return ids;
+// The bytes of a row's twins; with `sameVoltage` only of those at its own programming voltage.
+std::vector<KnownId> TwinIds(const DeviceRow& row, bool sameVoltage) {
+    std::vector<KnownId> ids;
     for (const DeviceRow& other : catalogue::DeviceList) {
-        if (!other.isDevice() || !AreTwins(row, other)) continue;
+        if (!other.isDevice() || !AreTwins(row, other) || (sameVoltage && other.VppCode != row.VppCode))
+            continue;
         for (const KnownId& id : OwnIds(other.DeviceNumber)) ids.push_back(id);
     }
+    return ids;
+}
+
+}  // namespace
+
+// A twin at the row's own voltage is the closer one (the AT29BV010 answers as the AT29LV010,
+// not as the 5 V AT29C010); the others count only where there is none such.
+std::vector<KnownId> IdBytesOf(const DeviceRow& row) {
+    std::vector<KnownId> ids = OwnIds(row.DeviceNumber);
+    if (ids.empty()) ids = TwinIds(row, true);
+    if (ids.empty()) ids = TwinIds(row, false);
     return ids;
 }
 

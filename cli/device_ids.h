@@ -6,7 +6,8 @@
 // The tables name one row per pair of bytes. Where 5 V and 3 V twins answer the same bytes
 // (AT49F010, AT49LV010, AT49BV010) they name the 3 V row, so a row the tables name for no bytes
 // takes the bytes of its twins: rows of the same family and size whose part numbers differ only
-// in the letters between the series and the size. A row with bytes of its own takes only those,
+// in the letters between the series and the size, those at its own programming voltage where
+// there are such (AT29BV010: the AT29LV010's). A row with bytes of its own takes only those,
 // so choosing a part never accepts a chip of its series that answers other bytes (a 3 V chip
 // where a 5 V part was chosen).
 

@@ -160,7 +160,10 @@ RowFacts FactsOf(const DeviceRow& row) {
 
 std::vector<std::string> NamesOf(const DeviceRow& row) {
     std::vector<std::string> names;
-    AddNames(FactsOf(row).name, names);
+    const std::string name = FactsOf(row).name;
+    names.push_back(Upper(name));
+    AddNames(name, names);
+    names.push_back(Upper(row.Caption));
     AddNames(row.Caption, names);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
@@ -179,7 +182,11 @@ Lookup FindDeviceByName(std::string_view typed) {
         result.error = "no device given";
         return result;
     }
-    if (IsNumber(text)) {
+    // A number names the device of that number, unless it is a part name (2716, 27256).
+    const bool partName =
+        std::any_of(catalogue::DeviceList.begin(), catalogue::DeviceList.end(),
+                    [&](const DeviceRow& row) { return row.isDevice() && HasName(row, std::string(text)); });
+    if (IsNumber(text) && !partName) {
         result.row = catalogue::FindDevice(NumberOf(text));
         if (!result.row)
             result.error =

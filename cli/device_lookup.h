@@ -1,5 +1,6 @@
 #pragma once
-// Finding a device row by what a person types: a device number of the list (22), a part name
+// Finding a device row by what a person types: a device number of the list (22; a number that
+// is a part name, such as 2716, is the part), a part name
 // in any case (27c256, Am29F040, 28hc64), or a name with a qualifier after '@' that settles a
 // name several rows share: a maker (27C256@National, 29F040@MXIC) or the device number
 // (27C256@22). Where several rows answer to a name and exactly one of them has it as its
@@ -26,9 +27,9 @@ struct RowFacts {
 };
 RowFacts FactsOf(const catalogue::DeviceRow& row);
 
-// Every name a row answers to, upper case: its first column with each optional part in
-// parentheses taken and left out (28(C)16: 2816 and 28C16), the part before a '/' (CY7C291),
-// and the caption the Device button shows (NMC27256).
+// Every name a row answers to, upper case: its first column as it stands, and with each
+// optional part in parentheses taken and left out (28(C)16: 2816 and 28C16), the part before a
+// '/' (CY7C291), and the caption the Device button shows (NMC27256).
 std::vector<std::string> NamesOf(const catalogue::DeviceRow& row);
 
 // "27C256", or "27C256 (National)" where the row names a maker.
