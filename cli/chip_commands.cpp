@@ -12,6 +12,7 @@
 #include "cli/device_lookup.h"
 #include "cli/family.h"
 #include "cli/file_format.h"
+#include "cli/output_target.h"
 #include "cli/stop_signal.h"
 #include "engine/command_frame.h"
 #include "engine/session.h"
@@ -331,6 +332,8 @@ Outcome ChipRun::run() {
     image::Image input;
     if (plan_.verb == Verb::Write || plan_.verb == Verb::Verify)
         if (auto failed = loadInput(input)) return std::move(*failed);
+    if (plan_.verb == Verb::Read)
+        if (auto problem = OutputTargetProblem(plan_.file)) return finish(ExitStatus::Usage, *problem);
     if (plan_.row)
         out_.details.set("range", Json::Object().set("start", plan_.start).set("end", plan_.end))
             .set("split", plan_.splitMode == 0   ? "none"

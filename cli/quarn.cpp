@@ -128,8 +128,8 @@ Outcome Run(const Invocation& in, TerminalWindow& window) {
         }
         row = lookup.row;
         for (const auto* other : lookup.alsoNamed)
-            window.note("the " + DisplayName(*other) + " (device " + std::to_string(other->DeviceNumber) +
-                        ") answers to " + in.device + " too; give its number to choose it");
+            window.detail("the " + DisplayName(*other) + " (device " + std::to_string(other->DeviceNumber) +
+                          ") answers to " + in.device + " too; give its number to choose it");
     }
     std::string error;
     const auto plan = MakeChipPlan(in, row, error);

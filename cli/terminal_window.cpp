@@ -64,6 +64,10 @@ void TerminalWindow::note(std::string_view text) {
     console_.line("quarn: " + std::string(text));
 }
 
+void TerminalWindow::detail(std::string_view text) {
+    if (settings_.verbose) note(text);
+}
+
 Json TerminalWindow::messagesJson() const {
     Json list = Json::Array();
     for (const auto& m : messages_) list.push(m);

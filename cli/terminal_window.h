@@ -42,8 +42,10 @@ public:
     // What a Quit click does in the session being driven (sets its stop code).
     void setQuitAction(std::function<void()> quit) { quit_ = std::move(quit); }
 
-    // A line of quarn's own on standard error (not with --json), after the progress line.
+    // A line of quarn's own on standard error (not with --json or --quiet), after the progress line.
     void note(std::string_view text);
+    // The same, with --verbose only.
+    void detail(std::string_view text);
     // Messages held back as log lines while `held` (file reads, the 1-Wire start-up).
     void holdMessages(bool held) { messagesHeld_ = held; }
 

@@ -6,6 +6,7 @@
 
 #include "cli/chip_commands.h"
 #include "cli/file_format.h"
+#include "cli/output_target.h"
 #include "cli/stop_signal.h"
 #include "image/address_window.h"
 #include "image/fill.h"
@@ -192,6 +193,8 @@ Outcome WireRun::run() {
         image_.DeviceEnd = type_.deviceEnd;
         if (auto failure = loadInput()) return std::move(*failure);
     }
+    if (plan_.verb == Verb::Read)
+        if (auto problem = OutputTargetProblem(plan_.file)) return finish(ExitStatus::Usage, *problem);
     wire::FormCreate(s_);
     // The start-up's boxes ("OK" beside the wiring) are for a window; quarn reports the search itself.
     window_.holdMessages(true);

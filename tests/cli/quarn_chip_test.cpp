@@ -2,6 +2,7 @@
 // programmer, the chip's contents in a --sim-image file the test then reads.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -125,6 +126,7 @@ TEST_P(Failures, EndWithTheirExitCodeAndSayWhy) {
     WriteFile(bench.folder / "notes.txt", "a text that is no image\n");
     WriteFile(bench.folder / "bad.hex",
               ":100000000102030405060708090A0B0C0D0E0F1068\n:10001000FF\n:00000001FF\n");
+    ASSERT_EQ(::mkfifo((bench.folder / "pipe").c_str(), 0600), 0);
 
     const Result r = bench.run(c.args);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
@@ -158,6 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"missing file", {"write", "-d", "27C64", "missing.bin"}, 2, "missing.bin: No such file"},
         FailureCase{"bad record", {"write", "-d", "27C64", "bad.hex"}, 2, "bad.hex, line 2"},
         FailureCase{"text of no format", {"verify", "-d", "27C64", "notes.txt"}, 2, "no image format"},
+        FailureCase{"read into a FIFO", {"read", "-d", "27C64", "pipe"}, 2, "pipe is not a regular file"},
+        FailureCase{
+            "a FIFO to write", {"write", "-d", "27C64", "--format", "bin", "pipe"}, 2, "pipe: is a FIFO"},
         FailureCase{"file larger than the chip", {"write", "-d", "27C64", "big.bin"}, 2, "holds 16384 bytes"},
         FailureCase{"unknown device", {"blank", "-d", "27C999"}, 2, "no device is named"},
         FailureCase{"no erase command", {"erase", "-d", "27C64"}, 2, "has no erase command"},
