@@ -84,6 +84,19 @@ Outcome WireInfo(int index) {
 
 }  // namespace
 
+Json RowJson(const DeviceRow& row) {
+    const RowFacts facts = FactsOf(row);
+    return Json::Object()
+        .set("number", row.DeviceNumber)
+        .set("name", facts.name)
+        .set("caption", row.Caption)
+        .set("maker", facts.maker)
+        .set("organisation", facts.organisation)
+        .set("voltage", facts.voltage)
+        .set("bytes", static_cast<int64_t>(row.DeviceEnd) + 1)
+        .set("family", FamilyNumber(row.FamilyCode));
+}
+
 Outcome ListDevices(std::string_view pattern) {
     Outcome out;
     Json devices = Json::Array();
@@ -92,15 +105,7 @@ Outcome ListDevices(std::string_view pattern) {
     for (const DeviceRow& row : catalogue::DeviceList) {
         if (!row.isDevice() || !RowMatches(row, pattern)) continue;
         const RowFacts facts = FactsOf(row);
-        devices.push(Json::Object()
-                         .set("number", row.DeviceNumber)
-                         .set("name", facts.name)
-                         .set("caption", row.Caption)
-                         .set("maker", facts.maker)
-                         .set("organisation", facts.organisation)
-                         .set("voltage", facts.voltage)
-                         .set("bytes", static_cast<int64_t>(row.DeviceEnd) + 1)
-                         .set("family", FamilyNumber(row.FamilyCode)));
+        devices.push(RowJson(row));
         text += Line(std::to_string(row.DeviceNumber), facts.name, OrDash(facts.maker), facts.organisation,
                      OrDash(facts.voltage), std::to_string(FamilyNumber(row.FamilyCode))) +
                 "\n";
@@ -159,16 +164,8 @@ Outcome DeviceInfo(std::string_view device) {
     }
     const std::string note = NoteText(row.note);
 
-    out.details.set("device", Json::Object()
-                                  .set("number", row.DeviceNumber)
-                                  .set("name", facts.name)
-                                  .set("caption", row.Caption)
-                                  .set("maker", facts.maker)
-                                  .set("organisation", facts.organisation)
-                                  .set("voltage", facts.voltage)
+    out.details.set("device", RowJson(row)
                                   .set("vpp", vpp ? Json(vpp->caption) : Json())
-                                  .set("bytes", static_cast<int64_t>(row.DeviceEnd) + 1)
-                                  .set("family", FamilyNumber(row.FamilyCode))
                                   .set("blank_value", static_cast<int>(row.BlankValue))
                                   .set("programs", programs)
                                   .set("erases", erases)

@@ -5,9 +5,14 @@
 
 #include <string_view>
 
+#include "catalogue/device_row.h"
 #include "cli/invocation.h"
+#include "cli/json.h"
 
 namespace cli {
+
+// A device row for --json: number, name, caption, maker, organisation, voltage, bytes, family.
+Json RowJson(const catalogue::DeviceRow& row);
 
 Outcome ListDevices(std::string_view pattern);
 Outcome DeviceInfo(std::string_view device);

@@ -8,9 +8,9 @@
 #include "algorithms/identify_device.h"
 #include "algorithms/socket_check.h"
 #include "catalogue/select_device.h"
+#include "cli/catalogue_commands.h"
 #include "cli/device_ids.h"
 #include "cli/device_lookup.h"
-#include "cli/family.h"
 #include "cli/file_format.h"
 #include "cli/output_target.h"
 #include "cli/stop_signal.h"
@@ -48,7 +48,7 @@ public:
           window_(window),
           s_(backend.port(), backend.clock(), window, backend.priority(), qlink::Variant::Desk) {
         window.setQuitAction([this] { s_.image.QuitRequested = engine::QuitByUser; });
-        if (plan.row) out_.details.set("device", DeviceJson(*plan.row));
+        if (plan.row) out_.details.set("device", RowJson(*plan.row));
     }
     ~ChipRun() {
         window_.setQuitAction({});
@@ -61,8 +61,6 @@ public:
     Outcome run();
 
 private:
-    static Json DeviceJson(const DeviceRow& row);
-
     Outcome finish(ExitStatus status, std::string summary) {
         out_.status = status;
         out_.summary = std::move(summary);
@@ -96,16 +94,6 @@ private:
     Outcome out_;
     std::string name_ = plan_.row ? DisplayName(*plan_.row) : std::string("chip");
 };
-
-Json ChipRun::DeviceJson(const DeviceRow& row) {
-    const RowFacts facts = FactsOf(row);
-    return Json::Object()
-        .set("number", row.DeviceNumber)
-        .set("name", facts.name)
-        .set("maker", facts.maker)
-        .set("bytes", static_cast<int64_t>(row.DeviceEnd) + 1)
-        .set("family", FamilyNumber(row.FamilyCode));
-}
 
 std::optional<Outcome> ChipRun::interrupted(const std::string& what) {
     if (const int signal = StopSignal()) {

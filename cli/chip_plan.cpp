@@ -1,27 +1,14 @@
 #include "cli/chip_plan.h"
 
-#include <cctype>
-
 #include "algorithms/erase_device.h"
 #include "algorithms/program_device.h"
 #include "cli/device_lookup.h"
 #include "cli/file_format.h"
+#include "cli/hex_digits.h"
 #include "image/address_window.h"
 #include "image/image.h"
 
 namespace cli {
-
-std::optional<uint32_t> ParseHex(std::string_view text) {
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
-    if (text.empty() || text.size() > 8) return std::nullopt;
-    uint32_t value = 0;
-    for (const char c : text) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10;
-        value = value * 16 + static_cast<uint32_t>(digit);
-    }
-    return value;
-}
 
 namespace {
 

@@ -46,7 +46,4 @@ struct ChipPlan {
 std::optional<ChipPlan> MakeChipPlan(const Invocation& invocation, const catalogue::DeviceRow* row,
                                      std::string& error);
 
-// A hexadecimal number as the suite types addresses: with or without 0x, at most 8 digits.
-std::optional<uint32_t> ParseHex(std::string_view text);
-
 }  // namespace cli

@@ -183,10 +183,12 @@ Lookup FindDeviceByName(std::string_view typed) {
         return result;
     }
     // A number names the device of that number, unless it is a part name (2716, 27256).
-    const bool partName =
-        std::any_of(catalogue::DeviceList.begin(), catalogue::DeviceList.end(),
-                    [&](const DeviceRow& row) { return row.isDevice() && HasName(row, std::string(text)); });
-    if (IsNumber(text) && !partName) {
+    const auto isPartName = [&] {
+        return std::any_of(
+            catalogue::DeviceList.begin(), catalogue::DeviceList.end(),
+            [&](const DeviceRow& row) { return row.isDevice() && HasName(row, std::string(text)); });
+    };
+    if (IsNumber(text) && !isPartName()) {
         result.row = catalogue::FindDevice(NumberOf(text));
         if (!result.row)
             result.error =

@@ -1,31 +1,10 @@
 #include "cli/mismatch.h"
 
-#include <cctype>
+#include "cli/hex_digits.h"
 
 namespace cli {
 
 namespace {
-
-// Upper-case hex digits at the front of `text`, at least `minDigits` and at most eight.
-std::optional<uint32_t> TakeHex(std::string_view& text, size_t minDigits, size_t maxDigits = 8) {
-    size_t n = 0;
-    uint32_t value = 0;
-    while (n < text.size() && n < maxDigits) {
-        const char c = text[n];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            break;
-        value = value * 16 + static_cast<uint32_t>(digit);
-        ++n;
-    }
-    if (n < minDigits) return std::nullopt;
-    text.remove_prefix(n);
-    return value;
-}
 
 bool Take(std::string_view& text, std::string_view word) {
     if (text.substr(0, word.size()) != word) return false;

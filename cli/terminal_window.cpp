@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "cli/hex_digits.h"
 #include "cli/stop_signal.h"
 
 namespace cli {
@@ -18,20 +19,7 @@ constexpr size_t KeptLogLines = 1000;
 // ("&Quit = 00100" in quarndesk, "00100" in quarnbatch).
 std::optional<int64_t> ProgressAddress(std::string_view caption) {
     const size_t blank = caption.find_last_of(' ');
-    const std::string_view digits = blank == std::string_view::npos ? caption : caption.substr(blank + 1);
-    if (digits.empty() || digits.size() > 8) return std::nullopt;
-    int64_t value = 0;
-    for (const char c : digits) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return std::nullopt;
-        value = value * 16 + digit;
-    }
-    return value;
+    return ParseHex(blank == std::string_view::npos ? caption : caption.substr(blank + 1));
 }
 
 }  // namespace

@@ -341,9 +341,14 @@ std::optional<WirePlan> MakeWirePlan(const Invocation& in, int type, std::string
     if (!in.split.empty()) return refuse("--split");
     if (in.pass) return refuse("--pass");
     if (in.pulse) return refuse("--pulse");
-    if (in.erase) return refuse("--erase (add-only memory is never erased)");
-    if (in.verb == Verb::Erase) return refuse("erase (add-only memory is never erased)");
-    if (in.verb == Verb::Id) return refuse("id ('quarn serial' reads its registration number)");
+    if (in.erase || in.verb == Verb::Erase) {
+        error = "the " + name + " is add-only memory: it is never erased";
+        return std::nullopt;
+    }
+    if (in.verb == Verb::Id) {
+        error = "the " + name + " has no identification bytes; 'quarn serial' reads its registration number";
+        return std::nullopt;
+    }
     WirePlan plan;
     plan.verb = in.verb;
     plan.type = type;
