@@ -127,7 +127,6 @@ Outcome ListDevices(std::string_view pattern) {
     }
     out.details.set("devices", devices);
     if (count == 0) {
-        out.status = ExitStatus::Failed;
         out.summary = "no device matches \"" + std::string(pattern) + "\"";
         return out;
     }

@@ -171,14 +171,15 @@ std::optional<Outcome> ChipRun::loadInput(image::Image& im) {
     if (outside > 0) {
         const std::string text =
             plan_.file.string() + " holds data outside the " + name() + "'s " + range + " (" +
-            Bytes(outside) + " that are not blank" +
+            Bytes(outside) + (outside == 1 ? " that is not blank" : " that are not blank") +
             (firstOutside ? ", the first at image offset " + Hex(static_cast<uint32_t>(*firstOutside))
                           : std::string()) +
             ")";
-        // A write of the whole chip from a file meant for a larger chip would leave part of it out unseen.
-        if (plan_.verb == Verb::Write && !plan_.rangeGiven)
-            return finish(ExitStatus::Usage, text + "; --range says which part to write");
-        window_.note(text + ": it is not " + (plan_.verb == Verb::Write ? "written" : "compared"));
+        // A file meant for a larger chip would be written or compared in part, unseen.
+        const std::string verb = plan_.verb == Verb::Write ? "written" : "compared";
+        if (!plan_.rangeGiven)
+            return finish(ExitStatus::Usage, text + "; --range says which part is " + verb);
+        window_.note(text + ": it is not " + verb);
     }
     return std::nullopt;
 }
@@ -395,8 +396,6 @@ Outcome ChipRun::read() {
     command(algorithms::MoveCommand);
     if (auto stop = interrupted("while reading the chip; " + plan_.file.string() + " was not written"))
         return std::move(*stop);
-    if (s_.link.FailureMarker != 0)
-        return finish(ExitStatus::Failed, "the chip could not be read whole: " + window_.status());
     if (auto failed = save()) return std::move(*failed);
     return finish(ExitStatus::Done, "read " + Bytes(static_cast<uint64_t>(plan_.end - plan_.start + 1)) +
                                         " of the " + name() + ", " + RangeText(plan_) + ", into " +

@@ -59,8 +59,8 @@ FILES
   written through.
   A binary file holds exactly the range's bytes. A hex file keeps addresses: the image offset
   of device address START is --buffer-start (START by default, so a whole-chip file keeps the
-  chip's addresses). A write of the whole chip refuses a file with data beyond the chip; with
-  --range, data outside the range is left out with a note.
+  chip's addresses). Without --range a file with data beyond the chip is refused (write,
+  verify); with --range, data outside the range is left out with a note.
 
 OPTIONS
   -d, --device DEVICE     The device (see DEVICE).

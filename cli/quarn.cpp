@@ -138,9 +138,11 @@ Outcome Run(const Invocation& in, TerminalWindow& window) {
                        [&](app::Backend& backend) { return RunChipCommand(*plan, backend, window); });
 }
 
-// Standard output must have taken everything: a full disk or a closed pipe is an error too.
+// Standard output must have taken everything: a full disk is an error too. A reader that has
+// gone (quarn list | head) wanted no more and is no failure.
 bool FlushedStandardOutput(Console& console) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    if (errno == EPIPE) return true;
     console.line(std::string("quarn: cannot write standard output: ") + std::strerror(errno));
     return false;
 }

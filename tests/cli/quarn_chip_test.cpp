@@ -126,6 +126,7 @@ TEST_P(Failures, EndWithTheirExitCodeAndSayWhy) {
     WriteFile(bench.folder / "notes.txt", "a text that is no image\n");
     WriteFile(bench.folder / "bad.hex",
               ":100000000102030405060708090A0B0C0D0E0F1068\n:10001000FF\n:00000001FF\n");
+    WriteFile(bench.folder / "beyond.hex", ":01200000AA35\n:00000001FF\n");  // one byte at 0x2000
     ASSERT_EQ(::mkfifo((bench.folder / "pipe").c_str(), 0600), 0);
 
     const Result r = bench.run(c.args);
@@ -160,6 +161,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"missing file", {"write", "-d", "27C64", "missing.bin"}, 2, "missing.bin: No such file"},
         FailureCase{"bad record", {"write", "-d", "27C64", "bad.hex"}, 2, "bad.hex, line 2"},
         FailureCase{"text of no format", {"verify", "-d", "27C64", "notes.txt"}, 2, "no image format"},
+        FailureCase{"hex data beyond the chip",
+                    {"verify", "-d", "27C64", "beyond.hex"},
+                    2,
+                    "holds data outside the 27C64's addresses 0x00000-0x01FFF (1 byte that is not blank, the "
+                    "first at "
+                    "image offset 0x02000)"},
         FailureCase{"read into a FIFO", {"read", "-d", "27C64", "pipe"}, 2, "pipe is not a regular file"},
         FailureCase{
             "a FIFO to write", {"write", "-d", "27C64", "--format", "bin", "pipe"}, 2, "pipe: is a FIFO"},
