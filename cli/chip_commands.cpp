@@ -9,18 +9,17 @@
 #include "algorithms/socket_check.h"
 #include "catalogue/select_device.h"
 #include "cli/catalogue_commands.h"
+#include "cli/command_run.h"
 #include "cli/device_ids.h"
 #include "cli/device_lookup.h"
 #include "cli/file_format.h"
+#include "cli/image_io.h"
 #include "cli/output_target.h"
-#include "cli/stop_signal.h"
 #include "engine/command_frame.h"
 #include "engine/session.h"
 #include "engine/voltage.h"
 #include "image/address_window.h"
 #include "image/fill.h"
-#include "image/image_files.h"
-#include "image/input_file.h"
 
 namespace cli {
 
@@ -41,7 +40,7 @@ std::string RangeText(const ChipPlan& plan) {
 constexpr int32_t WholeBuffer = static_cast<int32_t>(image::DeskBufferSize - 1);
 
 // One run of a command: the plan, the session and what is reported.
-class ChipRun {
+class ChipRun : CommandRun {
 public:
     ChipRun(const ChipPlan& plan, app::Backend& backend, TerminalWindow& window)
         : plan_(plan),
@@ -61,13 +60,9 @@ public:
     Outcome run();
 
 private:
-    Outcome finish(ExitStatus status, std::string summary) {
-        out_.status = status;
-        out_.summary = std::move(summary);
-        return std::move(out_);
+    std::optional<Outcome> interrupted(const std::string& what) {
+        return CommandRun::interrupted(s_.link, what);
     }
-    // A stop signal arrived, or the port failed (the core then counts the programmer as lost).
-    std::optional<Outcome> interrupted(const std::string& what);
 
     const std::string& name() const { return name_; }
     void applyWindow(image::Image& im) const;
@@ -91,21 +86,8 @@ private:
     const ChipPlan& plan_;
     TerminalWindow& window_;
     engine::Session s_;
-    Outcome out_;
     std::string name_ = plan_.row ? DisplayName(*plan_.row) : std::string("chip");
 };
-
-std::optional<Outcome> ChipRun::interrupted(const std::string& what) {
-    if (const int signal = StopSignal()) {
-        out_.signal = signal;
-        return finish(ExitStatus::Interrupted,
-                      "stopped " + what + "; the programmer is left in its safe state");
-    }
-    if (s_.link.ProgrammerFound == qlink::NotFound)
-        return finish(ExitStatus::NoProgrammer,
-                      "the port failed " + what + "; the programmer can no longer be reached");
-    return std::nullopt;
-}
 
 void ChipRun::applyWindow(image::Image& im) const {
     im.DeviceStart = plan_.start;
@@ -121,33 +103,21 @@ void ChipRun::applyWindow(image::Image& im) const {
 std::optional<Outcome> ChipRun::loadInput(image::Image& im) {
     applyWindow(im);
     image::FillBuffer(im, plan_.row->BlankValue);
-    std::string error;
-    const auto type = plan_.format ? plan_.format : FormatOfFile(plan_.file, error);
-    if (!type) return finish(ExitStatus::Usage, error);
-    out_.details.set("file", plan_.file.string()).set("format", FormatName(*type));
-
     // A binary file holds the range's bytes from its start; hex records go where their
     // addresses say, none folded by the device mask: what lies beyond the range is counted.
     im.BufferStart = static_cast<int32_t>(plan_.imageFirst());
     im.DeviceTop = WholeBuffer;
-    window_.holdMessages(true);
-    const image::LoadOutcome loaded =
-        image::LoadImageFile(im, window_, plan_.file, {image::FileVariant::Desk, *type});
-    window_.holdMessages(false);
+    std::string error;
+    const auto input = LoadImage(im, window_, plan_.file, plan_.format, image::FileVariant::Desk, error);
     applyWindow(im);
-    if (!loaded.loaded()) {
-        std::string why = loaded.error;
-        if (why.empty()) {
-            image::InputFile probe(plan_.file);
-            why = !probe ? probe.error() : plan_.file.string() + " holds nothing to program";
-        }
-        return finish(ExitStatus::Usage, why);
-    }
+    if (!input) return finish(ExitStatus::Usage, error);
+    const image::LoadOutcome& loaded = input->outcome;
+    out_.details.set("file", plan_.file.string()).set("format", FormatName(input->type));
 
     const int64_t first = plan_.imageFirst();
     const int64_t bytes = plan_.imageBytes();
     const std::string range = RangeText(plan_);
-    if (*type == image::FileType::Binary) {
+    if (input->type == image::FileType::Binary) {
         const uint64_t fileBytes = loaded.bytesStored + loaded.bytesDropped;
         out_.details.set("file_bytes", fileBytes);
         if (fileBytes > static_cast<uint64_t>(bytes))
@@ -188,18 +158,16 @@ std::optional<Outcome> ChipRun::loadInput(image::Image& im) {
 std::optional<Outcome> ChipRun::loadForMerge(image::Image& im) {
     std::error_code ignored;
     if (plan_.splitMode == 0 || !std::filesystem::exists(plan_.file, ignored)) return std::nullopt;
-    const image::FileType type = plan_.format ? *plan_.format : FormatOfExtension(plan_.file);
     im.BufferStart = static_cast<int32_t>(plan_.imageFirst());
     im.DeviceTop = WholeBuffer;
-    window_.holdMessages(true);
-    const image::LoadOutcome loaded =
-        image::LoadImageFile(im, window_, plan_.file, {image::FileVariant::Desk, type});
-    window_.holdMessages(false);
+    std::string error;
+    const auto loaded =
+        LoadImage(im, window_, plan_.file, plan_.format ? plan_.format : FormatOfExtension(plan_.file),
+                  image::FileVariant::Desk, error);
     applyWindow(im);
-    if (!loaded.complete)
+    if (!loaded)
         return finish(ExitStatus::Usage,
-                      "cannot keep the other byte lane of " + plan_.file.string() + ": " +
-                          (loaded.error.empty() ? std::string("it cannot be read") : loaded.error));
+                      "cannot keep the other byte lane of " + plan_.file.string() + ": " + error);
     out_.details.set("merged", true);
     return std::nullopt;
 }
@@ -215,27 +183,17 @@ std::optional<Outcome> ChipRun::save() {
     image::Image part(static_cast<uint32_t>(first + bytes - from));
     std::copy_n(s_.image.Buffer.begin() + from, part.size(), part.Buffer.begin());
     part.DeviceEnd = static_cast<int32_t>(part.size() - 1);
-    window_.holdMessages(true);
-    const image::SaveOutcome saved =
-        image::SaveImageFile(part, window_, plan_.file, {image::FileVariant::Desk, type});
-    window_.holdMessages(false);
-    if (!saved.saved)
-        return finish(ExitStatus::Usage,
-                      saved.error.empty() ? "cannot write " + plan_.file.string() : saved.error);
-    out_.details.set("file_bytes", saved.bytesWritten);
+    std::string error;
+    const auto written = SaveImage(part, window_, plan_.file, type, image::FileVariant::Desk, error);
+    if (!written) return finish(ExitStatus::Usage, error);
+    out_.details.set("file_bytes", *written);
     return std::nullopt;
 }
 
 // The programmer search, the device and the options.
 std::optional<Outcome> ChipRun::start() {
     qlink::FindProgrammer(s_.link, [this] { engine::ApplyVpp(s_); });
-    if (const int signal = StopSignal()) {
-        out_.signal = signal;
-        return finish(ExitStatus::Interrupted, "stopped while looking for the programmer");
-    }
-    if (s_.link.ProgrammerFound == qlink::NotFound)
-        return finish(ExitStatus::NoProgrammer,
-                      "no programmer answers: is the power pack plugged in and the cable on the port?");
+    if (auto failed = searched(s_.link)) return failed;
     out_.details.set("port", Hex(s_.link.PortBase, 4))
         .set("revision", s_.link.ProgrammerFound == qlink::RevisionIIA ? "IIA" : "II");
     if (!plan_.row) return std::nullopt;

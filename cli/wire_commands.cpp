@@ -5,13 +5,13 @@
 #include <cctype>
 
 #include "cli/chip_commands.h"
+#include "cli/command_run.h"
 #include "cli/file_format.h"
+#include "cli/image_io.h"
 #include "cli/output_target.h"
 #include "cli/stop_signal.h"
 #include "image/address_window.h"
 #include "image/fill.h"
-#include "image/image_files.h"
-#include "image/input_file.h"
 #include "wire/ds250x_commands.h"
 #include "wire/wire_program.h"
 #include "wire/wire_session.h"
@@ -33,7 +33,7 @@ std::string Upper(std::string_view text) {
     return out;
 }
 
-class WireRun {
+class WireRun : CommandRun {
 public:
     WireRun(const WirePlan& plan, app::Backend& backend, TerminalWindow& window)
         : plan_(plan),
@@ -58,12 +58,7 @@ public:
     Outcome run();
 
 private:
-    Outcome finish(ExitStatus status, std::string summary) {
-        out_.status = status;
-        out_.summary = std::move(summary);
-        return std::move(out_);
-    }
-    std::optional<Outcome> stopped(const std::string& what);
+    std::optional<Outcome> stopped(const std::string& what) { return interrupted(link_, what); }
     // After one of quarnwire's commands: a part that did not answer, or a failure it marked.
     std::optional<Outcome> failed(const std::string& what);
     template <typename Click>
@@ -87,20 +82,7 @@ private:
     qlink::Link link_;
     image::Image image_;
     wire::WireSession s_;
-    Outcome out_;
 };
-
-std::optional<Outcome> WireRun::stopped(const std::string& what) {
-    if (const int signal = StopSignal()) {
-        out_.signal = signal;
-        return finish(ExitStatus::Interrupted,
-                      "stopped " + what + "; the programmer is left in its safe state");
-    }
-    if (link_.ProgrammerFound == qlink::NotFound)
-        return finish(ExitStatus::NoProgrammer,
-                      "the port failed " + what + "; the programmer can no longer be reached");
-    return std::nullopt;
-}
 
 std::optional<Outcome> WireRun::failed(const std::string& what) {
     if (auto stop = stopped(what)) return stop;
@@ -126,30 +108,19 @@ void WireRun::command(Click click) {
 
 std::optional<Outcome> WireRun::loadInput() {
     image::FillBuffer(image_, WireBlank);
-    std::string error;
-    const auto type = plan_.format ? plan_.format : FormatOfFile(plan_.file, error);
-    if (!type) return finish(ExitStatus::Usage, error);
-    out_.details.set("file", plan_.file.string()).set("format", FormatName(*type));
     // Hex records where their addresses say, none folded: what lies past the part is counted.
     image_.DeviceTop = static_cast<int32_t>(image_.size() - 1);
     image_.HexFileStart = 0;
     image_.HexFileEnd = image_.DeviceTop;
-    window_.holdMessages(true);
-    const image::LoadOutcome loaded =
-        image::LoadImageFile(image_, window_, plan_.file, {image::FileVariant::Wire, *type});
-    window_.holdMessages(false);
+    std::string error;
+    const auto input = LoadImage(image_, window_, plan_.file, plan_.format, image::FileVariant::Wire, error);
     image_.DeviceTop = type_.deviceEnd;
-    if (!loaded.loaded()) {
-        std::string why = loaded.error;
-        if (why.empty()) {
-            image::InputFile probe(plan_.file);
-            why = !probe ? probe.error() : plan_.file.string() + " holds nothing to program";
-        }
-        return finish(ExitStatus::Usage, why);
-    }
+    if (!input) return finish(ExitStatus::Usage, error);
+    const image::LoadOutcome& loaded = input->outcome;
+    out_.details.set("file", plan_.file.string()).set("format", FormatName(input->type));
     const uint64_t bytes = static_cast<uint64_t>(type_.deviceEnd) + 1;
     uint64_t beyond = loaded.bytesDropped;
-    if (*type == image::FileType::Binary) {
+    if (input->type == image::FileType::Binary) {
         beyond += loaded.bytesStored > bytes ? loaded.bytesStored - bytes : 0;
     } else {
         beyond += static_cast<uint64_t>(
@@ -200,13 +171,7 @@ Outcome WireRun::run() {
     window_.holdMessages(true);
     wire::Startup(s_);
     window_.holdMessages(false);
-    if (const int signal = StopSignal()) {
-        out_.signal = signal;
-        return finish(ExitStatus::Interrupted, "stopped while looking for the programmer");
-    }
-    if (link_.ProgrammerFound == qlink::NotFound)
-        return finish(ExitStatus::NoProgrammer,
-                      "no programmer answers: is the power pack plugged in and the cable on the port?");
+    if (auto failure = searched(link_)) return std::move(*failure);
     wire::DeviceTypeClick(s_, plan_.type);
     switch (plan_.verb) {
         case Verb::Read:
@@ -236,14 +201,10 @@ Outcome WireRun::read() {
     if (auto failure = failed("the read")) return std::move(*failure);
     const image::FileType type = plan_.format ? *plan_.format : FormatOfExtension(plan_.file);
     out_.details.set("file", plan_.file.string()).set("format", FormatName(type));
-    window_.holdMessages(true);
-    const image::SaveOutcome saved =
-        image::SaveImageFile(image_, window_, plan_.file, {image::FileVariant::Wire, type});
-    window_.holdMessages(false);
-    if (!saved.saved)
-        return finish(ExitStatus::Usage,
-                      saved.error.empty() ? "cannot write " + plan_.file.string() : saved.error);
-    out_.details.set("file_bytes", saved.bytesWritten);
+    std::string error;
+    const auto written = SaveImage(image_, window_, plan_.file, type, image::FileVariant::Wire, error);
+    if (!written) return finish(ExitStatus::Usage, error);
+    out_.details.set("file_bytes", *written);
     return finish(ExitStatus::Done, "read the " + name() + "'s " +
                                         Bytes(static_cast<uint64_t>(type_.deviceEnd) + 1) + " into " +
                                         plan_.file.string());
