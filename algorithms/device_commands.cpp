@@ -14,10 +14,12 @@ namespace {
 
 using platform::Control;
 
-// BeginCommand and the socket check; true when the command may go on.
+// BeginCommand and the socket check; true when the command may go on. A failed check is a
+// failed command: the status line ends red, not in the colour of success.
 bool Start(engine::Session& s) {
     engine::BeginCommand(s);
     SocketCheck(s);
+    if (s.engine.CheckPassed != 1) s.link.FailureMarker = 1;
     return s.engine.CheckPassed == 1;
 }
 
@@ -45,7 +47,14 @@ void MoveCommand(engine::Session& s) {
     if (Start(s)) {
         Announce(s, "Moving Device to Buffer....");
         engine::ReadIntoBuffer(s);
-        engine::ShowChecksum(s);  // also marks the buffer loaded
+        // The checksum (which also marks the buffer loaded) runs in a frame of its own, which
+        // clears the marks: a move that could not store every byte, or was stopped, stays
+        // marked for the command's end.
+        const bool failed = s.link.FailureMarker != 0;
+        const bool stopped = s.engine.Stopped;
+        engine::ShowChecksum(s);
+        if (failed) s.link.FailureMarker = 1;
+        s.engine.Stopped = stopped;
     }
     engine::EndCommand(s);
 }
@@ -60,13 +69,16 @@ void CompareCommand(engine::Session& s) {
 
 void ProgramCommand(engine::Session& s) {
     Start(s);
-    if (s.image.BufferLoaded == 0 && !s.window().confirm(UnloadedBufferQuestion, platform::ScreenPos{375, 300})) s.engine.CheckPassed = 0;
+    if (s.image.BufferLoaded == 0 &&
+        !s.window().confirm(UnloadedBufferQuestion, platform::BoxPlace::UnloadedBuffer))
+        s.engine.CheckPassed = 0;
     if (s.engine.CheckPassed == 1) {
         qlink::RaisePriority(s.link);
         Announce(s, "Programming Device from Buffer....");
         ProgramDevice(s);
         qlink::LowerPriority(s.link);
-        if (s.options.AutoVerify == 1 && s.engine.CheckPassed == 1) VerifyDevice(s);
+        // A stop during programming (Quit, the window's close) ends the command: no verify.
+        if (s.options.AutoVerify == 1 && s.engine.CheckPassed == 1 && !s.engine.Stopped) VerifyDevice(s);
     }
     engine::EndCommand(s);
 }

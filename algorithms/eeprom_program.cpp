@@ -3,6 +3,7 @@
 #include "algorithms/chip_steps.h"
 #include "algorithms/source_byte.h"
 #include "engine/bus.h"
+#include "engine/bus_table.h"
 #include "engine/command_frame.h"
 #include "image/address_window.h"
 
@@ -19,12 +20,15 @@ constexpr int32_t PagePollLimit = 8192;
 // reach the chip within its byte-load time.
 void PageByteStrobe(engine::Session& s) {
     const auto& e = s.engine;
-    if (s.device.FamilyCode == 38) {
-        engine::Put(s, Latch::Latch1, e.Latch1Image & 0xFB);
-        engine::Put(s, Latch::Latch1, e.Latch1Image);
-    } else {
-        engine::Put(s, Latch::Latch11, e.Latch11Image & 0xBF);
-        engine::Put(s, Latch::Latch11, e.Latch11Image);
+    switch (engine::EepromWriteOf(s.device.FamilyCode)) {
+        case engine::EepromWrite::Latch1Bit2:
+            engine::Put(s, Latch::Latch1, e.Latch1Image & 0xFB);
+            engine::Put(s, Latch::Latch1, e.Latch1Image);
+            break;
+        case engine::EepromWrite::Latch11Bit6:
+            engine::Put(s, Latch::Latch11, e.Latch11Image & 0xBF);
+            engine::Put(s, Latch::Latch11, e.Latch11Image);
+            break;
     }
 }
 

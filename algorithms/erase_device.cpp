@@ -10,28 +10,39 @@ namespace algorithms {
 
 namespace {
 
-struct EraseRow {
-    int firstFamily;
-    int lastFamily;
-    EraseAlgorithm algorithm;
-};
+using A = EraseAlgorithm;
+using F = engine::Family;
 
 // The one place where a family meets its erase algorithm.
+// clang-format off
 constexpr EraseRow EraseTable[] = {
-    {16, 18, EraseAlgorithm::HighVoltage},   {40, 40, EraseAlgorithm::JedecChip5555},
-    {41, 41, EraseAlgorithm::Sst28sfChip},   {42, 44, EraseAlgorithm::JedecChip555},
-    {45, 45, EraseAlgorithm::JedecChip5555}, {50, 50, EraseAlgorithm::FlashQuick},
-    {51, 51, EraseAlgorithm::BootBlock},     {52, 52, EraseAlgorithm::MxChip},
-    {70, 70, EraseAlgorithm::LpcChip},       {71, 71, EraseAlgorithm::FwhBlock},
-    {80, 80, EraseAlgorithm::IntelX16Block}, {81, 81, EraseAlgorithm::AmdX16Chip},
+    {F::ErasableEprom27SF256,   A::HighVoltage},
+    {F::ErasableEprom27SF512,   A::HighVoltage},
+    {F::ErasableEprom27SF010,   A::HighVoltage},
+    {F::JedecFlash5555,         A::JedecChip5555},
+    {F::Sst28sf040,             A::Sst28sfChip},
+    {F::JedecFlash555,          A::JedecChip555},
+    {F::Am29F004,               A::JedecChip555},
+    {F::JedecFlash555Protected, A::JedecChip555},
+    {F::AtmelBootBlockFlash,    A::JedecChip5555},
+    {F::IntelFlash12V,          A::FlashQuick},
+    {F::IntelBootBlock28F001,   A::BootBlock},
+    {F::MxFlash28F1000,         A::MxChip},
+    {F::SstLpcFlash,            A::LpcChip},
+    {F::IntelFirmwareHub,       A::FwhBlock},
+    {F::IntelFlashX16,          A::IntelX16Block},
+    {F::AmdFlashX16,            A::AmdX16Chip},
 };
+// clang-format on
 
 }  // namespace
 
-std::optional<EraseAlgorithm> EraseAlgorithmFor(int familyCode) {
-    for (const auto& row : EraseTable)
-        if (familyCode >= row.firstFamily && familyCode <= row.lastFamily) return row.algorithm;
-    return std::nullopt;
+std::span<const EraseRow> EraseRows() { return EraseTable; }
+
+std::optional<EraseAlgorithm> EraseAlgorithmFor(engine::Family family) {
+    const EraseRow* row = engine::FindFamilyRow(EraseTable, family);
+    if (!row) return std::nullopt;
+    return row->algorithm;
 }
 
 void RunEraseAlgorithm(engine::Session& session, EraseAlgorithm algorithm) {

@@ -2,6 +2,7 @@
 // The erase dispatch: one table for quarndesk's Erase button and quarnbatch's ERASE command.
 
 #include <optional>
+#include <span>
 
 #include "engine/session.h"
 
@@ -21,8 +22,17 @@ enum class EraseAlgorithm {
     AmdX16Chip,
 };
 
+// Where a family meets its erase algorithm; a family without a row has nothing to erase.
+struct EraseRow {
+    engine::Family family;
+    EraseAlgorithm algorithm;
+};
+
+// The whole table, for self-checks.
+std::span<const EraseRow> EraseRows();
+
 // The erase algorithm of a family, or none (nothing to erase: the command reports success).
-std::optional<EraseAlgorithm> EraseAlgorithmFor(int familyCode);
+std::optional<EraseAlgorithm> EraseAlgorithmFor(engine::Family family);
 
 // Runs one erase algorithm (the voltage applied first by the caller).
 void RunEraseAlgorithm(engine::Session& session, EraseAlgorithm algorithm);

@@ -22,7 +22,7 @@ constexpr const char* NotProgrammedBox = "Device DID NOT Program....";
 // Latch3 with the high voltage on A9: the ID area answers instead of the main array.
 int32_t IdAreaLatch3(const engine::Session& s) { return s.engine.VppLatch3 | 0x60; }
 
-bool LoadsLatch3(int family) {
+bool LoadsLatch3(engine::Family family) {
     const engine::BusRow* row = engine::FindBusRow(family);
     return row && row->addressClass == engine::AddressClass::J;
 }
@@ -54,21 +54,23 @@ bool PollIdByte(engine::Session& s) {
     }
 }
 
-// Whose program-state values Protect enters for a family.
-int ProtectStateFamily(int family) {
+// Whose program-state values Protect enters for a family: the 28C16's for the large RAMs, the
+// 28C64's for the page-write 28C64B and 28C256.
+engine::Family ProtectStateFamily(engine::Family family) {
+    using F = engine::Family;
     switch (family) {
-        case 30:
-        case 36:
-            return 30;
-        case 31:
-        case 37:
-            return 31;
+        case F::Eeprom28C16:
+        case F::BatteryRam128K:
+            return F::Eeprom28C16;
+        case F::Eeprom28C64:
+        case F::PageEeprom28C256:
+            return F::Eeprom28C64;
         // The 28C010's own program values: the values once named for it belong to no family,
         // so nothing was entered and the sequence ran on whatever state the last command left.
-        case 38:
-            return 38;
+        case F::PageEeprom28C010:
+            return F::PageEeprom28C010;
         default:
-            return 0;
+            return F::None;
     }
 }
 
@@ -88,6 +90,7 @@ void ProgramIdArea(engine::Session& s) {
     SocketCheck(s);
     engine::BeginCommand(s);
     if (e.CheckPassed == 0) {
+        s.link.FailureMarker = 1;  // a failed socket check ends the command red
         engine::EndCommand(s);
         return;
     }

@@ -17,7 +17,6 @@ struct UnlockForm {
 
 constexpr UnlockForm Jedec5555{0x5555, 0x2AAA, 65536, Messages::Processed};
 constexpr UnlockForm Jedec555{0x555, 0x2AA, 7000, Messages::Ignored};
-constexpr UnlockForm JedecAAA{0xAAA, 0x555, 7000, Messages::Processed};
 // Device addresses in the Fennel adapter's layout: the address loader splits each into a chip
 // word address and a byte lane.
 constexpr UnlockForm AmdX16{0xAAAA, 0x5555, 65536, Messages::Processed};
@@ -41,7 +40,6 @@ void UnlockProgram(engine::Session& s, const UnlockForm& form) {
 
 void JedecProgram5555(engine::Session& s) { UnlockProgram(s, Jedec5555); }
 void JedecProgram555(engine::Session& s) { UnlockProgram(s, Jedec555); }
-void JedecProgramAAA(engine::Session& s) { UnlockProgram(s, JedecAAA); }
 void AmdX16Program(engine::Session& s) { UnlockProgram(s, AmdX16); }
 
 void Sst28sfProgram(engine::Session& s) {

@@ -9,7 +9,6 @@ namespace algorithms {
 
 void JedecProgram5555(engine::Session& session);  // unlock 0x5555/0x2AAA, 65536 polls
 void JedecProgram555(engine::Session& session);   // unlock 0x555/0x2AA, 7000 polls, no messages
-void JedecProgramAAA(engine::Session& session);   // unlock 0xAAA/0x555, 7000 polls
 void AmdX16Program(engine::Session& session);     // unlock 0xAAAA/0x5555, 65536 polls
 
 // 0x10 then the byte at the location; 1000 polls, no messages.

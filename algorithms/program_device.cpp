@@ -14,47 +14,76 @@ namespace algorithms {
 
 namespace {
 
-struct ProgramRow {
-    int firstFamily;
-    int lastFamily;
-    ProgramAlgorithm algorithm;
-};
+using A = ProgramAlgorithm;
+using F = engine::Family;
+constexpr std::nullopt_t writesNothing = std::nullopt;
 
-// The one place where a family meets its programming algorithm. Families in no row write nothing.
+// The one place where a family meets its programming algorithm.
+// clang-format off
 constexpr ProgramRow ProgramTable[] = {
-    {1, 5, ProgramAlgorithm::EpromAdaptive},
-    {6, 6, ProgramAlgorithm::EpromFixed},
-    {7, 10, ProgramAlgorithm::EpromAdaptive},
-    {11, 12, ProgramAlgorithm::EpromFixed},
-    {13, 13, ProgramAlgorithm::EpromAdaptive},
-    {15, 24, ProgramAlgorithm::EpromAdaptive},
-    {30, 36, ProgramAlgorithm::EepromByte},
-    {37, 38, ProgramAlgorithm::EepromPage},
-    {40, 40, ProgramAlgorithm::Jedec5555},
-    {41, 41, ProgramAlgorithm::Sst28sf},
-    {42, 44, ProgramAlgorithm::Jedec555},
-    {45, 45, ProgramAlgorithm::Jedec5555},
-    {50, 50, ProgramAlgorithm::FlashQuickPulse},
-    {51, 52, ProgramAlgorithm::FlashStatus},
-    {60, 61, ProgramAlgorithm::Sector},
-    {70, 70, ProgramAlgorithm::Lpc},
-    {71, 71, ProgramAlgorithm::Fwh},
-    {80, 80, ProgramAlgorithm::IntelX16},
-    {81, 81, ProgramAlgorithm::AmdX16},
-    {82, 82, ProgramAlgorithm::JedecAAA},
+    //  family                      algorithm             quarnbatch's own
+    {F::Eprom2716,                  A::EpromAdaptive},
+    {F::Eprom2732,                  A::EpromAdaptive},
+    {F::Eprom2764,                  A::EpromAdaptive},
+    {F::Eprom27256,                 A::EpromAdaptive},
+    {F::Eprom27512,                 A::EpromAdaptive},
+    {F::Eprom2532,                  A::EpromFixed,        A::EpromAdaptive},
+    {F::Eprom2564,                  A::EpromAdaptive},
+    {F::Eprom68764,                 A::EpromAdaptive},
+    {F::CypressProm7C291,           A::EpromAdaptive},
+    {F::PagedEprom27513,            A::EpromAdaptive},
+    {F::NationalEprom27256,         A::EpromFixed},
+    {F::NationalEprom27C512,        A::EpromFixed},
+    {F::CypressEprom27C128,         A::EpromAdaptive},
+    {F::Eprom27C100,                A::EpromAdaptive},
+    {F::ErasableEprom27SF256,       A::EpromAdaptive},
+    {F::ErasableEprom27SF512,       A::EpromAdaptive},
+    {F::ErasableEprom27SF010,       A::EpromAdaptive},
+    {F::PagedEprom27C011,           A::EpromAdaptive},
+    {F::Eprom27C010,                A::EpromAdaptive},
+    {F::Eprom27C040,                A::EpromAdaptive},
+    {F::Eprom27C080,                A::EpromAdaptive},
+    {F::TallowEpromX16,             A::EpromAdaptive},
+    {F::TallowEprom27C322,          A::EpromAdaptive},
+    {F::LatchedEprom87C257,         writesNothing},  // programming the 87C257 does nothing
+    {F::Eeprom28C16,                A::EepromByte},
+    {F::Eeprom28C64,                A::EepromByte},
+    {F::BatteryRam2K,               A::EepromByte},
+    {F::BatteryRam8K,               A::EepromByte},
+    {F::BatteryRam32K,              A::EepromByte},
+    {F::BatteryRam128K,             A::EepromByte},
+    {F::PageEeprom28C256,           A::EepromPage},
+    {F::PageEeprom28C010,           A::EepromPage},
+    {F::JedecFlash5555,             A::Jedec5555},
+    {F::Sst28sf040,                 A::Sst28sf},
+    {F::JedecFlash555,              A::Jedec555},
+    {F::Am29F004,                   A::Jedec555},
+    {F::JedecFlash555Protected,     A::Jedec555},
+    {F::AtmelBootBlockFlash,        A::Jedec5555},
+    {F::IntelFlash12V,              A::FlashQuickPulse},
+    {F::IntelBootBlock28F001,       A::FlashStatus},
+    {F::MxFlash28F1000,             A::FlashStatus},
+    {F::SectorFlashAt29C256,        A::Sector},
+    {F::SectorFlash,                A::Sector},
+    {F::SstLpcFlash,                A::Lpc},
+    {F::IntelFirmwareHub,           A::Fwh},
+    {F::IntelFlashX16,              A::IntelX16},
+    {F::AmdFlashX16,                A::AmdX16},
 };
+// clang-format on
 
 constexpr const char* Programmed = "Device is Programmed....";
 constexpr const char* NotProgrammed = "Device DID NOT Program....";
 
 }  // namespace
 
-std::optional<ProgramAlgorithm> ProgramAlgorithmFor(int familyCode, qlink::Variant variant) {
-    // quarnbatch programs the 2532 pin-out with the adaptive algorithm as well.
-    if (familyCode == 6 && variant == qlink::Variant::Batch) return ProgramAlgorithm::EpromAdaptive;
-    for (const auto& row : ProgramTable)
-        if (familyCode >= row.firstFamily && familyCode <= row.lastFamily) return row.algorithm;
-    return std::nullopt;
+std::span<const ProgramRow> ProgramRows() { return ProgramTable; }
+
+std::optional<ProgramAlgorithm> ProgramAlgorithmFor(engine::Family family, qlink::Variant variant) {
+    const ProgramRow* row = engine::FindFamilyRow(ProgramTable, family);
+    if (!row) return std::nullopt;
+    if (variant == qlink::Variant::Batch && row->batchAlgorithm) return row->batchAlgorithm;
+    return row->algorithm;
 }
 
 void RunProgramAlgorithm(engine::Session& session, ProgramAlgorithm algorithm) {
@@ -100,9 +129,6 @@ void RunProgramAlgorithm(engine::Session& session, ProgramAlgorithm algorithm) {
             return;
         case ProgramAlgorithm::AmdX16:
             AmdX16Program(session);
-            return;
-        case ProgramAlgorithm::JedecAAA:
-            JedecProgramAAA(session);
             return;
     }
 }

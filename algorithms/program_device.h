@@ -3,6 +3,7 @@
 // algorithm that belongs to the selected FamilyCode, and the outcome on the status line.
 
 #include <optional>
+#include <span>
 
 #include "engine/session.h"
 
@@ -23,11 +24,22 @@ enum class ProgramAlgorithm {
     Fwh,
     IntelX16,
     AmdX16,
-    JedecAAA,
 };
 
-// The algorithm of a family in the given program, or none (the family writes nothing).
-std::optional<ProgramAlgorithm> ProgramAlgorithmFor(int familyCode, qlink::Variant variant);
+// Where a family meets its programming algorithm: none for a family that writes nothing, and
+// quarnbatch's own where it differs from quarndesk's.
+struct ProgramRow {
+    engine::Family family;
+    std::optional<ProgramAlgorithm> algorithm;
+    std::optional<ProgramAlgorithm> batchAlgorithm = std::nullopt;
+};
+
+// The whole table, one row per family, for self-checks.
+std::span<const ProgramRow> ProgramRows();
+
+// The algorithm of a family in the given program, or none (the family writes nothing, as does a
+// family without a row).
+std::optional<ProgramAlgorithm> ProgramAlgorithmFor(engine::Family family, qlink::Variant variant);
 
 // Runs one algorithm from the entry state ProgramDevice sets up.
 void RunProgramAlgorithm(engine::Session& session, ProgramAlgorithm algorithm);

@@ -58,13 +58,14 @@ void SectorProgram(engine::Session& s) {
     auto& e = s.engine;
     auto& im = s.image;
     const bool batch = s.isBatch();
+    const SectorForm* form = engine::FindFamilyRow(SectorForms, s.device.FamilyCode);
     if (!WindowCoversWholeGroups(s, s.device.SectorSize, "sector")) return;
     int32_t sectorTries = 0;
     for (;;) {
         LoadSector(s);
         // The chip writes the sector by itself; read from now on.
         if (!batch) {
-            engine::Put(s, Latch::Latch2, s.device.FamilyCode == 60 ? 0x3F : 0x3B);
+            if (form) engine::Put(s, Latch::Latch2, form->writeLatch2);
             engine::Put(s, Latch::Latch1, e.Latch1Image & 0x6F);
         }
         e.SectorFill = 0;

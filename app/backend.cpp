@@ -1,45 +1,72 @@
 #include "app/backend.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include "platform/direct_port.h"
 #include "platform/ppdev_port.h"
 #include "platform/real_clock.h"
 #include "platform/trace.h"
+#include "platform/window.h"
 #include "sim/config.h"
 #include "sim/simulator.h"
 
 namespace app {
 
+namespace {
+
+constexpr const char* NotSavedText = "The simulated chip was not saved: ";
+
+}  // namespace
+
 Backend::Backend() = default;
 
-Backend::~Backend() { flush(); }
+Backend::~Backend() {
+    if (!flushed_) (void)flush();
+}
 
 std::unique_ptr<Backend> Backend::Open(const platform::ProgramOptions& options, std::string& error) {
     std::unique_ptr<Backend> backend(new Backend());
     auto& b = *backend;
 
-    if (options.port == platform::PortKind::Sim) {
-        sim::Config config;
-        for (const auto& [name, value] : options.sim) {
-            if (auto bad = sim::parseOption(config, name, value)) {
-                error = *bad;
+    if (options.port != platform::PortKind::Sim && !options.sim.empty()) {
+        error = "--" + options.sim.front().first + " needs --port sim";
+        return nullptr;
+    }
+    switch (options.port) {
+        case platform::PortKind::Sim: {
+            sim::Config config;
+            for (const auto& [name, value] : options.sim) {
+                if (auto bad = sim::ParseOption(config, name, value)) {
+                    error = *bad;
+                    return nullptr;
+                }
+            }
+            b.simulator_ = sim::MakeSimulator(config, &error);
+            if (!b.simulator_) return nullptr;
+            b.port_ = &b.simulator_->port();
+            b.clock_ = &b.simulator_->clock();
+            // Nothing to protect on the virtual clock, and a real-time spin would only starve the desktop.
+            b.priority_ = std::make_unique<platform::NullPriority>();
+            break;
+        }
+        case platform::PortKind::Ppdev: {
+            auto port =
+                std::make_unique<platform::PpdevPort>("/proc/sys/dev/parport", "/dev", options.portDevice);
+            if (!options.portDevice.empty() && !port->preferredBase()) {
+                std::string why;
+                (void)port->baseOf(options.portDevice, &why);
+                error = "--port ppdev=" + options.portDevice + ": " + why;
                 return nullptr;
             }
+            b.realPort_ = std::move(port);
+            break;
         }
-        b.simulator_ = sim::makeSimulator(config, &error);
-        if (!b.simulator_) return nullptr;
-        b.port_ = &b.simulator_->port();
-        b.clock_ = &b.simulator_->clock();
-        // Nothing to protect on the virtual clock, and a real-time spin would only starve the desktop.
-        b.priority_ = std::make_unique<platform::NullPriority>();
-    } else {
-        if (!options.sim.empty()) {
-            error = "--" + options.sim.front().first + " needs --port sim";
-            return nullptr;
-        }
-        if (options.port == platform::PortKind::Ppdev)
-            b.realPort_ = std::make_unique<platform::PpdevPort>();
-        else
-            b.realPort_ = std::make_unique<platform::DirectPort>();
+        case platform::PortKind::Direct:
+            b.realPort_ = std::make_unique<platform::DirectPort>(options.portAddress);
+            break;
+    }
+    if (b.realPort_) {
         b.realClock_ = std::make_unique<platform::RealClock>();
         b.port_ = b.realPort_.get();
         b.clock_ = b.realClock_.get();
@@ -60,11 +87,36 @@ std::unique_ptr<Backend> Backend::Open(const platform::ProgramOptions& options, 
     return backend;
 }
 
-void Backend::flush() {
-    if (traceSink_) traceSink_->flush();
-    if (simulator_) (void)simulator_->save();
+std::vector<std::string> Backend::newProblems(bool atExit) {
+    std::vector<std::string> problems;
+    if (traceSink_) {
+        traceSink_->flush();
+        if (auto error = traceSink_->takeError()) problems.push_back("--trace " + *error);
+    }
+    if (simulator_) {
+        if (auto error = atExit ? simulator_->save() : simulator_->saveIfTouched()) {
+            // Told once per reason while it lasts; at exit always, as the last word on the data.
+            if (atExit || *error != saveProblem_) problems.push_back(NotSavedText + *error);
+            saveProblem_ = *error;
+        } else if (!simulator_->unsaved()) {
+            saveProblem_.clear();
+        }
+    }
+    return problems;
 }
 
-std::vector<std::string> SimulatedPartNames() { return sim::partNames(); }
+bool Backend::commandEnded(platform::Window& window) {
+    for (const std::string& problem : newProblems(false)) window.message(problem);
+    return saveProblem_.empty();
+}
+
+bool Backend::flush() {
+    flushed_ = true;
+    for (const std::string& problem : newProblems(true))
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, problem.c_str());
+    return saveProblem_.empty();
+}
+
+std::vector<std::string> SimulatedPartNames() { return sim::PartNames(); }
 
 }  // namespace app

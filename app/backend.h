@@ -2,6 +2,10 @@
 // The start-up every program shares: from the command-line options to the port, clock and
 // priority the core runs on. The simulated programmer is the default; --port ppdev and
 // --port direct reach a real one; --trace wraps whichever was chosen.
+//
+// What must survive the run is written when each device command ends, not only at exit: the
+// simulated chip (whole, synced, through a symbolic link to its target) and the trace, so a
+// program killed after a command that reported success keeps what that command did.
 
 #include <memory>
 #include <string>
@@ -18,15 +22,18 @@ class Simulator;
 
 namespace platform {
 class TraceSink;
-}
+class Window;
+}  // namespace platform
 
 namespace app {
 
 class Backend {
 public:
     // The backend the options ask for, or null with `error` set (a bad --sim-… value, an
-    // unwritable trace file, a simulated chip image that cannot be read).
+    // unwritable trace file, a simulated chip image that cannot be read, a pinned port the
+    // kernel does not list).
     static std::unique_ptr<Backend> Open(const platform::ProgramOptions& options, std::string& error);
+    // Flushes (as flush() does) unless flush() was called.
     ~Backend();
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;
@@ -38,11 +45,19 @@ public:
     sim::Simulator* simulator() { return simulator_.get(); }
     bool simulated() const { return simulator_ != nullptr; }
 
-    // Writes what must survive the run: the simulated chip's contents and the trace.
-    void flush();
+    // A device command ended, or the program went idle: the trace is written out and the
+    // simulated chip saved if anything could have changed it. Cheap when nothing happened.
+    // A problem is shown in `window` once (again only after it has cleared); returns false
+    // while something could not be written.
+    bool commandEnded(platform::Window& window);
+    // At exit: writes the trace and the chip; a problem is printed on stderr. False when
+    // something could not be written: the program then exits with a non-zero status.
+    bool flush();
 
 private:
     Backend();
+    // The problems of this moment, each one once: a failed chip save, a trace that stopped.
+    std::vector<std::string> newProblems(bool atExit);
 
     std::unique_ptr<sim::Simulator> simulator_;
     std::unique_ptr<platform::PortIo> realPort_;
@@ -53,6 +68,8 @@ private:
     std::unique_ptr<platform::Priority> priority_;
     platform::PortIo* port_ = nullptr;
     platform::Clock* clock_ = nullptr;
+    std::string saveProblem_;  // the chip save's failure, as last reported; empty: saved
+    bool flushed_ = false;
 };
 
 // --sim-list: the simulated part names, one per line.

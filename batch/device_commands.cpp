@@ -52,11 +52,11 @@ bool Ready(engine::Session& session, const BatchState& state, Needs needs) {
             return false;
         }
         if (state.DeviceWithoutRow) {
-            refuse(session, UnknownDevicePrefix + std::to_string(session.device.FamilyCode) +
+            refuse(session, UnknownDevicePrefix + std::to_string(engine::Code(session.device.FamilyCode)) +
                                 ", Command Not Carried Out....");
             return false;
         }
-        if (session.device.FamilyCode == 0) {
+        if (session.device.FamilyCode == engine::Family::None) {
             refuse(session, NoDeviceText);
             return false;
         }

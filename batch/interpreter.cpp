@@ -48,7 +48,7 @@ void Interpreter::startUp() {
     session_.engine.ByteOrder = 0;
     session_.device.VppCode = 1;
     session_.device.DeviceNumber = 1;
-    session_.device.FamilyCode = 1;
+    session_.device.FamilyCode = catalogue::NumberHeldAsFamily(1);
     session_.link.PortDelay = 10;
     session_.options.SocketTest = 1;
     session_.options.ProgramPass = 1;
@@ -259,7 +259,7 @@ ResultValues Interpreter::results() const {
     r.DevMoved = state_.DevMoved;
     r.BufLoaded = state_.BufLoaded;
     r.BufSaved = state_.BufSaved;
-    r.Device = session_.device.FamilyCode;
+    r.Device = engine::Code(session_.device.FamilyCode);
     r.CheckSum = image::Checksum16(image, image.DeviceStart, image.DeviceEnd);
     r.BufferStart = image.BufferStart;
     r.DeviceStart = image.DeviceStart;

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,46 +13,22 @@
 #include <vector>
 
 #include "app/backend.h"
+#include "app/print_only.h"
+#include "app/simulator_notice.h"
 #include "batch/folder_lock.h"
 #include "batch/interpreter.h"
 #include "batch/main_window.h"
 #include "batch/served_folder.h"
-#include "batch/stop_signals.h"
 #include "catalogue/device_listing.h"
 #include "engine/session.h"
 #include "platform/options.h"
-
-namespace {
-
-// Answers that need no window: they are printed before the toolkit is started, so they work
-// where no display is.
-int AnswerWithoutWindow(int argc, char** argv, bool& answered) {
-    answered = true;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(platform::OptionsHelp("quarnbatch").c_str(), stdout);
-            std::fputs(batch::AllowDirHelp, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--list-devices") == 0) {
-            for (const auto& line : catalogue::ListDevices(true)) std::puts(line.c_str());
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--sim-list") == 0) {
-            for (const auto& name : app::SimulatedPartNames()) std::puts(name.c_str());
-            return 0;
-        }
-    }
-    answered = false;
-    return 0;
-}
-
-}  // namespace
+#include "qtkit/stop_signals.h"
 
 int main(int argc, char** argv) {
-    bool answered = false;
-    const int status = AnswerWithoutWindow(argc, argv, answered);
-    if (answered) return status;
+    if (const auto status =
+            app::AnswerPrintOnly({"quarnbatch", [] { return catalogue::ListDevices(true); }, batch::AllowDirHelp},
+                                 argc, argv))
+        return *status;
 
     QApplication application(argc, argv);
     // The program ends by CLOSE or by closing its window, never because it was hidden.
@@ -93,20 +68,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quarnbatch: %s\n", error.c_str());
         return 2;
     }
+    const auto notice = app::SimulatorNotice(*backend);
+    if (notice) std::fprintf(stderr, "quarnbatch: %s\n", notice->c_str());
 
     batch::MainWindow window;
     engine::Session session(backend->port(), backend->clock(), window, backend->priority(),
                             qlink::Variant::Batch);
     batch::Interpreter interpreter(session, window);
     window.attach(&interpreter);
-    batch::CloseOnStopSignals(&window, [&window] { window.requestStop(); });
+    window.tickEnded = [&backend, &window] { backend->commandEnded(window); };
+    qtkit::CloseOnStopSignals(&window, [&window] { window.requestStop(); });
     interpreter.startUp();
+    // The log's first line says that no real chip is touched.
+    if (notice) window.addLog(*notice, platform::LogEnd::Top);
     window.show();
 
     QTimer::singleShot(0, &window, [&window, startDirectory, allowed = std::move(allowed)]() mutable {
         window.startPolling(startDirectory, std::move(allowed));
     });
     const int result = QApplication::exec();
-    backend->flush();
-    return result;
+    return backend->flush() ? result : 1;
 }

@@ -115,6 +115,7 @@ void MainWindow::tick() {
     ++busyDepth_;
     interpreter_->pollTick();
     --busyDepth_;
+    if (tickEnded) tickEnded();
     if (closing_) finishWhenIdle();
 }
 
@@ -175,7 +176,7 @@ void MainWindow::addLog(std::string_view line, platform::LogEnd where) {
     Echo(stdout, shown);
 }
 
-void MainWindow::message(std::string_view text, std::optional<platform::ScreenPos>) {
+void MainWindow::message(std::string_view text, std::optional<platform::BoxPlace>) {
     // Nobody may be there to click a box: the text goes where a driving program and an operator
     // both find it.
     std::string line(text);
@@ -185,7 +186,7 @@ void MainWindow::message(std::string_view text, std::optional<platform::ScreenPo
     errorOutput(line);
 }
 
-bool MainWindow::confirm(std::string_view text, std::optional<platform::ScreenPos> at) {
+bool MainWindow::confirm(std::string_view text, std::optional<platform::BoxPlace> at) {
     // No question can be answered unattended; No leaves the chip and the files alone.
     message(std::string(text) + " - answered No", at);
     return false;

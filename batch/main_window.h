@@ -32,6 +32,8 @@ public:
 
     // The interpreter is made after the window (the session needs the window first).
     void attach(Interpreter* interpreter) { interpreter_ = interpreter; }
+    // Called after every poll of the command file, whether it found one or not.
+    std::function<void()> tickEnded;
     // Activation at start-up: the programmer search and the default device, then polling.
     void startPolling(const std::filesystem::path& startDirectory,
                       std::vector<std::filesystem::path> allowed);
@@ -43,8 +45,8 @@ public:
     void waitMs(unsigned ms) override;
     void clearLog() override;
     void addLog(std::string_view line, platform::LogEnd where) override;
-    void message(std::string_view text, std::optional<platform::ScreenPos> at) override;
-    bool confirm(std::string_view text, std::optional<platform::ScreenPos> at) override;
+    void message(std::string_view text, std::optional<platform::BoxPlace> at) override;
+    bool confirm(std::string_view text, std::optional<platform::BoxPlace> at) override;
     void setCaption(platform::Control control, std::string_view text) override;
     void setTitle(std::string_view title) override;
 

@@ -30,7 +30,7 @@ void selectLargestPart(engine::Session& session, uint16_t base) {
     link.StatusPort = base + 1;
     link.ControlPort = base + 2;
     link.ProgrammerFound = qlink::RevisionIIA;
-    session.device.FamilyCode = 24;
+    session.device.FamilyCode = engine::Family::TallowEprom27C322;
     session.device.VppCode = 8;
     session.image.DeviceEnd = session.image.DeviceTop = 0x3FFFFF;
     engine::ApplyVpp(session);
@@ -60,7 +60,7 @@ void EngineReadSimulator(benchmark::State& state) {
     sim::Config config;
     config.part = "27C322";
     std::string error;
-    auto simulator = sim::makeSimulator(config, &error);
+    auto simulator = sim::MakeSimulator(config, &error);
     if (!simulator) throw std::runtime_error(error);
     auto chip = simulator->contents();
     for (size_t i = 0; i < chip.size(); ++i) chip[i] = static_cast<uint8_t>(i ^ (i >> 9));

@@ -28,8 +28,8 @@ public:
     void waitMs(unsigned) override {}
     void clearLog() override {}
     void addLog(std::string_view, platform::LogEnd) override {}
-    void message(std::string_view, std::optional<platform::ScreenPos>) override {}
-    bool confirm(std::string_view, std::optional<platform::ScreenPos>) override { return true; }
+    void message(std::string_view, std::optional<platform::BoxPlace>) override {}
+    bool confirm(std::string_view, std::optional<platform::BoxPlace>) override { return true; }
     void setCaption(platform::Control, std::string_view) override {}
 };
 

@@ -35,7 +35,7 @@ public:
         sim::Config config;
         config.part = part;
         std::string error;
-        simulator_ = sim::makeSimulator(config, &error);
+        simulator_ = sim::MakeSimulator(config, &error);
         if (!simulator_) throw std::runtime_error(error);
         session_ = std::make_unique<engine::Session>(simulator_->port(), simulator_->clock(), window_,
                                                      priority_, qlink::Variant::Desk);

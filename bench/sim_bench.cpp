@@ -45,7 +45,7 @@ std::unique_ptr<sim::Simulator> simulator(const char* part) {
     sim::Config config;
     config.part = part;
     std::string error;
-    auto s = sim::makeSimulator(config, &error);
+    auto s = sim::MakeSimulator(config, &error);
     if (!s) throw std::runtime_error(error);
     return s;
 }

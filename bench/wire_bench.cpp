@@ -34,7 +34,7 @@ void ProgramAndVerifyDs2506(benchmark::State& state) {
         sim::Config config;
         config.part = "DS2506";
         std::string error;
-        auto simulator = sim::makeSimulator(config, &error);
+        auto simulator = sim::MakeSimulator(config, &error);
         if (!simulator) throw std::runtime_error(error);
         NullWireView view;
         platform::NullPriority priority;

@@ -4,6 +4,7 @@
 
 #include "catalogue/device_list.h"
 #include "catalogue/select_device.h"
+#include "engine/bus_table.h"
 #include "engine/voltage.h"
 #include "image/address_window.h"
 
@@ -43,9 +44,9 @@ void SelectBatchDevice(engine::Session& session) {
     device.BlankValue = 0xFF;
     device.AddressStrobe = false;
 
-    // The Device box's Tag holds the number until a row replaces it by the FamilyCode.
-    device.FamilyCode = number;
-    if (const auto row = FindBatchDevice(number)) {
+    device.FamilyCode = NumberHeldAsFamily(number);
+    const auto row = FindBatchDevice(number);
+    if (row) {
         device.FamilyCode = row->FamilyCode;
         image.DeviceEnd = row->DeviceEnd;
         device.DeviceCaption = std::string(row->Caption);
@@ -61,7 +62,10 @@ void SelectBatchDevice(engine::Session& session) {
     }
 
     image.DeviceTop = image.DeviceEnd;
-    link.DelayUnit = device.FamilyCode > 14 ? 1 : link.ProgramPulse;
+    // A number without a row times its pulses as its number would as a FamilyCode: calibrated
+    // up to 14.
+    const bool calibrated = row ? engine::CalibratedPulses(device.FamilyCode) : number <= 14;
+    link.DelayUnit = calibrated ? link.ProgramPulse : 1;
     engine::ApplyVpp(session);
     image::ClampAddressWindow(image);
 }

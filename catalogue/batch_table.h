@@ -19,7 +19,7 @@ struct BatchDevice {
     int DeviceNumber = 0;
     std::string_view RowText;  // quarndesk's row of the same number, for listings
     std::string_view Caption;
-    int FamilyCode = 0;
+    engine::Family FamilyCode = engine::Family::None;
     int32_t DeviceEnd = 0;
     int VppCode = 0;
     bool AddressStrobe = false;
@@ -31,7 +31,7 @@ struct BatchDevice {
 struct BatchDifference {
     int firstNumber;
     int lastNumber;
-    std::optional<int> FamilyCode;
+    std::optional<engine::Family> FamilyCode;
     std::optional<int> VppCode;
     bool noSectorSize;
 };
@@ -40,11 +40,17 @@ struct BatchDifference {
 // algorithm (and so take no sector size).
 inline constexpr BatchDifference BatchDifferences[] = {
     {96, 98, std::nullopt, 4, false},
-    {129, 134, 40, std::nullopt, true},
+    {129, 134, engine::Family::JedecFlash5555, std::nullopt, true},
 };
 
 // quarnbatch's row of `number`, or none (0, 181, above 201, negative).
 std::optional<BatchDevice> FindBatchDevice(int number);
+
+// quarnbatch keeps the DEVICE number in the Device box's Tag, the place of the FamilyCode, until
+// a row replaces it by the row's family. A number without a row (181, 202 and above, negative)
+// stays there and is read as a FamilyCode that no table knows, so no state, address, strobe or
+// algorithm runs for it; the device commands refuse it before that.
+constexpr engine::Family NumberHeldAsFamily(int number) { return static_cast<engine::Family>(number); }
 
 // SelectDevice of quarnbatch. The DEVICE command puts the number into DeviceNumber; the
 // number then stands in the Device box's Tag, which is FamilyCode here: a row replaces it by

@@ -69,15 +69,15 @@ std::string ListingLine(const DeviceRow& row) {
             AddWord(extras, "Flash_x16,Pin1");
             break;
     }
-    return Line(row.DeviceNumber, row.RowText, row.Caption, row.FamilyCode, row.DeviceEnd, row.VppCode,
-                extras);
+    return Line(row.DeviceNumber, row.RowText, row.Caption, engine::Code(row.FamilyCode), row.DeviceEnd,
+                row.VppCode, extras);
 }
 
 std::string ListingLine(const BatchDevice& device) {
     std::string extras = CommonExtras(device.AddressStrobe, device.BlankValue);
     if (device.SectorSize != 0) AddWord(extras, "Sector=" + std::to_string(device.SectorSize));
-    return Line(device.DeviceNumber, device.RowText, device.Caption, device.FamilyCode, device.DeviceEnd,
-                device.VppCode, extras);
+    return Line(device.DeviceNumber, device.RowText, device.Caption, engine::Code(device.FamilyCode),
+                device.DeviceEnd, device.VppCode, extras);
 }
 
 std::vector<std::string> ListDevices(bool batch) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/family.h"
+
 namespace catalogue {
 
 // What a device row shows once its values are set.
@@ -21,7 +23,7 @@ struct DeviceRow {
     std::string_view RowText;  // the list row, exactly as shown (empty for a blank row)
     int DeviceNumber = 0;      // 1..211; 0 for header and blank rows
     std::string_view Caption;  // the Device button's caption once selected
-    int FamilyCode = 0;        // device class, key of every per-family table
+    engine::Family FamilyCode = engine::Family::None;  // device class, key of every per-family table
     int32_t DeviceEnd = 0;     // last device address (byte count minus one)
     int VppCode = 0;           // programming-voltage code
     bool AddressStrobe = false;
@@ -47,8 +49,8 @@ constexpr DeviceRow Header(std::string_view text) {
 
 constexpr DeviceRow Blank() { return DeviceRow{}; }
 
-constexpr DeviceRow Device(std::string_view text, int number, std::string_view caption, int familyCode,
-                           int32_t deviceEnd, int vppCode) {
+constexpr DeviceRow Device(std::string_view text, int number, std::string_view caption,
+                           engine::Family familyCode, int32_t deviceEnd, int vppCode) {
     DeviceRow row;
     row.RowText = text;
     row.DeviceNumber = number;

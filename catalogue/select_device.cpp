@@ -5,6 +5,7 @@
 
 #include "catalogue/adapter_pictures.h"
 #include "catalogue/device_list.h"
+#include "engine/bus_table.h"
 #include "engine/command_frame.h"
 #include "engine/voltage.h"
 
@@ -21,7 +22,7 @@ void ShowAdapterPicture(engine::Session& session, Control picture, std::string_v
     window.setCaption(picture, text);
     window.setVisible(picture, true);
     window.setVisible(Control::AddressPanel, false);
-    window.message("", platform::ScreenPos{170, 260});
+    window.message("", platform::BoxPlace::AdapterPicture);
     window.setVisible(picture, false);
     window.setVisible(Control::AddressPanel, true);
 }
@@ -86,7 +87,7 @@ void ShowDeviceButtons(engine::Session& session) {
     window.setVisible(Control::ProtectButton, false);
     window.setVisible(Control::EraseButton, false);
     window.setVisible(Control::ProgIdButton, false);
-    window.setHeight(Control::CommandPanel, CommandPanelHeight(session));
+    window.showRows(Control::CommandPanel, CommandPanelRows(session.device));
     if (device.ProtectTag == 1) window.setVisible(Control::ProtectButton, true);
     if (device.ProgIdTag == 1) {
         window.setVisible(Control::ProgIdButton, true);
@@ -100,12 +101,10 @@ void ShowDeviceButtons(engine::Session& session) {
 
 }  // namespace
 
-int CommandPanelHeight(const engine::Session& session) {
-    const auto& device = session.device;
-    const bool large = session.options.LargeButtons != 0;
-    if (device.ProtectTag == 1) return large ? 82 : 68;
-    if (device.EraseTag == 1 || device.ProgIdTag == 1) return large ? 58 : 48;
-    return large ? 34 : 28;
+int CommandPanelRows(const engine::DeviceState& device) {
+    if (device.ProtectTag == 1) return 3;
+    if (device.EraseTag == 1 || device.ProgIdTag == 1) return 2;
+    return 1;
 }
 
 void SelectDevice(engine::Session& session) {
@@ -138,7 +137,7 @@ void SelectDevice(engine::Session& session) {
     image.DeviceTop = image.DeviceEnd;
     // Only the EPROM families time their pulses in calibrated units; the later families count
     // raw port reads until a Program Pulse value is typed in.
-    if (device.FamilyCode > 14) link.DelayUnit = 1;
+    if (!engine::CalibratedPulses(device.FamilyCode)) link.DelayUnit = 1;
 
     ShowDeviceButtons(session);
     // ByteOrder follows the byte-order radio buttons, which always show Lo/Hi for 0 and

@@ -1,6 +1,6 @@
 #pragma once
 // Applying a device selection in quarndesk: every per-device value the rest of the program
-// works from, the extra command buttons, the command panel's height, and the pictures and
+// works from, the extra command buttons, the command panel's rows, and the pictures and
 // messages some parts need.
 
 #include "engine/session.h"
@@ -16,9 +16,9 @@ void SelectDevice(engine::Session& session);
 // hidden, SelectDevice, EndCommand. A row index outside the list reads as number 0.
 void ChooseDeviceRow(engine::Session& session, int row);
 
-// The command panel's height for the buttons the selected device shows: the Program button
-// alone, with Erase or Program ID below it, or with Protect as well; taller with large buttons.
-int CommandPanelHeight(const engine::Session& session);
+// The rows of the command panel that the selected device's buttons fill: the Program button
+// alone (1), with Erase or Program ID below it (2), or with Protect as well (3).
+int CommandPanelRows(const engine::DeviceState& device);
 
 // The information boxes of the selection.
 inline constexpr const char* NoDeviceText = "No Device Was Selected.";

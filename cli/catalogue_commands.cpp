@@ -9,7 +9,6 @@
 #include "catalogue/select_device.h"
 #include "cli/device_ids.h"
 #include "cli/device_lookup.h"
-#include "cli/family.h"
 #include "cli/wire_commands.h"
 #include "engine/voltage.h"
 #include "image/address_window.h"
@@ -94,7 +93,7 @@ Json RowJson(const DeviceRow& row) {
         .set("organisation", facts.organisation)
         .set("voltage", facts.voltage)
         .set("bytes", static_cast<int64_t>(row.DeviceEnd) + 1)
-        .set("family", FamilyNumber(row.FamilyCode));
+        .set("family", static_cast<int>(row.FamilyCode));
 }
 
 Outcome ListDevices(std::string_view pattern) {
@@ -107,7 +106,7 @@ Outcome ListDevices(std::string_view pattern) {
         const RowFacts facts = FactsOf(row);
         devices.push(RowJson(row));
         text += Line(std::to_string(row.DeviceNumber), facts.name, OrDash(facts.maker), facts.organisation,
-                     OrDash(facts.voltage), std::to_string(FamilyNumber(row.FamilyCode))) +
+                     OrDash(facts.voltage), std::to_string(static_cast<int>(row.FamilyCode))) +
                 "\n";
         ++count;
     }
@@ -177,7 +176,7 @@ Outcome DeviceInfo(std::string_view device) {
             "), addresses 0x00000-0x" + image::Hex(static_cast<uint32_t>(row.DeviceEnd), 5) + "\n";
     text +=
         Pad("voltage") + OrDash(facts.voltage) + (vpp ? " (" + std::string(vpp->caption) + ")" : "") + "\n";
-    text += Pad("family") + std::to_string(FamilyNumber(row.FamilyCode)) + "\n";
+    text += Pad("family") + std::to_string(static_cast<int>(row.FamilyCode)) + "\n";
     text += Pad("write") + (programs ? "yes" : "no: quarn has no programming algorithm for it") + "\n";
     text += Pad("erase") + (erases ? "yes" : "no") + "\n";
     text += Pad("blank value") + "0x" + image::Hex(row.BlankValue, 2) + "\n";

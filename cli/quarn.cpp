@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/backend.h"
+#include "app/version.h"
 #include "catalogue/device_list.h"
 #include "cli/catalogue_commands.h"
 #include "cli/chip_commands.h"
@@ -21,10 +22,6 @@
 #include "cli/terminal_window.h"
 #include "cli/wire_commands.h"
 #include "wire/wire_session.h"
-
-#ifndef QUARN_VERSION
-#define QUARN_VERSION "unknown"
-#endif
 
 namespace cli {
 
@@ -178,7 +175,7 @@ int Main(int argc, char** argv) {
         return FlushedStandardOutput(console) ? 0 : 2;
     }
     if (line.version) {
-        std::printf("quarn %s\n", QUARN_VERSION);
+        std::printf("quarn %s\n", app::Version);
         return FlushedStandardOutput(console) ? 0 : 2;
     }
     if (line.simList) {

@@ -111,7 +111,7 @@ void TerminalWindow::logLine(std::string_view line) {
     }
 }
 
-void TerminalWindow::message(std::string_view text, std::optional<platform::ScreenPos>) {
+void TerminalWindow::message(std::string_view text, std::optional<platform::BoxPlace>) {
     const std::string line = OneLine(text);
     // An empty box stands beside an adapter picture; quarn names the adapter itself.
     if (line.empty()) return;
@@ -128,7 +128,7 @@ void TerminalWindow::message(std::string_view text, std::optional<platform::Scre
     console_.line("quarn: " + line);
 }
 
-bool TerminalWindow::confirm(std::string_view text, std::optional<platform::ScreenPos>) {
+bool TerminalWindow::confirm(std::string_view text, std::optional<platform::BoxPlace>) {
     logLine(OneLine(text) + (settings_.yes ? " Yes" : " No"));
     return settings_.yes;
 }

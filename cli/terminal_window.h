@@ -61,8 +61,8 @@ public:
     void waitMs(unsigned ms) override;
     void clearLog() override;
     void addLog(std::string_view line, platform::LogEnd where) override;
-    void message(std::string_view text, std::optional<platform::ScreenPos> at) override;
-    bool confirm(std::string_view text, std::optional<platform::ScreenPos> at) override;
+    void message(std::string_view text, std::optional<platform::BoxPlace> at) override;
+    bool confirm(std::string_view text, std::optional<platform::BoxPlace> at) override;
     void setCaption(platform::Control control, std::string_view text) override;
     void setEnabled(platform::Control control, bool enabled) override;
     void commandStarted() override;

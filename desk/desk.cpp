@@ -4,8 +4,10 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include "app/simulator_notice.h"
 #include "engine/command_frame.h"
-#include "link/link.h"
+#include "image/quit_codes.h"
+#include "link/shutdown.h"
 
 namespace desk {
 
@@ -16,20 +18,29 @@ bool OncePriority::report(bool ok) {
     return false;
 }
 
-Desk::Desk(platform::PortIo& port, platform::Clock& clock, platform::Priority& priority, UserDialogs& dialogs,
-           DeskConfig config)
+Desk::Desk(platform::PortIo& port, platform::Clock& clock, platform::Priority& priority,
+           qtkit::UserDialogs& dialogs, DeskConfig config)
     : form_(std::make_unique<Form>()),
       window_(std::make_unique<QtWindow>(*form_, dialogs)),
       priority_(priority),
       session_(std::make_unique<engine::Session>(port, clock, *window_, priority_, qlink::Variant::Desk)),
       dialogs_(dialogs),
       config_(std::move(config)),
-      editor_(session_->image) {
-    workDir_ = config_.workDir.empty() ? std::filesystem::current_path() : config_.workDir;
+      editor_(session_->image),
+      handlers_(*form_) {
+    workDir_ = config_.workDir;
+    if (workDir_.empty()) {
+        // A start folder that was deleted meanwhile leaves the settings beside the program's
+        // relative place; writing them then fails with a message.
+        std::error_code ec;
+        workDir_ = std::filesystem::current_path(ec);
+        if (ec) workDir_ = ".";
+    }
     dialogDirectory_ = QString::fromStdString(workDir_.string());
-    window_->setRealWaits(!config_.simulated);
+    window_->basics().setRealWaits(!config_.simulated);
     window_->frameState = [this] { return frameState(); };
-    window_->afterMessages = [this] { afterMessages(); };
+    window_->basics().afterMessages = [this] { afterMessages(); };
+    if (config_.simulated) form_->setWindowTitle(form_->windowTitle() + app::SimulatedTitleSuffix);
     form_->onCloseRequest = [this] { return closeRequested(); };
     form_->onFirstShow = [this] { QTimer::singleShot(0, this, [this] { run([this] { start(); }); }); };
     form_->Edit_1->setEditor(&editor_);
@@ -58,14 +69,14 @@ Desk::~Desk() {
 
 template <class Fn>
 void Desk::run(Fn&& handler) {
-    if (closed_) return;
-    ++depth_;
-    handler();
-    --depth_;
-    if (depth_ == 0 && closePending_) {
-        closePending_ = false;
-        QTimer::singleShot(0, form_.get(), &QWidget::close);
-    }
+    handlers_.run(std::forward<Fn>(handler));
+    // The program is idle again: what must survive a kill (the simulated chip, the trace) is
+    // written now.
+    if (!handlers_.busy() && !handlers_.closed() && config_.commandEnded) config_.commandEnded(*window_);
+}
+
+void Desk::deviceCommand(void (*command)(engine::Session&)) {
+    handlers_.runCommand([this, command] { command(*session_); });
 }
 
 void Desk::connectControls() {
@@ -103,14 +114,17 @@ void Desk::connectControls() {
     on(f.Lo_Hi, &Desk::Flash_x16Click);
     on(f.Hi_Lo, &Desk::Flash_x16Click);
 
-    const std::pair<QPushButton*, int> windowButtons[] = {{f.Start_Buf_Add, 1}, {f.Start_Add, 2},
-                                                          {f.End_Add, 3},       {f.Start_Hex, 4},
-                                                          {f.End_Hex, 5},       {f.Offset, 6}};
+    const std::pair<QPushButton*, EntryCode> windowButtons[] = {
+        {f.Start_Buf_Add, EntryCode::BufferStart}, {f.Start_Add, EntryCode::DeviceStart},
+        {f.End_Add, EntryCode::DeviceEnd},         {f.Start_Hex, EntryCode::HexFileStart},
+        {f.End_Hex, EntryCode::HexFileEnd},        {f.Offset, EntryCode::HexOffset}};
     for (auto [button, code] : windowButtons)
         connect(button, &QPushButton::clicked, this,
                 [this, code = code] { run([this, code] { AddressButtonClick(code); }); });
-    const std::pair<QPushButton*, int> testButtons[] = {
-        {f.Chg_Lpt4, 10}, {f.Chg_Pass, 7}, {f.Chg_Pulse, 8}, {f.Chg_Delay, 9}};
+    const std::pair<QPushButton*, EntryCode> testButtons[] = {{f.Chg_Lpt4, EntryCode::Lpt4Address},
+                                                              {f.Chg_Pass, EntryCode::ProgramPass},
+                                                              {f.Chg_Pulse, EntryCode::ProgramPulse},
+                                                              {f.Chg_Delay, EntryCode::PortDelay}};
     for (auto [button, code] : testButtons)
         connect(button, &QPushButton::clicked, this,
                 [this, code = code] { run([this, code] { TestValueClick(code); }); });
@@ -174,15 +188,23 @@ FrameState Desk::frameState() const {
 
 void Desk::afterMessages() {
     // A close asked for during a command stops every loop the command still runs.
-    if (closePending_) session_->image.QuitRequested = engine::QuitByUser;
+    if (handlers_.closePutOff()) stopRunning();
+}
+
+void Desk::stopRunning() {
+    // A device command stopped from outside ends as failed; other handlers only stop their loops.
+    if (handlers_.commandRunning())
+        engine::StopCommand(*session_);
+    else
+        session_->image.QuitRequested = image::QuitByUser;
 }
 
 bool Desk::closeRequested() {
-    if (closed_) return true;
-    if (depth_ > 0) {
+    if (handlers_.closed()) return true;
+    if (handlers_.busy()) {
         // Stop the command as the Quit button does; the window closes once it has returned.
-        closePending_ = true;
-        session_->image.QuitRequested = engine::QuitByUser;
+        handlers_.putOffClose();
+        stopRunning();
         return false;
     }
     exitSequence();
@@ -191,25 +213,22 @@ bool Desk::closeRequested() {
 
 void Desk::exitSequence() {
     // FormCloseQuery: end a wait, release the port, keep the settings.
-    window_->endWaits();
-    auto& link = session_->link;
-    if (link.ProgrammerFound > 0) {
-        qlink::OpenPort(link);
-        qlink::ClosePort(link);
-    } else {
-        link.PortClosed = true;
-    }
-    if (session_->image.QuitRequested < 6 && !settingsDeleted_) {
+    window_->basics().endWaits();
+    qlink::ShutDown(session_->link);
+    if (session_->image.QuitRequested < image::QuitSettingsReset && !settingsDeleted_) {
         if (auto error = WriteSettingsFile(settingsPath(), currentSettings()))
             dialogs_.inform(form_.get(),
                             QStringLiteral("The settings were not saved: ") + QString::fromStdString(*error),
                             std::nullopt);
     }
-    closed_ = true;
+    handlers_.setClosed();
     QCoreApplication::processEvents();
     emit finished();
 }
 
-void Desk::Quit_Func_ButClick() { engine::RequestQuit(*session_); }
+void Desk::Quit_Func_ButClick() {
+    if (handlers_.commandRunning()) engine::StopCommand(*session_);
+    engine::RequestQuit(*session_);
+}
 
 }  // namespace desk

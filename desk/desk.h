@@ -5,17 +5,20 @@
 
 #include <QObject>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "desk/dialogs.h"
+#include "desk/entry_codes.h"
 #include "desk/form.h"
 #include "desk/qt_window.h"
 #include "desk/settings.h"
 #include "engine/session.h"
 #include "image/editor.h"
 #include "platform/priority.h"
+#include "qtkit/dialogs.h"
+#include "qtkit/handler_frame.h"
 
 namespace desk {
 
@@ -36,9 +39,13 @@ private:
 
 struct DeskConfig {
     std::filesystem::path workDir;  // where quarndesk.Cfg lives; empty: the current directory
-    bool simulated = false;         // the simulator's clock does the waiting
+    bool simulated = false;         // the simulated programmer: its clock does the waiting
     // Where the help text is looked for, in order (its bare name in the current directory first).
     std::vector<std::filesystem::path> helpPlaces;
+    // On the simulator, the line that says so; the log's first line once the search has run.
+    std::string simulatorNotice;
+    // Called when a handler has returned and no other runs: the program is idle again.
+    std::function<void(platform::Window&)> commandEnded = {};
 };
 
 inline constexpr const char* HelpFileName = "Win_QN2.Txt";
@@ -48,8 +55,8 @@ inline constexpr char TestPanelKey = 'T';
 class Desk : public QObject {
     Q_OBJECT
 public:
-    Desk(platform::PortIo& port, platform::Clock& clock, platform::Priority& priority, UserDialogs& dialogs,
-         DeskConfig config);
+    Desk(platform::PortIo& port, platform::Clock& clock, platform::Priority& priority,
+         qtkit::UserDialogs& dialogs, DeskConfig config);
     ~Desk() override;
 
     Form& form() { return *form_; }
@@ -58,7 +65,7 @@ public:
     image::Editor& editor() { return editor_; }
     int fileType() const { return fileType_; }
     std::filesystem::path settingsPath() const { return workDir_ / SettingsFileName; }
-    bool closed() const { return closed_; }
+    bool closed() const { return handlers_.closed(); }
 
     // FormActivate: settings, the programmer search, the device and voltage. Runs once.
     void start();
@@ -80,7 +87,7 @@ public:
     void StaticText3Click();
 
     // Address window, entry box, fill, checksum, files.
-    void AddressButtonClick(int code);  // the six window buttons, codes 1..6
+    void AddressButtonClick(EntryCode code);  // the six window buttons, BufferStart..HexOffset
     void Edit_AddEnter();
     void Chk_Sum_ButClick();
     void FillClick();
@@ -103,7 +110,7 @@ public:
     void Prg_TypeClick(int row);
     void Vpp_ButClick();
     void Vpp_ButKeyPress(char key);  // also the Help button's key handler
-    void TestValueClick(int code);   // Chg_Lpt4 10, Chg_Pass 7, Chg_Pulse 8, Chg_Delay 9
+    void TestValueClick(EntryCode code);  // Chg_Pass, Chg_Pulse, Chg_Delay, Chg_Lpt4
     void Test_VppClick();
     void BkWds_TestClick();
     void Auto_IDClick();
@@ -127,6 +134,8 @@ private:
     void connectControls();
     template <class Fn>
     void run(Fn&& handler);
+    // Every device command runs through here: the one place where a device command has ended.
+    void deviceCommand(void (*command)(engine::Session&));
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     void applySettings(const SettingsLines& lines);
@@ -135,10 +144,11 @@ private:
     void showSplitCaption();
     void showAutoVerifyCaption();
     void showTestCaptions();
-    void showEntryBox(int code);  // ShowEntryBox over the button of entry code `code`
+    void showEntryBox(EntryCode code);  // ShowEntryBox over the button of entry code `code`
     void loadFile(const QString& name);
     void findProgrammer();
     void afterMessages();
+    void stopRunning();  // the stop of a close or a stop signal, as the Quit button stops
     FrameState frameState() const;
     void closeEditorQuietly();
 
@@ -146,22 +156,20 @@ private:
     std::unique_ptr<QtWindow> window_;
     OncePriority priority_;
     std::unique_ptr<engine::Session> session_;
-    UserDialogs& dialogs_;
+    qtkit::UserDialogs& dialogs_;
     DeskConfig config_;
     std::filesystem::path workDir_;
     image::Editor editor_;
 
     int fileType_ = 0;
     int previousVppCode_ = 0;
-    int entryCode_ = 0;  // the entry box's Tag
+    EntryCode entryCode_ = EntryCode::BufferStart;  // the entry box's Tag
     int testStep_ = 4;   // Test_Vpp's Tag
     int panelVppCode_ = 0;
     QString lastFile_;
     QString dialogDirectory_;
     bool started_ = false;
-    bool closed_ = false;
-    int depth_ = 0;  // handlers running (nested ones run inside message passes)
-    bool closePending_ = false;
+    qtkit::HandlerFrame handlers_;
     bool settingsDeleted_ = false;
 };
 

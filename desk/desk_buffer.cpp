@@ -15,15 +15,37 @@ namespace desk {
 
 namespace {
 
-// The entry box's place for each window button (codes 1..6) and test value (codes 7..10).
-int EntryTop(int code) {
-    static constexpr int Tops[] = {0, 320, 340, 360, 380, 400, 420, 280, 300, 320, 260};
-    return code >= 1 && code <= 10 ? Tops[code] : 320;
+// The entry box's place over the button of each entry code: the six window buttons from 320
+// down, the test panel's values over theirs.
+int EntryTop(EntryCode code) {
+    switch (code) {
+        case EntryCode::BufferStart:
+            return 320;
+        case EntryCode::DeviceStart:
+            return 340;
+        case EntryCode::DeviceEnd:
+            return 360;
+        case EntryCode::HexFileStart:
+            return 380;
+        case EntryCode::HexFileEnd:
+            return 400;
+        case EntryCode::HexOffset:
+            return 420;
+        case EntryCode::ProgramPass:
+            return 280;
+        case EntryCode::ProgramPulse:
+            return 300;
+        case EntryCode::PortDelay:
+            return 320;
+        case EntryCode::Lpt4Address:
+            return 260;
+    }
+    return 320;
 }
 
 }  // namespace
 
-void Desk::showEntryBox(int code) {
+void Desk::showEntryBox(EntryCode code) {
     // The box lies over its button; the large layout scales it with the rest of the window.
     entryCode_ = code;
     form_->setDesignTop(form_->Edit_Add, EntryTop(code));
@@ -33,15 +55,15 @@ void Desk::showEntryBox(int code) {
     form_->Edit_Add->setFocus();
 }
 
-void Desk::AddressButtonClick(int code) {
+void Desk::AddressButtonClick(EntryCode code) {
     engine::BeginCommand(*session_);
     // The clicked button stays usable while its value is typed.
-    QPushButton* clicked = code == 1   ? form_->Start_Buf_Add
-                           : code == 2 ? form_->Start_Add
-                           : code == 3 ? form_->End_Add
-                           : code == 4 ? form_->Start_Hex
-                           : code == 5 ? form_->End_Hex
-                                       : form_->Offset;
+    QPushButton* clicked = code == EntryCode::BufferStart    ? form_->Start_Buf_Add
+                           : code == EntryCode::DeviceStart  ? form_->Start_Add
+                           : code == EntryCode::DeviceEnd    ? form_->End_Add
+                           : code == EntryCode::HexFileStart ? form_->Start_Hex
+                           : code == EntryCode::HexFileEnd   ? form_->End_Hex
+                                                             : form_->Offset;
     clicked->setEnabled(true);
     showEntryBox(code);
 }
@@ -50,15 +72,15 @@ void Desk::Edit_AddEnter() {
     form_->Edit_Add->hide();
     const std::string text = form_->Edit_Add->text().toStdString();
     auto& s = *session_;
-    const int code = entryCode_;
-    if (image::IsWindowEntry(code)) {
-        engine::EnterWindowValue(s, static_cast<image::WindowEntry>(code), text);
+    const EntryCode code = entryCode_;
+    if (IsWindowEntry(code)) {
+        engine::EnterWindowValue(s, WindowEntryOf(code), text);
         return;
     }
     if (text.empty()) return;
     // The test panel's values: LPT4 in hex, the rest in decimal (16 bits, kept modulo 65536).
     std::optional<uint64_t> value;
-    if (code == 10) {
+    if (code == EntryCode::Lpt4Address) {
         value = image::ReadHex64(text).value;
     } else if (const auto number = WholeNumber(text); number && *number >= 0) {
         value = static_cast<uint64_t>(*number);
@@ -69,21 +91,21 @@ void Desk::Edit_AddEnter() {
     }
     const auto v16 = static_cast<uint16_t>(*value);
     switch (code) {
-        case 7:
+        case EntryCode::ProgramPass:
             s.options.ProgramPass = v16;
             break;
-        case 8:
+        case EntryCode::ProgramPulse:
             s.link.ProgramPulse = v16;
             s.link.DelayUnit = v16;
             break;
-        case 9:
+        case EntryCode::PortDelay:
             s.link.PortDelay = v16;
             break;
-        case 10:
+        case EntryCode::Lpt4Address:
             s.link.Lpt4Address = v16;
             break;
         default:
-            break;
+            break;  // the window entries were handled above
     }
     showTestCaptions();
 }
@@ -142,11 +164,11 @@ void Desk::File_TypeClick(int row) {
 
 namespace {
 
-FileDialogRequest DialogRequest(int fileType, const QString& directory, const QString& fileName) {
+qtkit::FileDialogRequest DialogRequest(int fileType, const QString& directory, const QString& fileName) {
     const auto type = image::FileTypeFromDeskCode(fileType);
     const bool binary = type == image::FileType::Binary;
-    return FileDialogRequest{directory, fileName, binary ? QStringLiteral("Bin") : QStringLiteral("Hex"),
-                             binary ? 1 : 2};
+    return qtkit::FileDialogRequest{directory, fileName,
+                                    binary ? QStringLiteral("Bin") : QStringLiteral("Hex"), binary ? 1 : 2};
 }
 
 }  // namespace
@@ -156,6 +178,9 @@ void Desk::loadFile(const QString& name) {
     const image::FileOptions options{image::FileVariant::Desk, image::FileTypeFromDeskCode(fileType_)};
     const auto outcome = image::LoadImageFile(s.image, *window_, name.toStdString(), options);
     if (outcome.opened) engine::ShowChecksum(s);
+    // A load that stopped short or stored nothing (a bad record, a file that is not there) is a
+    // failure; marked after the checksum's own frame, so the command's end shows it.
+    if (!outcome.loaded()) s.link.FailureMarker = 1;
     if (outcome.loaded()) form_->StaticText4->setText(FromView(image::LastFileLoadedPrefix) + name);
 }
 

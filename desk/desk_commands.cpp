@@ -11,15 +11,15 @@
 
 namespace desk {
 
-void Desk::Program_EpromClick() { algorithms::ProgramCommand(*session_); }
-void Desk::Verify_EpromClick() { algorithms::VerifyCommand(*session_); }
-void Desk::Blank_ChkClick() { algorithms::BlankCheckCommand(*session_); }
-void Desk::Move_EpromClick() { algorithms::MoveCommand(*session_); }
-void Desk::CompareClick() { algorithms::CompareCommand(*session_); }
-void Desk::Erase_ButClick() { algorithms::EraseCommand(*session_); }
+void Desk::Program_EpromClick() { deviceCommand(algorithms::ProgramCommand); }
+void Desk::Verify_EpromClick() { deviceCommand(algorithms::VerifyCommand); }
+void Desk::Blank_ChkClick() { deviceCommand(algorithms::BlankCheckCommand); }
+void Desk::Move_EpromClick() { deviceCommand(algorithms::MoveCommand); }
+void Desk::CompareClick() { deviceCommand(algorithms::CompareCommand); }
+void Desk::Erase_ButClick() { deviceCommand(algorithms::EraseCommand); }
 
-void Desk::Prog_IDClick() { algorithms::ProgramIdArea(*session_); }
-void Desk::ProtectClick() { algorithms::ProtectDevice(*session_); }
+void Desk::Prog_IDClick() { deviceCommand(algorithms::ProgramIdArea); }
+void Desk::ProtectClick() { deviceCommand(algorithms::ProtectDevice); }
 
 void Desk::Auto_VerifyClick() {
     auto& autoVerify = session_->options.AutoVerify;

@@ -11,6 +11,7 @@
 #include "desk/desk.h"
 #include "engine/command_frame.h"
 #include "engine/voltage.h"
+#include "image/quit_codes.h"
 #include "link/link.h"
 
 namespace desk {
@@ -21,19 +22,6 @@ QString Hex4(unsigned value) {
     return QStringLiteral("%1").arg(value & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-// The voltage steps of the test panel: Latch2, Latch3 and the caption.
-struct TestStep {
-    uint8_t latch2;
-    uint8_t latch3;
-    const char* caption;
-};
-constexpr TestStep TestSteps[] = {
-    {0x0F, 0xB0, "Vpp = 25"},
-    {0x1F, 0xB0, "Vpp = 21"},
-    {0xBF, 0xB0, "Vpp = 12.5"},
-    {0xBF, 0x30, "Vpp = 12"},
-};
-
 }  // namespace
 
 void Desk::start() {
@@ -41,13 +29,20 @@ void Desk::start() {
     started_ = true;
     auto& s = *session_;
     window_->processMessages();
-    form_->setScaledHeight(form_->Panel7, s.options.LargeButtons ? 34 : 28);
+    form_->showCommandRows(1);
     s.link.ProgrammerFound = qlink::NotFound;
     s.image.BufferLoaded = 0;
     engine::BeginCommand(s);
     s.link.Lpt4Address = 0x278;
-    if (const auto lines = ReadSettingsFile(settingsPath())) applySettings(*lines);
+    // Whatever lies in the settings file's place, the start goes on: with the built-in values
+    // where the file cannot be used, and the user told why.
+    const SettingsFile settings = ReadSettingsFile(settingsPath());
+    if (!settings.problem.empty())
+        window_->message(settings.problem + ": the built-in settings are used.", std::nullopt);
+    if (settings.lines) applySettings(*settings.lines);
     findProgrammer();
+    // The first line of the log says that no real chip is touched.
+    if (!config_.simulatorNotice.empty()) window_->addLog(config_.simulatorNotice, platform::LogEnd::Top);
     engine::ApplyVpp(s);
     engine::EndCommand(s);
     if (s.device.DeviceCaption == "No Device") {
@@ -63,7 +58,9 @@ void Desk::applySettings(const SettingsLines& lines) {
     current.ProgramPulse = 0;
     current.ProgramPass = s.options.ProgramPass;
     current.PortDelay = 0;
-    const SettingsValues v = ReadSettings(lines, current);
+    std::vector<int> rejected;
+    const SettingsValues v = ReadSettings(lines, current, &rejected);
+    if (!rejected.empty()) window_->message(RejectedLinesText(settingsPath(), rejected), std::nullopt);
 
     // Both byte-order buttons cleared, then the saved one checked.
     form_->Lo_Hi->setAutoExclusive(false);
@@ -98,7 +95,7 @@ void Desk::applySettings(const SettingsLines& lines) {
     if (s.options.LargeButtons != 0) {
         form_->applyScale(LargeScale);
         form_->Scale->setText(QStringLiteral("Small Buttons"));
-        form_->setScaledHeight(form_->Panel7, catalogue::CommandPanelHeight(s));
+        form_->showCommandRows(catalogue::CommandPanelRows(s.device));
     }
     // The saved place and size, kept on the screen and never smaller than the layout (a
     // damaged or short file would otherwise leave a window too small to use).
@@ -164,14 +161,14 @@ SettingsValues Desk::currentSettings() const {
 
 void Desk::DefaultClick() {
     const auto path = settingsPath();
-    if (!std::filesystem::exists(path)) return;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
     const QString question = QStringLiteral("Do you really want to delete ") +
                              QString::fromLatin1(SettingsFileName) +
                              QStringLiteral("\nand Exit this Program ?");
     if (!dialogs_.confirm(form_.get(), question, std::nullopt)) return;
-    std::error_code ec;
     std::filesystem::remove(path, ec);
-    session_->image.QuitRequested = 6;
+    session_->image.QuitRequested = image::QuitSettingsReset;
     settingsDeleted_ = true;  // the exit must not write it again
     QTimer::singleShot(0, form_.get(), &QWidget::close);
 }
@@ -207,7 +204,7 @@ void Desk::ScaleClick() {
     form_->applyScale(s.options.LargeButtons ? LargeScale : 1.0);
     form_->Scale->setText(s.options.LargeButtons ? QStringLiteral("Small Buttons")
                                                  : QStringLiteral("Large Buttons"));
-    form_->setScaledHeight(form_->Panel7, catalogue::CommandPanelHeight(s));
+    form_->showCommandRows(catalogue::CommandPanelRows(s.device));
 }
 
 void Desk::showSplitCaption() {
@@ -261,20 +258,11 @@ void Desk::Vpp_ButKeyPress(char key) {
     showTestCaptions();
 }
 
-void Desk::TestValueClick(int code) { showEntryBox(code); }
+void Desk::TestValueClick(EntryCode code) { showEntryBox(code); }
 
 void Desk::Test_VppClick() {
-    testStep_ = testStep_ % 4 + 1;
-    const TestStep& step = TestSteps[testStep_ - 1];
-    auto& s = *session_;
-    s.engine.VppLatch2 = step.latch2;
-    s.engine.VppLatch3 = step.latch3;
-    form_->Test_Vpp->setText(QString::fromLatin1(step.caption));
-    // Only a programmer that was found gets the voltage: an unknown port may hold a printer.
-    if (s.link.ProgrammerFound > 0) {
-        qlink::PutLatch(s.link, qlink::Latch::Latch3, step.latch3);
-        qlink::PutLatch(s.link, qlink::Latch::Latch2, step.latch2 & 0xFA);
-    }
+    testStep_ = engine::NextTestVppStep(testStep_);
+    form_->Test_Vpp->setText(FromView(engine::ApplyTestVpp(*session_, testStep_)));
 }
 
 void Desk::BkWds_TestClick() {

@@ -3,7 +3,9 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QShowEvent>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "catalogue/device_list.h"
 #include "image/file_types.h"
@@ -33,12 +35,18 @@ const char* const VppTestPicture =
     "  Each click of the Vpp button steps 25 V, 21 V,\n"
     "  12.5 V, 12 V. Quit Test switches the voltage back.";
 
+// A page line of the editor (74 characters) fits the window at this size.
+constexpr qreal EditorPointSize = 8;
+
 QFont FixedFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(8);  // a page line of the editor (74 characters) fits the window
+    font.setPointSizeF(EditorPointSize);
     return font;
 }
+
+// Panel7's height for 1, 2 or 3 rows of buttons, at the normal and the large button size.
+constexpr int CommandPanelHeights[2][3] = {{28, 48, 68}, {34, 58, 82}};
 
 QStringList DeviceRows() {
     QStringList rows;
@@ -59,9 +67,9 @@ QRect Row(int index, int width = 112) { return QRect(4, 4 + 20 * index, width, 2
 
 }  // namespace
 
-template <class W>
-W* Form::make(QWidget* parent, const char* name, QRect place) {
-    auto* widget = new W(parent);
+template <class W, class... Args>
+W* Form::make(QWidget* parent, const char* name, QRect place, Args&&... args) {
+    auto* widget = new W(parent, std::forward<Args>(args)...);
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(place);
     design_.insert(widget, Design{place, 0});
@@ -127,7 +135,7 @@ Form::Form(QWidget* parent) : QWidget(parent) {
     StaticText3->setFrameShadow(QFrame::Sunken);
     StaticText3->setAlignment(Qt::AlignCenter);
     StaticText3->setCursor(Qt::PointingHandCursor);
-    setStatusColour(Qt::yellow);
+    setStatusColour(qtkit::StatusColour::Running);
 
     Panel7 = panel("Panel7", QRect(8, 32, 120, 28), "red");
     Program_Eprom =
@@ -247,7 +255,8 @@ Form::Form(QWidget* parent) : QWidget(parent) {
     Edit_Info->setStyleSheet(QStringLiteral("background-color: white; color: black;"));
     Edit_Info->setToolTip(QStringLiteral("Click to go to an address..."));
     Edit_Info->hide();
-    Edit_1 = make<HexEditorView>(this, "Edit_1", QRect(136, 54, 536, 290));
+    Edit_1 =
+        make<HexEditorView>(this, "Edit_1", QRect(136, 54, 536, 290), qtkit::HexEditorLook{EditorPointSize});
     design_[Edit_1].pointSize = Edit_1->font().pointSizeF();
     Edit_1->hide();
     Chg_Edit_Add = make<EntryBox>(this, "Chg_Edit_Add", QRect(136, 54, 80, 20));
@@ -310,6 +319,11 @@ void Form::setScaledHeight(QWidget* widget, int pixels) {
     widget->resize(widget->width(), pixels);
 }
 
+void Form::showCommandRows(int rows) {
+    const int large = scale_ != 1.0 ? 1 : 0;
+    setScaledHeight(Panel7, CommandPanelHeights[large][std::clamp(rows, 1, 3) - 1]);
+}
+
 void Form::setDesignTop(QWidget* widget, int top) {
     auto it = design_.find(widget);
     if (it == design_.end()) return;
@@ -322,10 +336,7 @@ QSize Form::designSize() const {
                  static_cast<int>(std::lround(FormHeight * scale_)));
 }
 
-void Form::setStatusColour(const QColor& colour) {
-    StaticText3->setStyleSheet(
-        QStringLiteral("background-color: %1; color: black; font-weight: bold;").arg(colour.name()));
-}
+void Form::setStatusColour(qtkit::StatusColour colour) { qtkit::PaintStatusLine(*StaticText3, colour); }
 
 void Form::closeEvent(QCloseEvent* event) {
     if (onCloseRequest && !onCloseRequest()) {

@@ -13,10 +13,16 @@
 #include <QWidget>
 #include <functional>
 
-#include "desk/entry_box.h"
-#include "desk/hex_editor_view.h"
+#include "qtkit/click_label.h"
+#include "qtkit/entry_box.h"
+#include "qtkit/hex_editor_view.h"
+#include "qtkit/status_line.h"
 
 namespace desk {
+
+using qtkit::ClickLabel;
+using qtkit::EntryBox;
+using qtkit::HexEditorView;
 
 // The window's design size at the normal button size.
 inline constexpr int FormWidth = 680;
@@ -38,14 +44,16 @@ public:
     // Lays every control out at `scale` times its designed place and font size.
     void applyScale(double scale);
     double scale() const { return scale_; }
-    // Sets a control's height in current (scaled) pixels, as device selection does for Panel7.
+    // Sets a control's height in current (scaled) pixels.
     void setScaledHeight(QWidget* widget, int pixels);
+    // Panel7 shows its first `rows` rows of buttons (1 to 3), at the current button size.
+    void showCommandRows(int rows);
     // Moves a control to a designed vertical place (the shared entry box).
     void setDesignTop(QWidget* widget, int top);
     QSize designSize() const;
 
     // Status line colours.
-    void setStatusColour(const QColor& colour);
+    void setStatusColour(qtkit::StatusColour colour);
 
     // Called when the window is asked to close; returns false to keep it open for now.
     std::function<bool()> onCloseRequest;
@@ -99,8 +107,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    template <class W>
-    W* make(QWidget* parent, const char* name, QRect place);
+    template <class W, class... Args>
+    W* make(QWidget* parent, const char* name, QRect place, Args&&... args);
     QPushButton* button(QWidget* parent, const char* name, QRect place, const QString& caption,
                         const QString& hint);
     QFrame* panel(const char* name, QRect place, const char* colour);

@@ -1,20 +1,25 @@
 // quarndesk: the main window of the Quarnel programmer suite.
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QScreen>
 #include <QStyleFactory>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/backend.h"
+#include "app/print_only.h"
+#include "app/simulator_notice.h"
 #include "catalogue/device_listing.h"
 #include "desk/desk.h"
 #include "platform/options.h"
+#include "qtkit/dialogs.h"
+#include "qtkit/start_errors.h"
+#include "qtkit/stop_signals.h"
 
 namespace {
+
+const QString Program = QStringLiteral("quarndesk");
 
 // Where the help text may lie besides the current directory: next to the program, and where an
 // installation puts shared files.
@@ -26,32 +31,13 @@ std::vector<std::filesystem::path> HelpPlaces() {
 
 }  // namespace
 
-// --help, --list-devices and --sim-list print and exit, so they work without a display too.
-int PrintOnly(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    const auto parsed = platform::ParseOptions(args);
-    if (parsed.error) return -1;  // perhaps options of Qt's: let the window toolkit see them
-    const auto& options = parsed.options;
-    if (options.help) {
-        std::fputs(platform::OptionsHelp("quarndesk").c_str(), stdout);
-        return 0;
-    }
-    if (options.listDevices) {
-        for (const auto& line : catalogue::ListDevices(false)) std::printf("%s\n", line.c_str());
-        return 0;
-    }
-    if (options.simList) {
-        for (const auto& name : app::SimulatedPartNames()) std::printf("%s\n", name.c_str());
-        return 0;
-    }
-    return -1;
-}
-
 int main(int argc, char** argv) {
-    if (const int status = PrintOnly(argc, argv); status >= 0) return status;
+    if (const auto status =
+            app::AnswerPrintOnly({"quarndesk", [] { return catalogue::ListDevices(false); }}, argc, argv))
+        return *status;
     // Qt takes its own arguments (-platform, -style, ...) first; the rest are ours.
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quarndesk"));
+    QApplication::setApplicationName(Program);
     if (QStyleFactory::keys().contains(QStringLiteral("Fusion")))
         QApplication::setStyle(QStringLiteral("Fusion"));
 
@@ -59,40 +45,34 @@ int main(int argc, char** argv) {
     const QStringList all = QCoreApplication::arguments();
     for (qsizetype i = 1; i < all.size(); ++i) args.push_back(all[i].toStdString());
     const auto parsed = platform::ParseOptions(args);
-    if (parsed.error) {
-        std::fprintf(stderr, "quarndesk: %s\n%s", parsed.error->c_str(),
-                     platform::OptionsHelp("quarndesk").c_str());
-        return 2;
-    }
-    const auto& options = parsed.options;
-    if (options.help) {
-        std::fputs(platform::OptionsHelp("quarndesk").c_str(), stdout);
-        return 0;
-    }
-    if (options.listDevices) {
-        for (const auto& line : catalogue::ListDevices(false)) std::printf("%s\n", line.c_str());
-        return 0;
-    }
-    if (options.simList) {
-        for (const auto& name : app::SimulatedPartNames()) std::printf("%s\n", name.c_str());
-        return 0;
-    }
+    if (parsed.error)
+        return qtkit::ReportStartError(Program, QString::fromStdString(*parsed.error + " (see --help)"));
+
+    // The settings file lives in the start folder; one that was deleted under the shell is said
+    // so, not met with a crash.
+    std::error_code cwdError;
+    const std::filesystem::path workDir = std::filesystem::current_path(cwdError);
+    if (cwdError)
+        return qtkit::ReportStartError(
+            Program, QString::fromStdString("cannot read the start folder (where quarndesk.Cfg is kept): " +
+                                            cwdError.message()));
 
     std::string error;
-    auto backend = app::Backend::Open(options, error);
-    if (!backend) {
-        // Started from a desktop menu there is no terminal to read stderr: say it in a box too.
-        std::fprintf(stderr, "quarndesk: %s\n", error.c_str());
-        QMessageBox::critical(nullptr, QStringLiteral("quarndesk"), QString::fromStdString(error));
-        return 2;
-    }
+    auto backend = app::Backend::Open(parsed.options, error);
+    if (!backend) return qtkit::ReportStartError(Program, QString::fromStdString(error));
 
-    desk::QtDialogs dialogs;
     desk::DeskConfig config;
-    config.workDir = std::filesystem::current_path();
+    config.workDir = workDir;
     config.simulated = backend->simulated();
     config.helpPlaces = HelpPlaces();
+    config.commandEnded = [&backend](platform::Window& window) { backend->commandEnded(window); };
+    const auto notice = app::SimulatorNotice(*backend);
+    if (notice) config.simulatorNotice = *notice;
+    qtkit::QtDialogs dialogs(Program);
     desk::Desk desk(backend->port(), backend->clock(), backend->priority(), dialogs, config);
+    // A stop signal closes the window as its close box does: settings written, port released.
+    qtkit::CloseOnStopSignals(&desk, [&desk] { desk.form().close(); });
+    if (notice) qtkit::PrintNote(Program, QString::fromStdString(*notice));
     // The first run opens in the middle of the screen; the settings file moves it later.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect place(QPoint(), desk.form().size());
@@ -101,6 +81,6 @@ int main(int argc, char** argv) {
     }
     desk.form().show();
     const int status = QApplication::exec();
-    backend->flush();  // the simulated chip keeps its contents for the next run
-    return status;
+    // The simulated chip keeps its contents for the next run; data not saved is an error.
+    return backend->flush() ? status : 1;
 }

@@ -1,22 +1,14 @@
 #include "desk/qt_window.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QLabel>
-#include <QTextCursor>
-#include <QTimer>
 
 namespace desk {
 
 using platform::Control;
 
-// The core's texts are ASCII; file names in them are UTF-8, as the file system gives them.
-QString FromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QtWindow::QtWindow(Form& form, UserDialogs& dialogs) : form_(form), dialogs_(dialogs) {}
+QtWindow::QtWindow(Form& form, qtkit::UserDialogs& dialogs)
+    : qtkit::WindowAdapter<platform::Window>(form, dialogs, *form.Memo1), form_(form) {}
 
 QWidget* QtWindow::widgetOf(Control control) const {
     switch (control) {
@@ -70,59 +62,6 @@ QWidget* QtWindow::widgetOf(Control control) const {
     return nullptr;
 }
 
-void QtWindow::processMessages() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (afterMessages) afterMessages();
-}
-
-void QtWindow::waitMs(unsigned ms) {
-    if (closing_) return;
-    if (!realWaits_ || ms == 0) {
-        processMessages();
-        return;
-    }
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(static_cast<int>(ms));
-    waitLoop_ = &loop;
-    loop.exec();
-    waitLoop_ = nullptr;
-    if (afterMessages) afterMessages();
-}
-
-void QtWindow::endWaits() {
-    closing_ = true;
-    if (waitLoop_) waitLoop_->quit();
-}
-
-void QtWindow::clearLog() { form_.Memo1->clear(); }
-
-void QtWindow::addLog(std::string_view line, platform::LogEnd where) {
-    auto* memo = form_.Memo1;
-    if (where == platform::LogEnd::Bottom || memo->document()->isEmpty()) {
-        memo->appendPlainText(FromView(line));
-        return;
-    }
-    // The newest finding goes on top.
-    QTextCursor cursor(memo->document());
-    cursor.movePosition(QTextCursor::Start);
-    cursor.insertText(FromView(line) + QLatin1Char('\n'));
-}
-
-void QtWindow::message(std::string_view text, std::optional<platform::ScreenPos> at) {
-    std::optional<QPoint> where;
-    if (at) where = QPoint(at->x, at->y);
-    dialogs_.inform(&form_, FromView(text), where);
-}
-
-bool QtWindow::confirm(std::string_view text, std::optional<platform::ScreenPos> at) {
-    std::optional<QPoint> where;
-    if (at) where = QPoint(at->x, at->y);
-    return dialogs_.confirm(&form_, FromView(text), where);
-}
-
 void QtWindow::setCaption(Control control, std::string_view text) {
     QWidget* widget = widgetOf(control);
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -148,8 +87,8 @@ void QtWindow::setEnabled(Control control, bool enabled) {
     if (QWidget* widget = widgetOf(control)) widget->setEnabled(enabled);
 }
 
-void QtWindow::setHeight(Control control, int pixels) {
-    if (QWidget* widget = widgetOf(control)) form_.setScaledHeight(widget, pixels);
+void QtWindow::showRows(Control control, int rows) {
+    if (control == Control::CommandPanel) form_.showCommandRows(rows);
 }
 
 void QtWindow::selectRow(Control control, int row) {
@@ -174,7 +113,7 @@ void QtWindow::commandStarted() {
     form_.Memo1->hide();
     form_.Help1->hide();
     form_.Panel6->show();
-    form_.setStatusColour(Qt::yellow);
+    form_.setStatusColour(qtkit::StatusColour::Running);
 }
 
 void QtWindow::commandEnded() {
@@ -188,7 +127,7 @@ void QtWindow::commandEnded() {
                              static_cast<QWidget*>(form_.Fill_Edit), static_cast<QWidget*>(form_.File_Type)})
         overlay->hide();
     form_.Panel6->show();
-    form_.setStatusColour(state.failed ? Qt::red : QColor(0, 255, 0));
+    form_.setStatusColour(state.failed ? qtkit::StatusColour::Failed : qtkit::StatusColour::Succeeded);
 }
 
 }  // namespace desk

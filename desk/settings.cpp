@@ -1,7 +1,12 @@
 #include "desk/settings.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <sstream>
 
 #include "image/atomic_file.h"
@@ -12,38 +17,55 @@ namespace {
 
 using Field = int64_t SettingsValues::*;
 
-// The numeric lines by line number; line 23 (the file name) has no entry.
-constexpr std::array<Field, SettingsLineCount> NumericLines{
-    &SettingsValues::ProgramPulse,
-    &SettingsValues::ProgramPass,
-    &SettingsValues::PortDelay,
-    &SettingsValues::DeviceNumber,
-    &SettingsValues::FileType,
-    &SettingsValues::SplitMode,
-    &SettingsValues::VppCode,
-    &SettingsValues::AutoVerify,
-    &SettingsValues::SocketTest,
-    &SettingsValues::AutoId,
-    &SettingsValues::BufferStart,
-    &SettingsValues::DeviceStart,
-    &SettingsValues::DeviceEnd,
-    &SettingsValues::HexFileStart,
-    &SettingsValues::HexFileEnd,
-    &SettingsValues::HexOffset,
-    &SettingsValues::Width,
-    &SettingsValues::Height,
-    &SettingsValues::Top,
-    &SettingsValues::Left,
-    &SettingsValues::LargeButtons,
-    &SettingsValues::ListRow,
-    nullptr,
-    &SettingsValues::Lpt4Address,
-    &SettingsValues::ByteOrder,
-    &SettingsValues::ListRow2,
+// A numeric line: its value and the numbers that value can take.
+struct NumericLine {
+    Field field;
+    int64_t min;
+    int64_t max;
 };
+
+constexpr int64_t Max16 = 0xFFFF;
+constexpr int64_t Min32 = INT32_MIN;
+constexpr int64_t Max32 = INT32_MAX;
+// A window's place and size: room for any desktop, far from what overflows a screen rectangle.
+constexpr int64_t MaxPixels = 32767;
+
+// The numeric lines by line number; line 23 (the file name) has no field.
+// clang-format off
+constexpr std::array<NumericLine, SettingsLineCount> NumericLines{{
+    {&SettingsValues::ProgramPulse, 0, Max16},
+    {&SettingsValues::ProgramPass,  0, Max16},
+    {&SettingsValues::PortDelay,    0, Max16},
+    {&SettingsValues::DeviceNumber, 0, Max16},
+    {&SettingsValues::FileType,     0, 4},
+    {&SettingsValues::SplitMode,    0, 2},
+    {&SettingsValues::VppCode,      0, 11},
+    {&SettingsValues::AutoVerify,   0, 1},
+    {&SettingsValues::SocketTest,   0, 1},
+    {&SettingsValues::AutoId,       0, 1},
+    {&SettingsValues::BufferStart,  Min32, Max32},
+    {&SettingsValues::DeviceStart,  Min32, Max32},
+    {&SettingsValues::DeviceEnd,    Min32, Max32},
+    {&SettingsValues::HexFileStart, Min32, Max32},
+    {&SettingsValues::HexFileEnd,   Min32, Max32},
+    {&SettingsValues::HexOffset,    Min32, Max32},
+    {&SettingsValues::Width,        0, MaxPixels},
+    {&SettingsValues::Height,       0, MaxPixels},
+    {&SettingsValues::Top,          -MaxPixels, MaxPixels},
+    {&SettingsValues::Left,         -MaxPixels, MaxPixels},
+    {&SettingsValues::LargeButtons, 0, 1},
+    {&SettingsValues::ListRow,      -1, Max16},
+    {nullptr, 0, 0},
+    {&SettingsValues::Lpt4Address,  0, Max16},
+    {&SettingsValues::ByteOrder,    0, 1},
+    {&SettingsValues::ListRow2,     -1, Max16},
+}};
+// clang-format on
 
 constexpr int LastFileLine = 23;
 constexpr int Lpt4Line = 24;
+// The program writes some 200 bytes; anything far larger is not a settings file.
+constexpr off_t MaxSettingsBytes = 64 * 1024;
 
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
@@ -65,11 +87,39 @@ SettingsLines ParseSettingsText(std::string_view text) {
     return lines;
 }
 
-std::optional<SettingsLines> ReadSettingsFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return ParseSettingsText(text);
+SettingsFile ReadSettingsFile(const std::filesystem::path& file) {
+    SettingsFile result;
+    const std::string name = file.string();
+    // Non-blocking, so a pipe put in the file's place cannot stop the start.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno != ENOENT) result.problem = name + " cannot be read: " + std::strerror(errno);
+        return result;
+    }
+    struct stat info {};
+    std::string text;
+    if (::fstat(fd, &info) != 0) {
+        result.problem = name + " cannot be read: " + std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        result.problem = name + " is not a file";
+    } else if (info.st_size > MaxSettingsBytes) {
+        result.problem = name + " is far too large to be a settings file";
+    } else {
+        char chunk[4096];
+        while (text.size() <= static_cast<size_t>(MaxSettingsBytes)) {
+            const ssize_t got = ::read(fd, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                result.problem = name + " cannot be read: " + std::strerror(errno);
+                break;
+            }
+            if (got == 0) break;
+            text.append(chunk, static_cast<size_t>(got));
+        }
+    }
+    ::close(fd);
+    if (result.problem.empty()) result.lines = ParseSettingsText(text);
+    return result;
 }
 
 std::optional<int64_t> WholeNumber(std::string_view text) {
@@ -89,13 +139,18 @@ std::optional<int64_t> WholeNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-SettingsValues ReadSettings(const SettingsLines& lines, const SettingsValues& current) {
+SettingsValues ReadSettings(const SettingsLines& lines, const SettingsValues& current,
+                            std::vector<int>* rejected) {
     SettingsValues values = current;
     for (int n = 1; n <= SettingsLineCount; ++n) {
-        const Field field = NumericLines[static_cast<size_t>(n - 1)];
+        const NumericLine& rule = NumericLines[static_cast<size_t>(n - 1)];
+        const Field field = rule.field;
         if (field == nullptr) continue;
         const auto number = WholeNumber(lines.line(n));
-        if (!number) continue;
+        if (!number || *number < rule.min || *number > rule.max) {
+            if (rejected != nullptr) rejected->push_back(n);
+            continue;
+        }
         switch (n) {
             case 1:
             case 2:
@@ -116,10 +171,17 @@ SettingsValues ReadSettings(const SettingsLines& lines, const SettingsValues& cu
     return values;
 }
 
+std::string RejectedLinesText(const std::filesystem::path& file, const std::vector<int>& rejected) {
+    std::string lines;
+    for (const int n : rejected) lines += (lines.empty() ? "" : ", ") + std::to_string(n);
+    return "The settings file " + file.string() + " holds values that cannot be used (line" +
+           (rejected.size() == 1 ? " " : "s ") + lines + "): the built-in values are used instead.";
+}
+
 std::string FormatSettings(const SettingsValues& values) {
     std::ostringstream out;
     for (int n = 1; n <= SettingsLineCount; ++n) {
-        const Field field = NumericLines[static_cast<size_t>(n - 1)];
+        const Field field = NumericLines[static_cast<size_t>(n - 1)].field;
         if (field == nullptr)
             out << values.LastFile;
         else

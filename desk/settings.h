@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace desk {
 
@@ -54,8 +55,17 @@ struct SettingsLines {
 };
 
 SettingsLines ParseSettingsText(std::string_view text);
-// None when the file cannot be opened (first run, or after Reset Defaults).
-std::optional<SettingsLines> ReadSettingsFile(const std::filesystem::path& file);
+
+// What reading the settings file found.
+struct SettingsFile {
+    // None when there is no file (first run, or after Reset Defaults) or it was not read.
+    std::optional<SettingsLines> lines;
+    // Why a file that is there was not read (a directory, a pipe, unreadable, far too large),
+    // naming it; empty otherwise.
+    std::string problem;
+};
+// Reads the file whole, without blocking on anything that is not a regular file.
+SettingsFile ReadSettingsFile(const std::filesystem::path& file);
 
 // A line as a whole decimal number (optional sign, surrounding blanks allowed); none otherwise.
 std::optional<int64_t> WholeNumber(std::string_view text);
@@ -63,10 +73,16 @@ std::optional<int64_t> WholeNumber(std::string_view text);
 // The start-up's reading of the lines over the values in force:
 // - Program Pulse, Program Pass and Port Delay are taken only when larger than the current value;
 // - the LPT4 address only when its line is longer than 3 characters (so the default 632 is not);
-// - a line that is not a whole number leaves its value as it was (the file is normally written
-//   only by the program itself; a damaged line must not stop the start);
+// - a line that is not a whole number, or whose number lies outside what its value can be (a
+//   split mode of 7, a window width of 2147483647), leaves its value as it was: the file is
+//   normally written only by the program itself, and a damaged line must not stop the start.
+//   Such lines are listed in `rejected` (line numbers, in order) for the user to be told;
 // - line 23 is the file name as written.
-SettingsValues ReadSettings(const SettingsLines& lines, const SettingsValues& current);
+SettingsValues ReadSettings(const SettingsLines& lines, const SettingsValues& current,
+                            std::vector<int>* rejected = nullptr);
+// The message for rejected lines: the file, the line numbers, and that the built-in values are
+// used for them.
+std::string RejectedLinesText(const std::filesystem::path& file, const std::vector<int>& rejected);
 
 // The file's text: lines 1 to 26, each ended by CR LF.
 std::string FormatSettings(const SettingsValues& values);

@@ -1,64 +1,14 @@
-// The page-cached byte-wide layouts (classes J, K, B, C, D, E and T) and the dispatch of
-// LoadAddress. A sequential scan writes only Latch9 per byte: the latches holding A8 and up, the
-// progress caption and the message pass come once per page of 256 bytes.
+// The page-cached byte-wide layouts (classes J, K, B, C, D, E and T). A sequential scan writes
+// only Latch9 per byte: the latches holding A8 and up, the progress caption and the message
+// pass come once per page of 256 bytes.
 
 #include "engine/address_classes.h"
 #include "engine/bus.h"
 #include "engine/bus_table.h"
-#include "engine/command_frame.h"
 
 namespace engine {
 
 using qlink::Latch;
-
-void ProgressStep(Session& session) {
-    ShowProgress(session);
-    session.window().processMessages();
-}
-
-void LoadAddress(Session& session) {
-    const BusRow* row = FindBusRow(session.device.FamilyCode);
-    if (!row) return;
-    const auto a = static_cast<uint32_t>(session.image.CurrentAddress);
-    switch (row->addressClass) {
-        case AddressClass::J:
-            address::LoadJ(session, a);
-            break;
-        case AddressClass::K:
-            address::LoadK(session, a);
-            break;
-        case AddressClass::B:
-            address::LoadB(session, a);
-            break;
-        case AddressClass::C:
-            address::LoadC(session, a);
-            break;
-        case AddressClass::D:
-            address::LoadD(session, a);
-            break;
-        case AddressClass::E:
-            address::LoadE(session, a);
-            break;
-        case AddressClass::F:
-            address::LoadF(session, a);
-            break;
-        case AddressClass::G:
-            address::LoadG(session, a);
-            break;
-        case AddressClass::M:
-            address::LoadM(session, a);
-            break;
-        case AddressClass::T:
-            address::LoadT(session, a);
-            break;
-        case AddressClass::W:
-            address::LoadW(session, a);
-            break;
-        case AddressClass::X:
-            address::LoadX(session, a);
-            break;
-    }
-}
 
 namespace address {
 
@@ -177,7 +127,8 @@ void LoadT(Session& session, uint32_t a) {
         ProgressStep(session);
         e.Latch1Image = GatedMerge(e.StateLatch1, (a >> 16) & 0x07, 1);
         e.Latch11Image = GatedMerge(e.StateLatch11, page, 5);
-        if (session.device.FamilyCode == 24 && Bit(a, 21)) e.Latch1Image |= 0x08;
+        const BusRow* row = FindBusRow(session.device.FamilyCode);
+        if (row && row->latch1CarriesA21 && Bit(a, 21)) e.Latch1Image |= 0x08;
         putHigh(session);
         Put(session, Latch::Latch3, static_cast<int32_t>(a >> 19) | e.VppLatch3);
     }

@@ -32,11 +32,14 @@ void BeginCommand(Session& session) {
     // Buttons disabled, memo and help hidden, address panel shown, status line yellow.
     session.window().commandStarted();
     session.link.FailureMarker = 0;
+    session.engine.Stopped = false;
     ShowProgress(session);
     session.window().processMessages();
 }
 
 void EndCommand(Session& session) {
+    // A stopped command is a failed one, whatever its last text says.
+    if (session.engine.Stopped) session.link.FailureMarker = 1;
     // Buttons back by programmer and file type, overlays hidden, status colour by the marker.
     session.window().commandEnded();
     ShowProgress(session);
@@ -61,6 +64,11 @@ void ShowAddressWindow(Session& session) {
 void RequestQuit(Session& session) {
     session.image.QuitRequested = QuitByUser;
     session.window().processMessages();
+}
+
+void StopCommand(Session& session) {
+    session.image.QuitRequested = QuitByUser;
+    session.engine.Stopped = true;
 }
 
 }  // namespace engine

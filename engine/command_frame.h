@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/session.h"
+#include "image/quit_codes.h"
 
 namespace engine {
 
@@ -28,7 +29,13 @@ void EndCommand(Session& session);
 void ShowAddressWindow(Session& session);
 
 // Quit_Func_ButClick: stop the running loop after the address in hand.
-inline constexpr int32_t QuitByUser = 5;
+inline constexpr int32_t QuitByUser = image::QuitByUser;
 void RequestQuit(Session& session);
+// A stop while a device command runs (the Quit button, the window's close, a stop signal): the
+// loop stops after the address in hand, and the command counts as stopped until the next
+// BeginCommand: no further step (the verify after programming) runs, and every EndCommand
+// marks the failure, after the command has chosen its own status text, so the status line
+// ends red. Takes no messages: safe inside a close.
+void StopCommand(Session& session);
 
 }  // namespace engine

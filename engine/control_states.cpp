@@ -27,8 +27,7 @@ void enterMode(Session& session, const ModeValues& mode) {
 
 ModeValues programValues(const Session& session, const StateRow& row) {
     ModeValues mode = row.program;
-    // quarnbatch drives FamilyCode 45 with Latch1 0x76 in program mode.
-    if (session.isBatch() && row.family == 45) mode.latch1 = 0x76;
+    if (session.isBatch() && row.batchProgramLatch1) mode.latch1 = *row.batchProgramLatch1;
     return mode;
 }
 
@@ -36,7 +35,8 @@ ModeValues programValues(const Session& session, const StateRow& row) {
 
 void ApplyControlState(Session& session) {
     auto& e = session.engine;
-    if (session.device.FamilyCode < 6) Put(session, Latch::Latch9, 0xFF);
+    const StateRow* row = FindStateRow(session.device.FamilyCode);
+    if (row && row->latch9Twice) Put(session, Latch::Latch9, 0xFF);
     Put(session, Latch::Latch9, 0xFF);
     Put(session, Latch::Latch11, e.StateLatch11);
     Put(session, Latch::Latch1, e.StateLatch1);

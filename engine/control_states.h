@@ -6,7 +6,7 @@
 namespace engine {
 
 // Puts StateLatch11, StateLatch1, StateLatch2 (and, except in quarnbatch, VppLatch3) out and
-// sleeps 100 ms. Families 1 to 5 get Latch9 := 0xFF twice.
+// sleeps 100 ms. The families whose state row says so get Latch9 := 0xFF twice.
 void ApplyControlState(Session& session);
 
 // The read state of the selected FamilyCode; nothing for a family without a row.

@@ -1,6 +1,8 @@
 // The read cycle, the write cycles built on the address loader and the strobes, and the
 // protection sequences that program mode runs for some families.
 
+#include "engine/cycles.h"
+
 #include <array>
 
 #include "engine/address_classes.h"
@@ -14,8 +16,10 @@ using qlink::Latch;
 
 namespace {
 
+// The address-multiplexed layout reads with Latch1 bit 4 low.
 bool multiplexed(const Session& session) {
-    return session.device.FamilyCode == 70 || session.device.FamilyCode == 71;
+    const BusRow* row = FindBusRow(session.device.FamilyCode);
+    return row && row->addressClass == AddressClass::M;
 }
 
 // The next LoadAddress sees a page change whatever the address: one more than the page it will
@@ -75,12 +79,15 @@ void WriteEepromCommand(Session& session) {
     LoadAddress(session);
     Put(session, Latch::Latch2, e.StateLatch2);
     Put(session, Latch::Latch1, e.Latch1Image);
-    if (session.device.FamilyCode == 38) {
-        Put(session, Latch::Latch1, e.Latch1Image & 0x7B);
-        Put(session, Latch::Latch1, e.Latch1Image);
-    } else {
-        Put(session, Latch::Latch11, e.Latch11Image & 0xBF);
-        Put(session, Latch::Latch11, e.Latch11Image);
+    switch (EepromWriteOf(session.device.FamilyCode)) {
+        case EepromWrite::Latch1Bit2:
+            Put(session, Latch::Latch1, e.Latch1Image & 0x7B);
+            Put(session, Latch::Latch1, e.Latch1Image);
+            break;
+        case EepromWrite::Latch11Bit6:
+            Put(session, Latch::Latch11, e.Latch11Image & 0xBF);
+            Put(session, Latch::Latch11, e.Latch11Image);
+            break;
     }
 }
 

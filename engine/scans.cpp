@@ -53,6 +53,28 @@ bool readIdArea(Session& session) {
     return allStored;
 }
 
+// The split modes: byte layout, then the even and the odd byte lanes of a word.
+constexpr int ByteLayout = 0;
+constexpr int WordOddLayout = 2;
+
+// The read-state pass of the Move commands: every address of the window into the buffer lanes
+// of `splitMode` from BufferIndex on. A split mode outside the three layouts stores nothing and
+// drops nothing. Returns false when some byte had no place in the buffer.
+bool moveChipToBuffer(Session& session, int splitMode) {
+    auto& im = session.image;
+    SetReadMode(session);
+    bool allStored = true;
+    do {
+        ReadDeviceByte(session);
+        if (auto position = image::LanePosition(im, im.BufferIndex, splitMode))
+            im.Buffer[*position] = session.link.ReadByte;
+        else if (splitMode >= ByteLayout && splitMode <= WordOddLayout)
+            allStored = false;
+        image::NextAddress(im);
+    } while (im.QuitRequested <= 0);
+    return allStored;
+}
+
 }  // namespace
 
 void BlankCheckScan(Session& session) {
@@ -81,18 +103,7 @@ void BlankCheckScan(Session& session) {
 }
 
 void ReadIntoBuffer(Session& session) {
-    auto& im = session.image;
-    SetReadMode(session);
-    bool allStored = true;
-    do {
-        ReadDeviceByte(session);
-        if (auto position = image::LanePosition(im, im.BufferIndex))
-            im.Buffer[*position] = session.link.ReadByte;
-        else if (im.SplitMode >= 0 && im.SplitMode <= 2)
-            allStored = false;
-        image::NextAddress(im);
-    } while (im.QuitRequested <= 0);
-
+    bool allStored = moveChipToBuffer(session, session.image.SplitMode);
     if (session.device.ProgIdTag == 1 && !readIdArea(session)) allStored = false;
     if (!allStored) session.link.FailureMarker = 1;
     setStatus(session, "Device Has Been Moved to Buffer....");
@@ -169,18 +180,9 @@ bool BatchVerify(Session& session) {
 }
 
 bool BatchMove(Session& session) {
-    auto& im = session.image;
     log(session, "Moving Device to Buffer....");
-    SetReadMode(session);
-    bool allStored = true;
-    do {
-        ReadDeviceByte(session);
-        if (im.holds(im.BufferIndex))
-            im.Buffer[static_cast<uint32_t>(im.BufferIndex)] = session.link.ReadByte;
-        else
-            allStored = false;
-        image::NextAddress(im);
-    } while (im.QuitRequested <= 0);
+    // quarnbatch has no word modes: the chip goes into the buffer byte by byte.
+    const bool allStored = moveChipToBuffer(session, ByteLayout);
     // A move that could not place every byte must not report success to the driving program.
     if (!allStored) {
         session.link.FailureMarker = 1;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/family.h"
 #include "image/image.h"
 #include "link/link.h"
 
@@ -26,6 +27,8 @@ struct EngineState {
     int ByteOrder = 0;  // x16 parts: 0 Lo/Hi, 1 Hi/Lo
 
     int32_t CheckPassed = 0;
+    // The command in hand was stopped from outside (StopCommand); cleared by BeginCommand.
+    bool Stopped = false;
     uint8_t DataByte = 0;
     int32_t PollCount = 0;
     int32_t SectorFill = 0;
@@ -34,7 +37,7 @@ struct EngineState {
 // The values device selection writes.
 struct DeviceState {
     int DeviceNumber = 0;  // Device_Box2's Tag
-    int FamilyCode = 0;    // the Device button's Tag
+    Family FamilyCode = Family::None;  // the Device button's Tag
     int VppCode = 0;       // Vpp_But's Tag
     bool AddressStrobe = false;
     uint8_t BlankValue = 0xFF;
@@ -69,7 +72,11 @@ struct Session {
     Session(platform::PortIo& port, platform::Clock& clock, platform::Window& window,
             platform::Priority& priority, qlink::Variant variant)
         : link(port, clock, window, priority, variant),
-          image(variant == qlink::Variant::Wire ? image::WireBufferSize : image::DeskBufferSize) {}
+          image(variant == qlink::Variant::Wire ? image::WireBufferSize : image::DeskBufferSize) {
+        link.StopCode = &image.QuitRequested;  // a port failure stops the command in hand
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     qlink::Link link;
     image::Image image;

@@ -2,6 +2,8 @@
 // images and state values, with the pulse (DelayMultiplier x DelayUnit control reads) and the
 // settle (PortDelay reads) between them. ProgramStrobe plays the family's list.
 
+#include "engine/strobes.h"
+
 #include <array>
 #include <span>
 

@@ -1,5 +1,6 @@
 #include "engine/voltage.h"
 
+#include <algorithm>
 #include <array>
 
 namespace engine {
@@ -26,6 +27,23 @@ constexpr std::array BatchVpp{
     VppRow{8, 0xBF, 0x30, "Vpp = 12"},   VppRow{9, 0x3F, 0x20, "Vpp = 12/3"},
     VppRow{10, 0x3F, 0x00, "Vpp = 3"},
 };
+
+// The test panel's steps 1..4, in step order.
+struct TestVppRow {
+    uint8_t latch2;
+    uint8_t latch3;
+    std::string_view caption;
+};
+// clang-format off
+constexpr std::array TestVpp{
+    TestVppRow{0x0F, 0xB0, "Vpp = 25"},
+    TestVppRow{0x1F, 0xB0, "Vpp = 21"},
+    TestVppRow{0xBF, 0xB0, "Vpp = 12.5"},
+    TestVppRow{0xBF, 0x30, "Vpp = 12"},
+};
+// clang-format on
+// Latch2 takes the step's value with bits 0 and 2 cleared.
+constexpr uint8_t TestLatch2Mask = 0xFA;
 
 }  // namespace
 
@@ -61,6 +79,21 @@ void CycleVpp(Session& session) {
     else if (code == 3)
         code = 1;
     ApplyVpp(session);
+}
+
+int NextTestVppStep(int step) { return step % static_cast<int>(TestVpp.size()) + 1; }
+
+std::string_view ApplyTestVpp(Session& session, int step) {
+    const int index = std::clamp(step, 1, static_cast<int>(TestVpp.size())) - 1;
+    const TestVppRow& row = TestVpp[static_cast<size_t>(index)];
+    auto& e = session.engine;
+    e.VppLatch2 = row.latch2;
+    e.VppLatch3 = row.latch3;
+    if (session.link.ProgrammerFound > 0) {
+        qlink::PutLatch(session.link, qlink::Latch::Latch3, row.latch3);
+        qlink::PutLatch(session.link, qlink::Latch::Latch2, row.latch2 & TestLatch2Mask);
+    }
+    return row.caption;
 }
 
 }  // namespace engine

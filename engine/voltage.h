@@ -27,4 +27,12 @@ void ApplyVpp(Session& session);
 // Vpp_ButClick: 1 -> 2 -> 3 -> 1 (any other code stays), then ApplyVpp.
 void CycleVpp(Session& session);
 
+// The test panel's voltage steps 1..4 (25, 21, 12.5 and 12 V), which put a programming voltage
+// on the empty socket for measurement. The step after `step`: 1 -> 2 -> 3 -> 4 -> 1.
+int NextTestVppStep(int step);
+// Test_VppClick's output for `step`: VppLatch2 and VppLatch3 from the step's row, then Latch3 :=
+// VppLatch3 and Latch2 := VppLatch2 AND 0xFA, only to a programmer that was found (an unknown
+// port may hold a printer). Returns the Test_Vpp caption ("Vpp = 25" ...).
+std::string_view ApplyTestVpp(Session& session, int step);
+
 }  // namespace engine

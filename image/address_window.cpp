@@ -65,11 +65,6 @@ void SetWindowValue(Image& image, WindowEntry entry, int32_t value) {
     }
 }
 
-int EntryBoxTop(WindowEntry entry, bool largeButtons) {
-    const int top = 320 + 20 * (static_cast<int>(entry) - 1);
-    return largeButtons ? top * 20 / 17 + 5 : top;
-}
-
 std::string Hex(uint32_t value, int minDigits) {
     char text[16];
     std::snprintf(text, sizeof text, "%0*X", minDigits, value);

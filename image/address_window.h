@@ -32,9 +32,6 @@ enum class WindowEntry { BufferStart = 1, DeviceStart, DeviceEnd, HexFileStart, 
 inline constexpr bool IsWindowEntry(int code) { return code >= 1 && code <= 6; }
 // Stores a typed value into the window value of `entry`.
 void SetWindowValue(Image& image, WindowEntry entry, int32_t value);
-// The entry box's vertical position for a window entry code (320 for Buffer Start, 20 pixels a
-// row below), scaled for the large-button layout.
-int EntryBoxTop(WindowEntry entry, bool largeButtons);
 
 // Upper-case hex with at least `minDigits` digits (more when the value needs them). Negative
 // window values show as their 32-bit pattern, as the typed entry stored them.

@@ -21,7 +21,7 @@ void FileReport::problem(std::string_view text) {
     switch (variant_) {
         case FileVariant::Desk:
         case FileVariant::Wire:
-            window_.message(text, platform::ScreenPos{375, 325});
+            window_.message(text, platform::BoxPlace::FileReport);
             break;
         case FileVariant::Batch:
             window_.addLog(text, platform::LogEnd::Top);
@@ -34,7 +34,7 @@ void FileReport::failure(std::string_view text) {
         case FileVariant::Desk:
         case FileVariant::Wire:
             window_.setCaption(platform::Control::StatusLine, text);
-            window_.message(text, platform::ScreenPos{375, 325});
+            window_.message(text, platform::BoxPlace::FileReport);
             break;
         case FileVariant::Batch:
             window_.addLog(text, platform::LogEnd::Top);

@@ -1,6 +1,7 @@
 // Finding the programmer: the candidate ports in order, the loopback proof, the safe state,
 // the revision test and the calibration of the delay unit.
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -31,11 +32,14 @@ void logLine(Link& link, const std::string& line, bool atTopInBatch) {
 
 constexpr uint32_t CalibrationReads = 500000;
 constexpr uint32_t CalibrationScale = 80000;  // 500,000 reads in `elapsed` ms -> reads per 0.16 ms
+// A measurement across a minute boundary is repeated once; a clock that does not move (or a
+// port read that takes no time at all) would repeat it for ever, at real-time priority.
+constexpr int CalibrationAttempts = 10;
 
 }  // namespace
 
 void SetSafeState(Link& link) {
-    if (link.ProgrammerFound <= 0 || link.PortClosed) return;
+    if (link.ProgrammerFound <= 0 || PortUnusable(link)) return;
     const bool wire = link.variant == Variant::Wire;
     PutLatch(link, Latch::Latch2, 0x3F);
     PutLatch(link, Latch::Latch1, 0x62);
@@ -89,9 +93,10 @@ void RevisionTest(Link& link) {
     if (link.variant == Variant::Batch) link.window.setTitle(link.ProgrammerFound == RevisionIIA ? "Quarnel IIA" : "Quarnel II");
 }
 
-void Calibrate(Link& link) {
+bool Calibrate(Link& link) {
     RaisePriority(link);
     uint16_t result = 0;
+    int attempts = 0;
     do {
         SetSafeState(link);
         logLine(link, "Checking system speed...", true);
@@ -106,10 +111,21 @@ void Calibrate(Link& link) {
         if (start > end) end += 1000;
         const int elapsed = end - start;
         result = elapsed > 0 ? static_cast<uint16_t>(CalibrationScale / static_cast<uint32_t>(elapsed)) : 0;
-    } while (result == 0);
+        ++attempts;
+    } while (result == 0 && attempts < CalibrationAttempts && !PortUnusable(link));
     LowerPriority(link);
     link.window.processMessages();
+    if (result == 0) {
+        if (!link.port.fault())
+            logLine(link,
+                    "The clock did not move while timing " + std::to_string(CalibrationReads) +
+                        " port reads (" + std::to_string(attempts) +
+                        " attempts): the program pulse cannot be set",
+                    true);
+        return false;
+    }
     link.ProgramPulse = result;
+    return true;
 }
 
 void FindProgrammer(Link& link, const std::function<void()>& whenFound) {
@@ -128,10 +144,17 @@ void FindProgrammer(Link& link, const std::function<void()>& whenFound) {
         link.window.clearLog();
     }
 
-    std::array<uint16_t, 4> candidates{0x278, 0x378, 0x3BC, link.Lpt4Address};
+    // A port the user named (--port ppdev=DEVICE, --port direct=ADDR) comes first, so a card at
+    // an address of its own (a PCIe card at D010) is found; the usual addresses follow.
+    std::array<uint16_t, 5> candidates{0x278, 0x378, 0x3BC, link.Lpt4Address};
     size_t count = 4;
     if (variant == Variant::Batch) candidates[3] = 0xCC00;
     if (wire) count = 3;
+    if (const auto pinned = link.port.preferredBase()) {
+        std::copy_backward(candidates.begin(), candidates.begin() + count, candidates.begin() + count + 1);
+        candidates[0] = *pinned;
+        ++count;
+    }
 
     for (size_t i = 0; i < count; ++i) {
         link.PortBase = candidates[i];
@@ -145,13 +168,21 @@ void FindProgrammer(Link& link, const std::function<void()>& whenFound) {
         ProbePort(link);
     }
 
+    if (link.ProgrammerFound != NotFound && !wire) {
+        RevisionTest(link);
+        if (!Calibrate(link)) {
+            // Without a delay unit no pulse can be timed: the programmer is not used.
+            if (link.ProgrammerFound != NotFound) ReleasePort(link);
+            link.ProgrammerFound = NotFound;
+            link.FailureMarker = 1;
+        }
+    }
+
     if (link.ProgrammerFound != NotFound) {
         std::string caption;
         if (wire) {
             caption = "The Quarnel was Found at " + hex(link.PortBase, 4);
         } else {
-            RevisionTest(link);
-            Calibrate(link);
             caption = (link.ProgrammerFound == RevisionIIA ? "The Quarnel IIA was Found at " : "The Quarnel was Found at ") +
                       hex(link.PortBase, 4);
             if (variant == Variant::Batch)
@@ -166,10 +197,10 @@ void FindProgrammer(Link& link, const std::function<void()>& whenFound) {
         if (whenFound) whenFound();
     } else if (desk) {
         link.window.message("The Quarnel Can Not Be\nFound On LPT1, LPT2, LPT3 or LPT4.\n\n..Make Sure Your Power Pack is Plugged In..",
-                            platform::ScreenPos{375, 325});
+                            platform::BoxPlace::NotFound);
     } else if (wire) {
         link.window.message("The Quarnel Can Not\nBe Found On LPT1, LPT2 or LPT3.\n\n..Make Sure Your Power Pack is Plugged In..",
-                            platform::ScreenPos{375, 325});
+                            platform::BoxPlace::NotFound);
     } else {
         // Inserted at the top, the second line first, so they read in order.
         link.window.addLog("Make Sure Your Power Pack is Plugged In..", platform::LogEnd::Top);

@@ -16,7 +16,7 @@ void out(Link& link, uint16_t port, uint8_t value) { link.port.out(port, value);
 // The repeated identical writes are the only settling time the strobe gets: each one is a real
 // port access, issued in order through the virtual PortIo, so nothing can merge or drop them.
 void WriteLatch(Link& link, Latch latch) {
-    if (link.PortClosed) return;
+    if (PortUnusable(link)) return;
     const auto code = static_cast<uint8_t>(latch);
     const int before = link.variant == Variant::Wire ? 1 : 3;
     out(link, link.DataPort, link.LatchByte);
@@ -34,7 +34,7 @@ void PutLatch(Link& link, Latch latch, uint32_t value) {
 // The programmer presents the high nibble while control bit 2 is low and the low nibble while it
 // is high, on status bits 7..4; the port inverts bit 7.
 void ReadStatusByte(Link& link) {
-    if (link.PortClosed) return;
+    if (PortUnusable(link)) return;
     const bool wire = link.variant == Variant::Wire;
     const int settle = wire ? 3 : 4;
     const int reads = wire ? 1 : 4;
@@ -49,13 +49,16 @@ void ReadStatusByte(Link& link) {
     for (int i = 0; i < reads; ++i) low = link.port.in(link.StatusPort);
     out(link, link.ControlPort, 0x00);
 
+    // A port that failed meanwhile read nothing: ReadByte keeps its value and the command stops.
+    if (PortUnusable(link)) return;
     link.ReadByte = static_cast<uint8_t>(value | ((low ^ 0x80) >> 4));
 }
 
 // Every wait is a count of real ControlPort reads: the calibration measured exactly this loop.
 void ReadControlPort(Link& link, uint32_t n) {
-    if (link.PortClosed) return;
+    if (PortUnusable(link)) return;
     for (uint32_t i = 0; i < n; ++i) (void)link.port.in(link.ControlPort);
+    (void)PortUnusable(link);  // a failure during the wait stops the command now
 }
 
 void WaitDelayUnits(Link& link) {

@@ -32,6 +32,10 @@ inline constexpr int Probing = 1;  // also "found" in quarnwire
 inline constexpr int RevisionII = 2;
 inline constexpr int RevisionIIA = 3;
 
+// What a port failure raises the command's stop code to: the Quit button's value, on which every
+// device loop of quarndesk, quarnbatch and quarnwire ends.
+inline constexpr int32_t PortFailureStopCode = 5;
+
 struct Link {
     Link(platform::PortIo& port, platform::Clock& clock, platform::Window& window,
          platform::Priority& priority, Variant variant)
@@ -67,7 +71,26 @@ struct Link {
     // Set once the port has been released for good (the window closed): from then on no latch
     // write, status read or wait touches the port, whatever a command still running tries.
     bool PortClosed = false;
+    // The stop code of the command in hand (the image's QuitRequested), so that a port failure
+    // stops it as a close does. Set by the session that owns both; null in tests of the link alone.
+    int32_t* StopCode = nullptr;
+    // The port's failure has been told to the user (once per failure; a new search clears it).
+    bool PortFailureReported = false;
 };
+
+// A port failure: the command is stopped, the programmer counts as not found (so a new search
+// can open the port again), the port is released and the user is told why, once.
+void StopOnPortFailure(Link& link);
+
+// True when no port access may be made: the port was released for good or has failed. Checked
+// at every step of the latch protocol, so it is inline and a failure-free check is two loads.
+inline bool PortUnusable(Link& link) {
+    if (link.PortClosed) return true;
+    if (!link.port.fault()) [[likely]]
+        return false;
+    StopOnPortFailure(link);
+    return true;
+}
 
 // Latch protocol.
 void WriteLatch(Link& link, Latch latch);
@@ -100,7 +123,9 @@ void SetSafeState(Link& link);
 void LoopbackTest(Link& link, uint8_t testByte);
 void ProbePort(Link& link);
 void RevisionTest(Link& link);
-void Calibrate(Link& link);
+// Measures ProgramPulse; false when it gave up (the clock did not move, the port failed), with
+// the reason in the log.
+bool Calibrate(Link& link);
 // The whole search. whenFound runs once the programmer is proven and calibrated (it puts the
 // selected programming voltage back), before the log memo is hidden.
 void FindProgrammer(Link& link, const std::function<void()>& whenFound = {});

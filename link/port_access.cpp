@@ -1,4 +1,5 @@
-// Opening and releasing the parallel port, and the process priority around timed work.
+// Opening and releasing the parallel port, a port that fails under a command, and the process
+// priority around timed work.
 
 #include "link/link.h"
 
@@ -9,6 +10,9 @@ namespace {
 constexpr uint16_t ExtendedControlOffset = 0x402;
 
 uint16_t extendedControl(const Link& link) { return static_cast<uint16_t>(link.PortBase + ExtendedControlOffset); }
+
+// Said in the words of the program's other errors; the system's reason names the device.
+constexpr const char* PortFailedText = "Error: the parallel port stopped working, the command was stopped: ";
 
 }  // namespace
 
@@ -27,10 +31,17 @@ bool OpenPort(Link& link) {
         // quarnwire shows the message but carries on as if the port had opened.
         return link.variant == Variant::Wire;
     }
+    // A port opened afresh may fail again, and that failure is news.
+    link.PortFailureReported = false;
     return true;
 }
 
 void ReleasePort(Link& link) {
+    // A failed port was released when it failed; nothing of it may be touched again.
+    if (link.port.fault()) {
+        StopOnPortFailure(link);
+        return;
+    }
     const bool wire = link.variant == Variant::Wire;
     PutLatch(link, Latch::Latch3, wire ? 0x00 : 0x10);
     const int repeats = wire ? 1 : 3;
@@ -39,11 +50,24 @@ void ReleasePort(Link& link) {
     if (link.port.needsAccess()) link.port.disable(link.PortBase, static_cast<uint16_t>(link.PortBase + 2));
     link.port.setFastMode(false);
     link.port.out(extendedControl(link), link.SavedExtendedControl);
+    if (link.port.fault()) StopOnPortFailure(link);
 }
 
 void ClosePort(Link& link) {
     ReleasePort(link);
     link.PortClosed = true;
+}
+
+void StopOnPortFailure(Link& link) {
+    // Raised at every step the command still tries, so no later reset of the stop code in an
+    // algorithm lets it run on against a dead port.
+    if (link.StopCode && *link.StopCode < PortFailureStopCode) *link.StopCode = PortFailureStopCode;
+    if (link.PortFailureReported) return;
+    link.PortFailureReported = true;
+    link.FailureMarker = 1;
+    link.ProgrammerFound = NotFound;
+    if (link.port.needsAccess()) link.port.disable(link.PortBase, static_cast<uint16_t>(link.PortBase + 2));
+    link.window.message(PortFailedText + link.port.fault().value_or(std::string("the port was released")));
 }
 
 void RaisePriority(Link& link) {

@@ -17,11 +17,15 @@ DirectPort::~DirectPort() {
 }
 
 std::optional<std::string> DirectPort::grant(uint16_t first, uint16_t count) {
+    if (refused_) return refused_;
 #ifdef QUARNEL_HAVE_IOPERM
     if (ioperm(first, count, 1) != 0) {
         const int error = errno;
         std::string reason = std::string(" ioperm: ") + std::strerror(error);
-        if (error == EPERM) reason += " (direct port access needs root or CAP_SYS_RAWIO; try --port ppdev)";
+        if (error == EPERM) {
+            reason += " (direct port access needs root or CAP_SYS_RAWIO; try --port ppdev)";
+            refused_ = reason;
+        }
         return reason;
     }
     granted_.push_back({first, count});

@@ -12,12 +12,15 @@ namespace platform {
 
 class DirectPort final : public PortIo {
 public:
+    // pinnedBase (--port direct=ADDR) is tried before the usual search.
+    explicit DirectPort(std::optional<uint16_t> pinnedBase = std::nullopt) : pinnedBase_(pinnedBase) {}
     ~DirectPort() override;
     void out(uint16_t port, uint8_t value) override;
     uint8_t in(uint16_t port) override;
     bool needsAccess() const override { return true; }
     std::optional<std::string> enable(uint16_t first, uint16_t last) override;
     void disable(uint16_t first, uint16_t last) override;
+    std::optional<uint16_t> preferredBase() const override { return pinnedBase_; }
 
 private:
     bool allowed(uint16_t port);
@@ -27,6 +30,10 @@ private:
         uint16_t first, count;
     };
     std::vector<Range> granted_;
+    std::optional<uint16_t> pinnedBase_;
+    // The system refused port access for lack of privilege: asked once, the answer stands for
+    // the rest of the run (the search reports it; single accesses do not ask again).
+    std::optional<std::string> refused_;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/options.h"
 
+#include <charconv>
 
 namespace platform {
 
@@ -8,6 +9,45 @@ namespace {
 // Every --sim-… option but --sim-list takes a value; the simulator itself checks the names and
 // values it knows, so a new simulator option needs no change here.
 bool isSimValueOption(std::string_view name) { return name.rfind("sim-", 0) == 0 && name != "sim-list"; }
+
+// A port base in hexadecimal, with or without 0x; room must be left for the ECP register at
+// base + 0x402.
+std::optional<uint16_t> parseBase(std::string_view text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value == 0 ||
+        value > 0xFFFF - 0x402)
+        return std::nullopt;
+    return static_cast<uint16_t>(value);
+}
+
+// --port KIND or --port KIND=WHERE; the error text for a bad value.
+std::optional<std::string> parsePort(ProgramOptions& o, const std::string& value) {
+    const size_t eq = value.find('=');
+    const std::string kind = value.substr(0, eq);
+    const std::optional<std::string> where =
+        eq == std::string::npos ? std::nullopt : std::optional(value.substr(eq + 1));
+    o.portDevice.clear();  // the last --port given holds
+    o.portAddress.reset();
+    if (kind == "sim" && !where) {
+        o.port = PortKind::Sim;
+    } else if (kind == "ppdev") {
+        o.port = PortKind::Ppdev;
+        if (where && where->empty()) return "--port ppdev=DEVICE needs a device, e.g. /dev/parport0";
+        o.portDevice = where.value_or("");
+    } else if (kind == "direct") {
+        o.port = PortKind::Direct;
+        if (where) {
+            o.portAddress = parseBase(*where);
+            if (!o.portAddress)
+                return "--port direct=ADDR: '" + *where + "' is not a port address (hexadecimal, e.g. D010)";
+        }
+    } else {
+        return "--port must be sim, ppdev, ppdev=DEVICE, direct or direct=ADDR, not '" + value + "'";
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -39,14 +79,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         }
 
         if (name == "port") {
-            if (*value == "sim")
-                o.port = PortKind::Sim;
-            else if (*value == "ppdev")
-                o.port = PortKind::Ppdev;
-            else if (*value == "direct")
-                o.port = PortKind::Direct;
-            else {
-                result.error = "--port must be sim, ppdev or direct, not '" + *value + "'";
+            if (auto bad = parsePort(o, *value)) {
+                result.error = *bad;
                 return result;
             }
         } else if (name == "trace") {
@@ -76,6 +110,9 @@ std::string OptionsHelp(std::string_view program) {
     text +=
         "  --port sim|ppdev|direct  the programmer to drive: the simulated one (default),\n"
         "                           a parallel port through /dev/parportN, or direct I/O (root)\n"
+        "  --port ppdev=DEVICE, --port direct=ADDR\n"
+        "                           try this port first (a PCIe card at D010, say), then the\n"
+        "                           usual addresses\n"
         "  --trace FILE             record every port access and sleep in FILE\n"
         "  --sim-part NAME          the simulated chip in the socket (see --sim-list)\n"
         "  --sim-image FILE         the simulated chip's contents, kept between runs\n"

@@ -1,13 +1,15 @@
 #pragma once
 // The command-line options every program of the suite takes (after the window toolkit has
 // removed its own):
-//   --port sim|ppdev|direct   which programmer to drive (default: the simulated one)
+//   --port sim|ppdev|direct   which programmer to drive (default: the simulated one);
+//                             ppdev=DEVICE and direct=ADDR name the port the search tries first
 //   --trace FILE              record every port access and sleep
 //   --sim-part NAME, --sim-image FILE, --sim-base ADDR, --sim-revision II|IIA,
 //   --sim-fault LIST, --sim-list  the simulated programmer (checked by the simulator itself)
 //   --list-devices            print the device list and exit
 //   --help
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,8 @@ enum class PortKind { Sim, Ppdev, Direct };
 
 struct ProgramOptions {
     PortKind port = PortKind::Sim;
+    std::string portDevice;               // --port ppdev=DEVICE: /dev/parportN (or a link to it)
+    std::optional<uint16_t> portAddress;  // --port direct=ADDR: the I/O base, hexadecimal
     std::string tracePath;
     // --sim-… options by name without the dashes ("sim-part"), in the order given.
     std::vector<std::pair<std::string, std::string>> sim;

@@ -16,14 +16,37 @@ public:
     virtual void out(uint16_t port, uint8_t value) = 0;
     virtual uint8_t in(uint16_t port) = 0;
 
-    // True when the port range must be opened before use (the role of an
-    // "is this an NT-class system" test: real hardware needs it, the simulator not).
+    // True when the port range must be opened for this process before use: real hardware
+    // needs it, the simulator not.
     virtual bool needsAccess() const { return false; }
     // Opens first..last for this process. Returns the system's reason text on failure.
     virtual std::optional<std::string> enable(uint16_t /*first*/, uint16_t /*last*/) { return std::nullopt; }
     virtual void disable(uint16_t /*first*/, uint16_t /*last*/) {}
-    // Kept for parity with the original port library; no backend of ours needs it.
+    // Asked for around opening and releasing the range (off while it is closed, on while it is
+    // open): a backend may skip per-access checks while it is on. No backend of ours needs it.
     virtual void setFastMode(bool /*fast*/) {}
+    // The base address the user named for this port (--port ppdev=DEVICE, --port direct=ADDR):
+    // the search tries it before the usual addresses. None: the usual search alone.
+    virtual std::optional<uint16_t> preferredBase() const { return std::nullopt; }
+
+    // Why the port stopped working (the device went away, the claim was lost): the device and
+    // the system's reason. Empty while the port works; stays set until enable() opens a port
+    // again. Not virtual: the latch protocol asks after every step, so it must cost one load.
+    const std::optional<std::string>& fault() const { return fault_; }
+
+protected:
+    // The first failure names the cause; later ones add nothing.
+    void setFault(std::string reason) {
+        if (!fault_) fault_ = std::move(reason);
+    }
+    void clearFault() { fault_.reset(); }
+    // For decorators: take over the fault state of the port they wrap.
+    void mirrorFault(const PortIo& inner) {
+        if (inner.fault_.has_value() != fault_.has_value()) fault_ = inner.fault_;
+    }
+
+private:
+    std::optional<std::string> fault_;
 };
 
 }  // namespace platform

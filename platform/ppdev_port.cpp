@@ -23,22 +23,44 @@ std::string hex4(uint16_t v) {
     return text;
 }
 
+// The kernel writes "888\t1912": the base, then the ECP base.
+std::optional<uint16_t> readBase(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    long value = -1;
+    if (in >> value && value > 0 && value <= 0xFFFF) return static_cast<uint16_t>(value);
+    return std::nullopt;
+}
+
 }  // namespace
 
-PpdevPort::PpdevPort(std::string procRoot, std::string devRoot)
-    : procRoot_(std::move(procRoot)), devRoot_(std::move(devRoot)) {}
+PpdevPort::PpdevPort(std::string procRoot, std::string devRoot, std::string pinnedDevice)
+    : procRoot_(std::move(procRoot)), devRoot_(std::move(devRoot)), pinnedDevice_(std::move(pinnedDevice)) {
+    if (!pinnedDevice_.empty()) pinnedBase_ = baseOf(pinnedDevice_, nullptr);
+}
 
 PpdevPort::~PpdevPort() { close(); }
 
 std::optional<std::string> PpdevPort::deviceFor(uint16_t base) const {
+    if (pinnedBase_ == base) return pinnedDevice_;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(procRoot_, ec)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("parport", 0) != 0) continue;
-        std::ifstream file(entry.path() / "base-addr");
-        long value = -1;  // the kernel writes "888\t1912": the base, then the ECP base
-        if (file >> value && value == base) return devRoot_ + "/" + name;
+        if (readBase(entry.path() / "base-addr") == base) return devRoot_ + "/" + name;
     }
+    return std::nullopt;
+}
+
+std::optional<uint16_t> PpdevPort::baseOf(const std::string& device, std::string* error) const {
+    // A udev link (/dev/programmer -> parport1) is known to the kernel by its target's name.
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::canonical(device, ec);
+    if (ec) path = device;
+    const std::filesystem::path file = std::filesystem::path(procRoot_) / path.filename() / "base-addr";
+    if (auto base = readBase(file)) return base;
+    if (error)
+        *error = "the kernel lists no parallel port " + path.filename().string() + " (" + file.string() +
+                 " cannot be read; is the parport_pc module loaded?)";
     return std::nullopt;
 }
 
@@ -55,15 +77,25 @@ std::optional<std::string> PpdevPort::enable(uint16_t first, uint16_t /*last*/) 
         return reason;
     }
     if (::ioctl(fd, PPCLAIM) != 0) {
-        const std::string reason = " " + *device + ": cannot claim the port: " + std::strerror(errno);
+        const int error = errno;
+        std::string reason = " " + *device + ": cannot claim the port: " + std::strerror(error);
+        if (error == EBUSY) reason += " (another program or driver, such as lp, holds it)";
+        ::close(fd);
+        return reason;
+    }
+    // The programmer needs the plain (compatibility) mode, the duty of the ECP register.
+    int mode = IEEE1284_MODE_COMPAT;
+    if (::ioctl(fd, PPSETMODE, &mode) != 0) {
+        const std::string reason =
+            " " + *device + ": cannot set the compatibility mode: " + std::strerror(errno);
+        (void)::ioctl(fd, PPRELEASE);
         ::close(fd);
         return reason;
     }
     fd_ = fd;
     base_ = first;
-    // The programmer needs the plain (compatibility) mode, the duty of the ECP register.
-    int mode = IEEE1284_MODE_COMPAT;
-    (void)::ioctl(fd_, PPSETMODE, &mode);
+    device_ = *device;
+    clearFault();
     return std::nullopt;
 }
 
@@ -71,9 +103,15 @@ void PpdevPort::disable(uint16_t /*first*/, uint16_t /*last*/) { close(); }
 
 void PpdevPort::close() {
     if (fd_ < 0) return;
-    (void)::ioctl(fd_, PPRELEASE);
-    ::close(fd_);
+    const int fd = fd_;
     fd_ = -1;
+    if (::ioctl(fd, PPRELEASE) != 0) setFault(device_ + ": cannot release the port: " + std::strerror(errno));
+    ::close(fd);
+}
+
+void PpdevPort::fail(const char* call, int error) {
+    setFault(device_ + ": " + call + " failed: " + std::strerror(error));
+    close();
 }
 
 void PpdevPort::out(uint16_t port, uint8_t value) {
@@ -85,10 +123,11 @@ void PpdevPort::out(uint16_t port, uint8_t value) {
         return;
     }
     unsigned char byte = value;
-    if (port == base_)
-        (void)::ioctl(fd_, PPWDATA, &byte);
-    else if (port == base_ + 2)
-        (void)::ioctl(fd_, PPWCONTROL, &byte);
+    if (port == base_) {
+        if (::ioctl(fd_, PPWDATA, &byte) != 0) fail("writing the data register", errno);
+    } else if (port == base_ + 2) {
+        if (::ioctl(fd_, PPWCONTROL, &byte) != 0) fail("writing the control register", errno);
+    }
     // The status register is read-only: a write there goes nowhere, as on the hardware.
 }
 
@@ -98,12 +137,13 @@ uint8_t PpdevPort::in(uint16_t port) {
         return it == unreachable_.end() ? 0xFF : it->second;
     }
     unsigned char byte = 0xFF;
-    if (port == base_)
-        (void)::ioctl(fd_, PPRDATA, &byte);
-    else if (port == base_ + 1)
-        (void)::ioctl(fd_, PPRSTATUS, &byte);
-    else if (port == base_ + 2)
-        (void)::ioctl(fd_, PPRCONTROL, &byte);
+    if (port == base_) {
+        if (::ioctl(fd_, PPRDATA, &byte) != 0) fail("reading the data register", errno);
+    } else if (port == base_ + 1) {
+        if (::ioctl(fd_, PPRSTATUS, &byte) != 0) fail("reading the status register", errno);
+    } else if (port == base_ + 2) {
+        if (::ioctl(fd_, PPRCONTROL, &byte) != 0) fail("reading the control register", errno);
+    }
     return byte;
 }
 

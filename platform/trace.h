@@ -3,9 +3,13 @@
 //   out PPPP VV    in PPPP VV    sleep N
 // (hex upper case; PPPP the port number, VV the byte; N milliseconds in decimal).
 // Outside tools read this format: keep it byte for byte.
+//
+// Lines are gathered in memory and written whole, one write(2) per flush: a program killed at
+// any moment leaves a trace that ends with a complete line. The owner flushes when a command
+// ends and when the program goes idle; a full buffer is written out on its own. A write error
+// stops the tracing; error() then says why, once.
 
-#include <cstdio>
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,16 +26,32 @@ public:
     TraceSink(const TraceSink&) = delete;
     TraceSink& operator=(const TraceSink&) = delete;
 
-    bool ok() const { return file_ != nullptr; }
+    // False when the file could not be opened or a write failed (tracing has stopped).
+    bool ok() const { return fd_ >= 0; }
     const std::string& error() const { return error_; }
+    // The reason tracing stopped, the first time it is asked after the failure; then nothing.
+    std::optional<std::string> takeError();
 
-    void access(bool write, uint16_t port, uint8_t value);
+    void access(bool write, uint16_t port, uint8_t value) {
+        if (fd_ < 0) return;
+        appendAccess(write, port, value);
+        if (pending_.size() >= FlushAt) flush();
+    }
     void sleep(uint32_t ms);
+    // Writes the gathered lines. Cheap when there are none.
     void flush();
 
 private:
-    std::FILE* file_ = nullptr;
+    static constexpr size_t FlushAt = 64 * 1024;
+    void appendAccess(bool write, uint16_t port, uint8_t value);
+    void stop(int error);
+
+    std::string path_;
+    int fd_ = -1;
+    std::string pending_;
+    uint64_t written_ = 0;  // the file's length up to the last whole flush
     std::string error_;
+    bool errorTaken_ = false;
 };
 
 class TracePort final : public PortIo {
@@ -40,9 +60,10 @@ public:
     void out(uint16_t port, uint8_t value) override;
     uint8_t in(uint16_t port) override;
     bool needsAccess() const override { return inner_.needsAccess(); }
-    std::optional<std::string> enable(uint16_t first, uint16_t last) override { return inner_.enable(first, last); }
-    void disable(uint16_t first, uint16_t last) override { inner_.disable(first, last); }
+    std::optional<std::string> enable(uint16_t first, uint16_t last) override;
+    void disable(uint16_t first, uint16_t last) override;
     void setFastMode(bool fast) override { inner_.setFastMode(fast); }
+    std::optional<uint16_t> preferredBase() const override { return inner_.preferredBase(); }
 
 private:
     PortIo& inner_;

@@ -13,9 +13,17 @@ namespace platform {
 
 enum class LogEnd { Top, Bottom };
 
-struct ScreenPos {
-    int x = 0;
-    int y = 0;
+// The boxes that have a place of their own on the screen. The core names the box; the window
+// decides where it goes (beside the drawing or control it talks about).
+enum class BoxPlace {
+    SocketCheck,         // the chip is not in the socket properly
+    UnloadedBuffer,      // program a buffer that was never loaded?
+    FileReport,          // a file could not be loaded or saved
+    NotFound,            // the programmer was not found
+    AdapterPicture,      // the empty box beside an adapter's picture
+    DeviceNotPresent,    // quarnwire: no 1-Wire part answered
+    WireTimerNotSet,     // quarnwire: the clock did not move while the 1-Wire timing was measured
+    WiringInstructions,  // quarnwire: the start-up box beside the wiring drawing
 };
 
 // The controls whose caption, visibility, enabled state or size the core changes.
@@ -58,16 +66,17 @@ public:
     virtual void clearLog() = 0;
     virtual void addLog(std::string_view line, LogEnd where) = 0;
 
-    // Information box with one OK button, optionally with its top-left corner at a screen position.
-    virtual void message(std::string_view text, std::optional<ScreenPos> at = std::nullopt) = 0;
+    // Information box with one OK button, at the place of `at` when given.
+    virtual void message(std::string_view text, std::optional<BoxPlace> at = std::nullopt) = 0;
     // Confirmation box with Yes and No; true for Yes.
-    virtual bool confirm(std::string_view text, std::optional<ScreenPos> at = std::nullopt) = 0;
+    virtual bool confirm(std::string_view text, std::optional<BoxPlace> at = std::nullopt) = 0;
 
-    // Captions, texts, visibility, enabled state and size of the named controls.
+    // Captions, texts, visibility and enabled state of the named controls.
     virtual void setCaption(Control control, std::string_view text) = 0;
     virtual void setVisible(Control /*control*/, bool /*visible*/) {}
     virtual void setEnabled(Control /*control*/, bool /*enabled*/) {}
-    virtual void setHeight(Control /*control*/, int /*pixels*/) {}
+    // A panel of buttons shows its first `rows` rows (the window decides how tall that is).
+    virtual void showRows(Control /*control*/, int /*rows*/) {}
     // Highlights a row of a list control (the device list), without clicking it.
     virtual void selectRow(Control /*control*/, int /*row*/) {}
 

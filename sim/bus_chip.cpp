@@ -3,12 +3,12 @@
 namespace sim {
 
 namespace {
-constexpr Millivolts kMinSupply = 2000;
-constexpr Millivolts kIdentifyLevel = 11500;
+constexpr Millivolts MinSupply = 2000;
+constexpr Millivolts IdentifyLevel = 11500;
 }  // namespace
 
 BusChip::BusChip(std::string name, const BusPinout& pinout, int addressBits, bool x16)
-    : bytes_(size_t(1) << addressBits, 0xFF), name_(std::move(name)), pinout_(pinout), addressBits_(addressBits), x16_(x16) {}
+    : bytes_(static_cast<size_t>(1) << addressBits, 0xFF), name_(std::move(name)), pinout_(pinout), addressBits_(addressBits), x16_(x16) {}
 
 void BusChip::setFaults(const CellFaults& faults) {
     stuck_.clear();
@@ -32,7 +32,7 @@ bool BusChip::writeByte(uint32_t address, uint8_t data) {
 
 void BusChip::update(const ChipPins& p, uint64_t nowNs) {
     const Millivolts vcc = p.mv[pinout_.vcc];
-    if (vcc < kMinSupply || p.mv[pinout_.gnd] > 500) {
+    if (vcc < MinSupply || p.mv[pinout_.gnd] > 500) {
         if (powered_) busReset(nowNs);
         powered_ = false;
         writing_ = outputs_ = false;
@@ -44,9 +44,9 @@ void BusChip::update(const ChipPins& p, uint64_t nowNs) {
 
     levels_.vcc = vcc;
     levels_.vpp = pinout_.vpp ? p.mv[pinout_.vpp] : 0;
-    levels_.a9High = pinout_.a9 && p.mv[pinout_.a9] >= kIdentifyLevel;
-    levels_.resetHigh = pinout_.reset && p.mv[pinout_.reset] >= kVhMin;
-    levels_.oeHigh = p.mv[pinout_.oe] >= kVhMin;
+    levels_.a9High = pinout_.a9 && p.mv[pinout_.a9] >= IdentifyLevel;
+    levels_.resetHigh = pinout_.reset && p.mv[pinout_.reset] >= VhMin;
+    levels_.oeHigh = p.mv[pinout_.oe] >= VhMin;
 
     if (pinout_.reset && !high(pinout_.reset)) {
         if (!inReset_) busReset(nowNs);
@@ -67,7 +67,7 @@ void BusChip::update(const ChipPins& p, uint64_t nowNs) {
     if (pinout_.rc || outputs || (writing && !writing_)) {
         uint32_t a = 0;
         const int pins = pinout_.rc ? 11 : addressBits_;
-        for (int i = 0; i < pins; ++i) a |= uint32_t(p.mv[pinout_.address[i]] > half) << i;
+        for (int i = 0; i < pins; ++i) a |= static_cast<uint32_t>(p.mv[pinout_.address[i]] > half) << i;
         if (pinout_.rc) {
             const bool rc = high(pinout_.rc);
             if (rcHigh_ && !rc) row_ = a;
@@ -81,7 +81,7 @@ void BusChip::update(const ChipPins& p, uint64_t nowNs) {
     if (!writing && writing_) {
         uint8_t data = 0;
         for (int i = 0; i < 8; ++i)
-            if (high(pinout_.data[i])) data = uint8_t(data | 1u << i);
+            if (high(pinout_.data[i])) data = static_cast<uint8_t>(data | 1u << i);
         busWrite(writeAddress_, data, nowNs);
     }
     writing_ = writing;

@@ -19,18 +19,19 @@
 
 namespace sim {
 
-// Chip pin numbers of each function (0 = none).
+// Chip pin numbers of each function (0 = none). Every part has its supply, ground, data, /OE and
+// /WE pins; a table leaves out the others where a part does not have them.
 struct BusPinout {
     int pins;
     std::array<uint8_t, 22> address;  // byte address bit 0 upwards (x16 byte mode: A-1 first)
     std::array<uint8_t, 8> data;
     uint8_t vcc, gnd;
-    uint8_t ce;     // 0: always selected (the multiplexed parts)
+    uint8_t ce = 0;  // 0: always selected (the multiplexed parts)
     uint8_t oe, we;
-    uint8_t a9;     // where the identification level lands
-    uint8_t vpp;    // programming supply pin
-    uint8_t reset;  // RESET#, RP# or PWD#
-    uint8_t rc;     // row/column strobe of the multiplexed parts; 0 = not multiplexed
+    uint8_t a9 = 0;     // where the identification level lands
+    uint8_t vpp = 0;    // programming supply pin
+    uint8_t reset = 0;  // RESET#, RP# or PWD#
+    uint8_t rc = 0;     // row/column strobe of the multiplexed parts; 0 = not multiplexed
 };
 
 // The levels a model checks when a cycle happens.
@@ -42,7 +43,7 @@ struct BusLevels {
     bool oeHigh = false;     // /OE at VHH: the 28F001BX's other boot-block unlock
 };
 
-inline constexpr Millivolts kVhMin = 11400;
+inline constexpr Millivolts VhMin = 11400;
 
 class BusChip : public Part {
 public:
@@ -78,7 +79,7 @@ protected:
         const uint8_t v = bytes_[address];
         if (stuck_.empty()) return v;
         const auto it = stuck_.find(address);
-        return it == stuck_.end() ? v : uint8_t(v & ~it->second);
+        return it == stuck_.end() ? v : static_cast<uint8_t>(v & ~it->second);
     }
     // Programs bits to 0 (flash); false when the byte is dead and nothing changed.
     bool programBits(uint32_t address, uint8_t data);
@@ -87,7 +88,7 @@ protected:
     bool dead(uint32_t address) const { return !dead_.empty() && dead_.count(address); }
 
     const BusLevels& levels() const { return levels_; }
-    uint32_t size() const { return uint32_t(bytes_.size()); }
+    uint32_t size() const { return static_cast<uint32_t>(bytes_.size()); }
     bool x16() const { return x16_; }
 
     std::vector<uint8_t> bytes_;

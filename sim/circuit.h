@@ -1,6 +1,6 @@
 #pragma once
 // The programmer's circuit: six latches that drive the ZIF socket's lines, its supplies and
-// the data bus driver. The wiring is data (kWires below, documented in sim/README.md as a
+// the data bus driver. The wiring is data (Wires below, documented in sim/README.md as a
 // table of latch bit to socket pin); the Circuit turns latch values into line voltages.
 //
 // Socket lines are numbered like the 32-pin ZIF (1..32); 33..36 are the AUX0..AUX3 header
@@ -15,10 +15,10 @@ namespace sim {
 using Millivolts = int32_t;
 
 // The six latches, by position in the latch file.
-enum LatchIndex : uint8_t { L1 = 0, L2, L3, L9, L10, L11, kLatchCount };
+enum LatchIndex : uint8_t { L1 = 0, L2, L3, L9, L10, L11, LatchCount };
 
 // The latch a control-port code (bits 0, 1, 3) addresses, or -1 (codes 0 and 8 address none).
-constexpr int latchForCode(uint8_t code) {
+constexpr int LatchForCode(uint8_t code) {
     switch (code) {
         case 0x01: return L1;
         case 0x02: return L2;
@@ -30,17 +30,17 @@ constexpr int latchForCode(uint8_t code) {
     }
 }
 
-inline constexpr int kZifLines = 32;
-inline constexpr int kAux0 = 33;  // AUX0..AUX3 = 33..36
-inline constexpr int kLineCount = 37;
-inline constexpr int kGroundLine = 16;
+inline constexpr int ZifLines = 32;
+inline constexpr int Aux0 = 33;  // AUX0..AUX3 = 33..36
+inline constexpr int LineCount = 37;
+inline constexpr int GroundLine = 16;
 
 // Socket lines of the data bus D0..D7.
-inline constexpr std::array<uint8_t, 8> kDataLines = {13, 14, 15, 17, 18, 19, 20, 21};
+inline constexpr std::array<uint8_t, 8> DataLines = {13, 14, 15, 17, 18, 19, 20, 21};
 // Data bit carried by a socket line, or -1.
-constexpr int dataBitOfLine(int line) {
+constexpr int DataBitOfLine(int line) {
     for (int i = 0; i < 8; ++i)
-        if (kDataLines[i] == line) return i;
+        if (DataLines[i] == line) return i;
     return -1;
 }
 
@@ -58,9 +58,10 @@ struct Wire {
     WireKind kind;
 };
 
-// Latch bit -> socket line. Bits not listed here are supply controls (see Circuit::rails) or
+// Latch bit -> socket line. Bits not listed here are supply controls (see RailsFor) or
 // not connected (Latch2 bit 6).
-inline constexpr Wire kWires[] = {
+// clang-format off
+inline constexpr Wire Wires[] = {
     // Latch9: A0..A7 of a bottom-aligned 32-pin part.
     {L9, 0, 12, false, WireKind::Logic}, {L9, 1, 11, false, WireKind::Logic},
     {L9, 2, 10, false, WireKind::Logic}, {L9, 3, 9, false, WireKind::Logic},
@@ -80,13 +81,14 @@ inline constexpr Wire kWires[] = {
     {L2, 0, 1, true, WireKind::VppSwitch}, {L2, 1, 3, true, WireKind::VppSwitch},
     {L2, 2, 32, true, WireKind::VccSwitch},
     // Latch3: the AUX header, and the VH switch onto A9 (active high).
-    {L3, 0, kAux0 + 0, false, WireKind::Logic}, {L3, 1, kAux0 + 1, false, WireKind::Logic},
-    {L3, 2, kAux0 + 2, false, WireKind::Logic}, {L3, 3, kAux0 + 3, false, WireKind::Logic},
+    {L3, 0, Aux0 + 0, false, WireKind::Logic}, {L3, 1, Aux0 + 1, false, WireKind::Logic},
+    {L3, 2, Aux0 + 2, false, WireKind::Logic}, {L3, 3, Aux0 + 3, false, WireKind::Logic},
     {L3, 6, 26, false, WireKind::VppSwitch},
 };
+// clang-format on
 
 // Latch values at power-up: the board's reset puts it in the safe state (socket dead).
-inline constexpr std::array<uint8_t, kLatchCount> kPowerUpLatches = {0x62, 0x3F, 0x10, 0x00, 0x00, 0x20};
+inline constexpr std::array<uint8_t, LatchCount> PowerUpLatches = {0x62, 0x3F, 0x10, 0x00, 0x00, 0x20};
 
 struct Rails {
     Millivolts vcc = 0;  // the logic-high level and the supply of s28, s30, s32
@@ -94,7 +96,7 @@ struct Rails {
 };
 
 // Supply levels from Latch2 and Latch3.
-constexpr Rails railsFor(uint8_t latch2, uint8_t latch3) {
+constexpr Rails RailsFor(uint8_t latch2, uint8_t latch3) {
     Rails r;
     r.vcc = (latch3 & 0x10) ? ((latch2 & 0x80) ? 6250 : 5000) : 3300;
     if (latch3 & 0x20) {
@@ -107,7 +109,7 @@ constexpr Rails railsFor(uint8_t latch2, uint8_t latch3) {
 // Everything the socket sees: line voltages (data lines as the programmer side drives or
 // holds them), the rails, and the programmer-side data byte.
 struct SocketLines {
-    std::array<Millivolts, kLineCount> mv{};
+    std::array<Millivolts, LineCount> mv{};
     Rails rails;
     uint8_t data = 0;
 };
@@ -133,7 +135,7 @@ private:
     void recomputeAll();
     void recomputeLatch9();
 
-    std::array<uint8_t, kLatchCount> latches_ = kPowerUpLatches;
+    std::array<uint8_t, LatchCount> latches_ = PowerUpLatches;
     bool powered_ = true;
     SocketLines lines_;
 };

@@ -6,13 +6,13 @@
 namespace sim {
 
 namespace {
-constexpr uint64_t kForever = std::numeric_limits<uint64_t>::max();
+constexpr uint64_t Forever = std::numeric_limits<uint64_t>::max();
 // Status register bits.
-constexpr uint8_t kEraseError = 0x20, kProgramError = 0x10, kVppLow = 0x08, kProtectedBlock = 0x02;
+constexpr uint8_t EraseError = 0x20, ProgramError = 0x10, VppLow = 0x08, ProtectedBlock = 0x02;
 // The 12 V parts end a pulse by themselves after these times.
-constexpr uint64_t kProgramStopNs = 10'000;
-constexpr uint64_t kEraseStopNs = 10'000'000;
-constexpr uint32_t kSstSequence[6] = {0x1823, 0x1820, 0x1822, 0x0418, 0x041B, 0x0419};
+constexpr uint64_t ProgramStopNs = 10'000;
+constexpr uint64_t EraseStopNs = 10'000'000;
+constexpr uint32_t SstSequence[6] = {0x1823, 0x1820, 0x1822, 0x0418, 0x041B, 0x0419};
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -23,7 +23,7 @@ StatusFlash::StatusFlash(std::string name, const StatusFlashTraits& traits)
       traits_(traits),
       blocks_(size(), traits.blocksKib, traits.uniformKib, traits.topBoot) {
     if (traits.bootKib) {
-        const uint32_t bytes = uint32_t(traits.bootKib) * 1024;
+        const uint32_t bytes = static_cast<uint32_t>(traits.bootKib) * 1024;
         bootFirst_ = traits.topBoot ? size() - bytes : 0;
         bootEnd_ = bootFirst_ + bytes;
     }
@@ -43,23 +43,23 @@ void StatusFlash::busReset(uint64_t nowNs) {
 }
 
 void StatusFlash::erase(uint32_t first, uint32_t end, uint64_t nowNs) {
-    busyUntil_ = nowNs + uint64_t(traits_.eraseMs) * 1'000'000;
-    if (levels().vpp < kVhMin) {
-        status_ |= kEraseError | kVppLow;
+    busyUntil_ = nowNs + static_cast<uint64_t>(traits_.eraseMs) * 1'000'000;
+    if (levels().vpp < VhMin) {
+        status_ |= EraseError | VppLow;
         return;
     }
     for (size_t i = blocks_.indexOf(first); i < blocks_.count() && blocks_.start(i) < end; ++i) {
         const uint32_t s = blocks_.start(i);
         const bool boot = s < bootEnd_ && blocks_.end(i) > bootFirst_;
         if (blocks_.locked(s) || (boot && !bootUnlocked())) {
-            status_ |= kEraseError | kProtectedBlock;
+            status_ |= EraseError | ProtectedBlock;
             continue;
         }
         if (chipFaults_.noErase) {
-            busyUntil_ = kForever;
+            busyUntil_ = Forever;
             return;
         }
-        std::fill(bytes_.begin() + s, bytes_.begin() + blocks_.end(i), uint8_t(0xFF));
+        std::fill(bytes_.begin() + s, bytes_.begin() + blocks_.end(i), static_cast<uint8_t>(0xFF));
     }
 }
 
@@ -70,13 +70,13 @@ void StatusFlash::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
     switch (setup) {
         case Setup::Program: {
             mode_ = Mode::Status;
-            busyUntil_ = nowNs + uint64_t(traits_.programUs) * 1000;
-            if (levels().vpp < kVhMin) {
-                status_ |= kProgramError | kVppLow;
+            busyUntil_ = nowNs + static_cast<uint64_t>(traits_.programUs) * 1000;
+            if (levels().vpp < VhMin) {
+                status_ |= ProgramError | VppLow;
             } else if (blocks_.locked(a) || (a >= bootFirst_ && a < bootEnd_ && !bootUnlocked())) {
-                status_ |= kProgramError | kProtectedBlock;
+                status_ |= ProgramError | ProtectedBlock;
             } else if (chipFaults_.programError || !programBits(a, d) || (bytes_[a] & d) != d) {
-                status_ |= kProgramError;  // the byte did not take
+                status_ |= ProgramError;  // the byte did not take
             }
             return;
         }
@@ -86,13 +86,13 @@ void StatusFlash::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
                 const size_t i = blocks_.indexOf(a);
                 erase(blocks_.start(i), blocks_.end(i), nowNs);
             } else {
-                status_ |= kEraseError | kProgramError;  // bad command sequence
+                status_ |= EraseError | ProgramError;  // bad command sequence
             }
             return;
         case Setup::ChipErase:
             mode_ = Mode::Status;
             if (d == 0x30) erase(0, size(), nowNs);
-            else status_ |= kEraseError | kProgramError;
+            else status_ |= EraseError | ProgramError;
             return;
         case Setup::None:
             break;
@@ -101,7 +101,7 @@ void StatusFlash::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
         case 0xFF: mode_ = Mode::Array; break;
         case 0x90: mode_ = Mode::Id; break;
         case 0x70: mode_ = Mode::Status; break;
-        case 0x50: status_ &= uint8_t(~(kEraseError | kProgramError | kVppLow | kProtectedBlock)); break;
+        case 0x50: status_ &= static_cast<uint8_t>(~(EraseError | ProgramError | VppLow | ProtectedBlock)); break;
         case 0x40:
         case 0x10: setup_ = Setup::Program; break;
         case 0x20: setup_ = Setup::Erase; break;
@@ -114,11 +114,11 @@ void StatusFlash::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
 
 uint8_t StatusFlash::busRead(uint32_t a, uint64_t nowNs) {
     if (nowNs < busyUntil_) return status_;
-    if (mode_ == Mode::Status) return uint8_t(status_ | 0x80);
+    if (mode_ == Mode::Status) return static_cast<uint8_t>(status_ | 0x80);
     if (mode_ == Mode::Id || levels().a9High) {
         const uint32_t index = (traits_.x16 ? a >> 1 : a) & 1;
         const uint16_t word = index ? traits_.dev : traits_.mfg;
-        return uint8_t(traits_.x16 && (a & 1) ? word >> 8 : word);
+        return static_cast<uint8_t>(traits_.x16 && (a & 1) ? word >> 8 : word);
     }
     return arrayByte(a);
 }
@@ -129,8 +129,8 @@ uint8_t StatusFlash::busRead(uint32_t a, uint64_t nowNs) {
 QuickPulseFlash::QuickPulseFlash(std::string name, const QuickPulseTraits& traits, bool datasheetTiming)
     : BusChip(std::move(name), *traits.pinout, traits.addressBits),
       traits_(traits),
-      programNs_(uint64_t(traits.programUs) * 1000),
-      eraseNs_(uint64_t(datasheetTiming ? traits.datasheetEraseMs : traits.eraseMs) * 1'000'000) {}
+      programNs_(static_cast<uint64_t>(traits.programUs) * 1000),
+      eraseNs_(static_cast<uint64_t>(datasheetTiming ? traits.datasheetEraseMs : traits.eraseMs) * 1'000'000) {}
 
 void QuickPulseFlash::setFaults(const CellFaults& faults) {
     BusChip::setFaults(faults);
@@ -147,7 +147,7 @@ void QuickPulseFlash::busReset(uint64_t nowNs) {
 void QuickPulseFlash::endPulse(uint64_t nowNs) {
     if (programming_) {
         programming_ = false;
-        const uint64_t ns = std::min(nowNs - pulseStart_, kProgramStopNs);
+        const uint64_t ns = std::min(nowNs - pulseStart_, ProgramStopNs);
         uint64_t need = programNs_;
         if (const auto w = weak_.find(pulseAddress_); w != weak_.end()) need *= w->second;
         uint64_t& given = given_[pulseAddress_];
@@ -159,9 +159,9 @@ void QuickPulseFlash::endPulse(uint64_t nowNs) {
     }
     if (erasing_) {
         erasing_ = false;
-        eraseGiven_ += std::min(nowNs - pulseStart_, kEraseStopNs);
+        eraseGiven_ += std::min(nowNs - pulseStart_, EraseStopNs);
         if (eraseGiven_ >= eraseNs_ && !chipFaults_.noErase) {
-            std::fill(bytes_.begin(), bytes_.end(), uint8_t(0xFF));
+            std::fill(bytes_.begin(), bytes_.end(), static_cast<uint8_t>(0xFF));
             eraseGiven_ = 0;
             given_.clear();
         }
@@ -235,13 +235,13 @@ void Sst28sf::busReadCycle(uint32_t a, uint64_t nowNs) {
         if (a == 0x041A && !stuckProtected_) protected_ = false;
         else if (a == 0x040A) protected_ = true;
         reads_ = 0;
-    } else if (a == kSstSequence[reads_]) {
+    } else if (a == SstSequence[reads_]) {
         ++reads_;
         return;
     } else {
         reads_ = 0;
     }
-    if (a == kSstSequence[0]) reads_ = 1;
+    if (a == SstSequence[0]) reads_ = 1;
 }
 
 void Sst28sf::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
@@ -260,12 +260,12 @@ void Sst28sf::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
         if (protected_ || d != (chip ? 0x30 : 0xD0)) return;
         lastData_ = 0xFF;
         if (chipFaults_.noErase) {
-            busyUntil_ = kForever;
+            busyUntil_ = Forever;
             return;
         }
         const uint32_t first = chip ? 0 : a & ~0xFFu;
         const uint32_t end = chip ? size() : first + 0x100;
-        std::fill(bytes_.begin() + first, bytes_.begin() + end, uint8_t(0xFF));
+        std::fill(bytes_.begin() + first, bytes_.begin() + end, static_cast<uint8_t>(0xFF));
         busyUntil_ = nowNs + (chip ? 20'000'000 : 2'000'000);
         return;
     }
@@ -276,7 +276,7 @@ void Sst28sf::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
 }
 
 uint8_t Sst28sf::busRead(uint32_t a, uint64_t nowNs) {
-    if (nowNs < busyUntil_) return uint8_t((~lastData_ & 0x80) | (toggle_ ? 0x40 : 0));
+    if (nowNs < busyUntil_) return static_cast<uint8_t>((~lastData_ & 0x80) | (toggle_ ? 0x40 : 0));
     if (id_ || levels().a9High) return (a & 1) ? 0x04 : 0xBF;
     return arrayByte(a);
 }

@@ -22,14 +22,14 @@ namespace sim {
 struct StatusFlashTraits {
     const BusPinout* pinout;
     int addressBits;
-    bool x16;
+    bool x16 = false;
     uint8_t mfg;
     uint16_t dev;
-    std::span<const uint16_t> blocksKib;  // bottom-boot order; empty: uniform
-    uint16_t uniformKib;
-    bool topBoot;
-    uint16_t bootKib;  // the boot block that needs VHH (0 = none)
-    bool chipErase;    // takes 30 + 30
+    std::span<const uint16_t> blocksKib = {};  // bottom-boot order; empty: uniform
+    uint16_t uniformKib = 0;
+    bool topBoot = false;
+    uint16_t bootKib = 0;    // the boot block that needs VHH (0 = none)
+    bool chipErase = false;  // takes 30 + 30
     uint32_t programUs, eraseMs;
 };
 
@@ -81,7 +81,7 @@ private:
     enum class Mode : uint8_t { Read, Id, Verify };
     enum class Setup : uint8_t { None, Program, Erase, Reset };
     void endPulse(uint64_t nowNs);
-    bool vppOn() const { return levels().vpp >= kVhMin; }
+    bool vppOn() const { return levels().vpp >= VhMin; }
 
     const QuickPulseTraits traits_;
     uint64_t programNs_, eraseNs_;

@@ -10,13 +10,13 @@ namespace sim {
 
 namespace {
 
-std::string upper(std::string_view s) {
+std::string Upper(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
-bool parseUnsigned(std::string_view text, int base, uint64_t max, uint64_t& out) {
+bool ParseUnsigned(std::string_view text, int base, uint64_t max, uint64_t& out) {
     if (base == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
     if (text.empty()) return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, base);
@@ -25,7 +25,7 @@ bool parseUnsigned(std::string_view text, int base, uint64_t max, uint64_t& out)
 
 }  // namespace
 
-std::optional<std::string> parseOption(Config& config, std::string_view name, std::string_view value) {
+std::optional<std::string> ParseOption(Config& config, std::string_view name, std::string_view value) {
     while (!name.empty() && name.front() == '-') name.remove_prefix(1);
     std::string option = "--";
     option += name;
@@ -33,18 +33,18 @@ std::optional<std::string> parseOption(Config& config, std::string_view name, st
     quoted.append(value).append("\"");
     uint64_t n = 0;
     if (name == "sim-part") {
-        if (!findPartModel(value)) return option + ": unknown part " + quoted + " (--sim-list shows the names)";
+        if (!FindPartModel(value)) return option + ": unknown part " + quoted + " (--sim-list shows the names)";
         config.part = std::string(value);
     } else if (name == "sim-image") {
         if (value.empty()) return option + ": needs a file name";
         config.imagePath = std::string(value);
     } else if (name == "sim-base") {
         // The ECP register sits at base + 0x402, which must still be a port number.
-        if (!parseUnsigned(value, 16, 0xFFFF - 0x402, n) || n == 0)
+        if (!ParseUnsigned(value, 16, 0xFFFF - 0x402, n) || n == 0)
             return option + ": " + quoted + " is not a port base (hexadecimal, e.g. 378)";
         config.base = uint16_t(n);
     } else if (name == "sim-revision") {
-        const std::string r = upper(value);
+        const std::string r = Upper(value);
         if (r == "II") config.revisionIIA = false;
         else if (r == "IIA") config.revisionIIA = true;
         else return option + ": " + quoted + " is not a revision (II or IIA)";
@@ -55,12 +55,12 @@ std::optional<std::string> parseOption(Config& config, std::string_view name, st
         while (start <= value.size()) {
             const size_t comma = std::min(value.find(',', start), value.size());
             if (comma > start)
-                if (auto e = addFault(check, value.substr(start, comma - start))) return e;
+                if (auto e = AddFault(check, value.substr(start, comma - start))) return e;
             start = comma + 1;
         }
         config.faults.emplace_back(value);
     } else if (name == "sim-serial") {
-        if (!parseUnsigned(value, 16, 0xFFFF'FFFF'FFFFULL, n) || n == 0)
+        if (!ParseUnsigned(value, 16, 0xFFFF'FFFF'FFFFULL, n) || n == 0)
             return option + ": " + quoted + " is not a 48-bit serial number (hexadecimal, e.g. 1B81C)";
         config.serial = n;
     } else if (name == "sim-timing") {
@@ -68,21 +68,21 @@ std::optional<std::string> parseOption(Config& config, std::string_view name, st
         else if (value == "model") config.datasheetTiming = false;
         else return option + ": " + quoted + " is not a timing (model or datasheet)";
     } else if (name == "sim-program-us") {
-        if (!parseUnsigned(value, 10, 10'000'000, n) || n == 0)
+        if (!ParseUnsigned(value, 10, 10'000'000, n) || n == 0)
             return option + ": " + quoted + " is not a pulse time in µs (1 to 10000000)";
         config.programUs = uint32_t(n);
     } else if (name == "sim-tick-ns") {
-        if (!parseUnsigned(value, 10, 1'000'000'000, n) || n == 0)
+        if (!ParseUnsigned(value, 10, 1'000'000'000, n) || n == 0)
             return option + ": " + quoted + " is not a port access time in ns";
         config.clock.tickNs = uint32_t(n);
     } else if (name == "sim-spin-ns") {
-        if (!parseUnsigned(value, 10, 1'000'000'000, n)) return option + ": " + quoted + " is not a loop time in ns";
+        if (!ParseUnsigned(value, 10, 1'000'000'000, n)) return option + ": " + quoted + " is not a loop time in ns";
         config.clock.spinNs = uint32_t(n);
     } else if (name == "sim-start") {
         const size_t dot = value.find('.');
         uint64_t seconds = 0, ms = 0;
-        if (!parseUnsigned(value.substr(0, dot), 10, 59, seconds) ||
-            (dot != std::string_view::npos && (value.size() - dot - 1 > 3 || !parseUnsigned(value.substr(dot + 1), 10, 999, ms))))
+        if (!ParseUnsigned(value.substr(0, dot), 10, 59, seconds) ||
+            (dot != std::string_view::npos && (value.size() - dot - 1 > 3 || !ParseUnsigned(value.substr(dot + 1), 10, 999, ms))))
             return option + ": " + quoted + " is not a time within the minute (seconds 0-59, optionally .ms)";
         if (dot != std::string_view::npos)
             for (size_t digits = value.size() - dot - 1; digits < 3; ++digits) ms *= 10;
@@ -93,9 +93,9 @@ std::optional<std::string> parseOption(Config& config, std::string_view name, st
     return std::nullopt;
 }
 
-std::vector<std::string> partNames() {
+std::vector<std::string> PartNames() {
     std::vector<std::string> names;
-    for (const PartModel& m : partModels()) names.push_back(m.name);
+    for (const PartModel& m : PartModels()) names.push_back(m.name);
     return names;
 }
 

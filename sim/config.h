@@ -1,7 +1,7 @@
 #pragma once
 // How a program asks for the simulated programmer: the options every program shares
 // (--sim-part, --sim-image, --sim-base, --sim-revision, --sim-fault, --sim-list) land in a
-// Config, and makeSimulator builds the programmer, its virtual clock and the part from it.
+// Config, and MakeSimulator builds the programmer, its virtual clock and the part from it.
 
 #include <cstdint>
 #include <memory>
@@ -33,14 +33,14 @@ struct Config {
 // sim-serial (hex, 1-Wire parts),
 // sim-timing (model or datasheet), sim-program-us, sim-tick-ns, sim-spin-ns (decimal), sim-start (seconds[.ms] within the
 // minute). Returns the error text for a bad name or value.
-std::optional<std::string> parseOption(Config& config, std::string_view name, std::string_view value);
+std::optional<std::string> ParseOption(Config& config, std::string_view name, std::string_view value);
 
 // Every part the simulator models, one name each, in device-list order (for --sim-list).
-std::vector<std::string> partNames();
+std::vector<std::string> PartNames();
 
 class Simulator;
 // Builds the simulator, or returns nullptr with *error set (unknown part, bad fault, an image
 // file of the wrong size or that cannot be read or created).
-std::unique_ptr<Simulator> makeSimulator(const Config& config, std::string* error);
+std::unique_ptr<Simulator> MakeSimulator(const Config& config, std::string* error);
 
 }  // namespace sim

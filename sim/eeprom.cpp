@@ -5,9 +5,9 @@
 namespace sim {
 
 namespace {
-constexpr uint64_t kByteLoadNs = 150'000;    // tBLC: the next load must follow within 150 µs
-constexpr Millivolts kWriteInhibit = 3800;   // below this VCC a 5 V part ignores writes
-constexpr Millivolts kLowVoltageInhibit = 2000;
+constexpr uint64_t ByteLoadNs = 150'000;    // tBLC: the next load must follow within 150 µs
+constexpr Millivolts WriteInhibit = 3800;   // below this VCC a 5 V part ignores writes
+constexpr Millivolts LowVoltageInhibit = 2000;
 }  // namespace
 
 Eeprom::Eeprom(std::string name, const EepromTraits& traits)
@@ -46,8 +46,8 @@ void Eeprom::commit(uint64_t whenNs) {
                 if (!chipFaults_.protectionOn) protected_ = false;
                 write = !protected_;
             } else if (command(5, 0x5555, 0x10)) {
-                if (!chipFaults_.noErase) std::fill(bytes_.begin(), bytes_.end(), uint8_t(0xFF));
-                busyUntil_ = chipFaults_.noErase ? UINT64_MAX : whenNs + uint64_t(traits_.chipEraseMs) * 1'000'000;
+                if (!chipFaults_.noErase) std::fill(bytes_.begin(), bytes_.end(), static_cast<uint8_t>(0xFF));
+                busyUntil_ = chipFaults_.noErase ? UINT64_MAX : whenNs + static_cast<uint64_t>(traits_.chipEraseMs) * 1'000'000;
                 loads_.clear();
                 return;
             }
@@ -76,16 +76,16 @@ void Eeprom::commit(uint64_t whenNs) {
     }
     loads_.clear();
     // A protected part still runs its write timer for plain loads (reads act as polling).
-    if (busy) busyUntil_ = whenNs + uint64_t(traits_.writeUs) * 1000;
+    if (busy) busyUntil_ = whenNs + static_cast<uint64_t>(traits_.writeUs) * 1000;
 }
 
 void Eeprom::settle(uint64_t nowNs) {
-    if (!loads_.empty() && nowNs - lastLoadNs_ >= kByteLoadNs) commit(lastLoadNs_ + kByteLoadNs);
+    if (!loads_.empty() && nowNs - lastLoadNs_ >= ByteLoadNs) commit(lastLoadNs_ + ByteLoadNs);
 }
 
 void Eeprom::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
     settle(nowNs);
-    if (nowNs < busyUntil_ || levels().vcc < (traits_.lowVoltage ? kLowVoltageInhibit : kWriteInhibit)) return;
+    if (nowNs < busyUntil_ || levels().vcc < (traits_.lowVoltage ? LowVoltageInhibit : WriteInhibit)) return;
     const bool idRow = levels().a9High && !idRow_.empty();
     loads_.push_back({a, d, idRow});
     lastLoadNs_ = nowNs;
@@ -99,7 +99,7 @@ void Eeprom::busReadCycle(uint32_t, uint64_t nowNs) {
 
 uint8_t Eeprom::busRead(uint32_t a, uint64_t nowNs) {
     settle(nowNs);
-    if (nowNs < busyUntil_) return uint8_t((~lastData_ & 0x80) | (toggle_ ? 0x40 : 0) | (lastData_ & 0x3F));
+    if (nowNs < busyUntil_) return static_cast<uint8_t>((~lastData_ & 0x80) | (toggle_ ? 0x40 : 0) | (lastData_ & 0x3F));
     // Sector parts give their IDs after the software entry or with A9 at 12 V; the page EEPROMs
     // show their identification row with A9 at 12 V instead.
     if (softwareId_ || (levels().a9High && traits_.mfg)) return (a & 1) ? traits_.dev : traits_.mfg;

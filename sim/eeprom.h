@@ -22,14 +22,14 @@ namespace sim {
 struct EepromTraits {
     const BusPinout* pinout;
     int addressBits;
-    uint16_t pageSize;      // 1: byte-write part
-    bool sectorWrite;       // 29C class: bytes of the sector not loaded are cleared
-    bool dataProtection;    // takes the protection sequences
-    uint16_t idRow;         // bytes of the identification row (0 = none)
-    uint8_t mfg, dev;       // identification bytes (sector parts); mfg 0 = none
-    uint32_t writeUs;       // write cycle time (tWC)
+    uint16_t pageSize;            // 1: byte-write part
+    bool sectorWrite = false;     // 29C class: bytes of the sector not loaded are cleared
+    bool dataProtection = false;  // takes the protection sequences
+    uint16_t idRow = 0;           // bytes of the identification row (0 = none)
+    uint8_t mfg = 0, dev = 0;     // identification bytes (sector parts); mfg 0 = none
+    uint32_t writeUs;             // write cycle time (tWC)
     uint32_t chipEraseMs;
-    bool lowVoltage;        // 3 V part: writes are inhibited only below 2 V
+    bool lowVoltage = false;  // 3 V part: writes are inhibited only below 2 V
 };
 
 class Eeprom : public BusChip {

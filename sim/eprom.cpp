@@ -5,32 +5,32 @@
 namespace sim {
 
 namespace {
-constexpr Millivolts kMinSupply = 2700;    // below this the chip is unpowered
-constexpr Millivolts kProgramSupply = 4500;  // programming needs a full 5 V class supply
-constexpr Millivolts kIdentifyLevel = 11500;  // A9 at VID/VH
-constexpr Millivolts kEraseMax = 13500;
+constexpr Millivolts MinSupply = 2700;    // below this the chip is unpowered
+constexpr Millivolts ProgramSupply = 4500;  // programming needs a full 5 V class supply
+constexpr Millivolts IdentifyLevel = 11500;  // A9 at VID/VH
+constexpr Millivolts EraseMax = 13500;
 }  // namespace
 
 Eprom::Eprom(std::string name, const EpromTraits& traits, uint32_t programUsOverride, bool datasheetTiming)
     : name_(std::move(name)),
       traits_(traits),
-      programNs_(uint64_t(programUsOverride ? programUsOverride
+      programNs_(static_cast<uint64_t>(programUsOverride ? programUsOverride
                           : datasheetTiming ? traits.datasheetUs
                                             : traits.programUs) *
                  1000),
       bytesPerWord_(traits.pinout->dataBits / 8),
-      bytes_(size_t(bytesPerWord_) << (traits.addressPins + traits.pageBits), traits.blank) {}
+      bytes_(static_cast<size_t>(bytesPerWord_) << (traits.addressPins + traits.pageBits), traits.blank) {}
 
 uint16_t Eprom::word(uint32_t address) const {
-    const size_t at = size_t(address) * bytesPerWord_;
+    const size_t at = static_cast<size_t>(address) * bytesPerWord_;
     uint16_t v = bytes_[at];
-    if (bytesPerWord_ == 2) v = uint16_t(v | bytes_[at + 1] << 8);
+    if (bytesPerWord_ == 2) v = static_cast<uint16_t>(v | bytes_[at + 1] << 8);
     if (!stuck_.empty()) {
         for (int b = 0; b < bytesPerWord_; ++b) {
-            const auto it = stuck_.find(uint32_t(at + b));
+            const auto it = stuck_.find(static_cast<uint32_t>(at + b));
             if (it == stuck_.end()) continue;
-            const uint16_t mask = uint16_t(it->second << (8 * b));
-            v = traits_.blank ? uint16_t(v & ~mask) : uint16_t(v | mask);
+            const uint16_t mask = static_cast<uint16_t>(it->second << (8 * b));
+            v = traits_.blank ? static_cast<uint16_t>(v & ~mask) : static_cast<uint16_t>(v | mask);
         }
     }
     return v;
@@ -40,7 +40,7 @@ void Eprom::update(const ChipPins& p, uint64_t nowNs) {
     integrate(nowNs);
     const EpromPinout& po = *traits_.pinout;
     const Millivolts vcc = p.mv[po.vcc];
-    if (vcc < kMinSupply || p.mv[po.gnd] > 500) {
+    if (vcc < MinSupply || p.mv[po.gnd] > 500) {
         powered_ = false;
         mode_ = Mode::Off;
         return;
@@ -57,7 +57,7 @@ void Eprom::update(const ChipPins& p, uint64_t nowNs) {
 
     uint16_t data = 0;
     for (int i = 0; i < po.dataBits; ++i)
-        if (high(po.data[i])) data = uint16_t(data | 1u << i);
+        if (high(po.data[i])) data = static_cast<uint16_t>(data | 1u << i);
     uint32_t a = 0;
     for (int i = 0; i < traits_.addressPins; ++i)
         if (high(po.address[i])) a |= 1u << i;
@@ -67,15 +67,15 @@ void Eprom::update(const ChipPins& p, uint64_t nowNs) {
         // The page register takes the low data bits on the rising edge of its strobe while the
         // chip is selected and no programming voltage is on.
         const bool we = high(po.pageWe);
-        if (we && !pageWeHigh_ && !ce && !elevated(po.vpp)) page_ = uint8_t(data & ((1u << traits_.pageBits) - 1));
+        if (we && !pageWeHigh_ && !ce && !elevated(po.vpp)) page_ = static_cast<uint8_t>(data & ((1u << traits_.pageBits) - 1));
         pageWeHigh_ = we;
     }
-    a |= uint32_t(page_) << traits_.addressPins;
+    a |= static_cast<uint32_t>(page_) << traits_.addressPins;
     if (!traits_.latchedAddress || ce) address_ = a;  // the 87C257 latch is transparent while ALE/CE is high
     dataIn_ = data;
 
     Mode m = Mode::Standby;
-    const bool canProgram = vcc >= kProgramSupply;
+    const bool canProgram = vcc >= ProgramSupply;
     const bool oe = po.oe ? high(po.oe) : false;
     switch (traits_.style) {
         case EpromStyle::CePgmHigh:
@@ -112,18 +112,18 @@ void Eprom::update(const ChipPins& p, uint64_t nowNs) {
     if (traits_.eraseMinMv && canProgram) {
         const Millivolts vpp = p.mv[po.vpp];
         const bool pgmLow = !po.pgm || !high(po.pgm);
-        if (vpp >= traits_.eraseMinMv && vpp <= kEraseMax && p.mv[po.a9] >= traits_.eraseMinMv && !ce && pgmLow &&
+        if (vpp >= traits_.eraseMinMv && vpp <= EraseMax && p.mv[po.a9] >= traits_.eraseMinMv && !ce && pgmLow &&
             (po.oe == po.vpp || oe))
             m = Mode::Erase;
     }
-    if (m == Mode::Output && traits_.mfg && p.mv[po.a9] >= kIdentifyLevel) m = Mode::Identify;
+    if (m == Mode::Output && traits_.mfg && p.mv[po.a9] >= IdentifyLevel) m = Mode::Identify;
     mode_ = m;
 }
 
 DataDrive Eprom::drive(uint64_t) {
-    const uint16_t all = uint16_t((1u << traits_.pinout->dataBits) - 1);
+    const uint16_t all = static_cast<uint16_t>((1u << traits_.pinout->dataBits) - 1);
     if (mode_ == Mode::Output) return {all, word(address_)};
-    if (mode_ == Mode::Identify) return {all, uint16_t((address_ & 1) ? traits_.dev : traits_.mfg)};
+    if (mode_ == Mode::Identify) return {all, static_cast<uint16_t>((address_ & 1) ? traits_.dev : traits_.mfg)};
     return {};
 }
 
@@ -135,7 +135,7 @@ void Eprom::integrate(uint64_t nowNs) {
         programFor(address_, dataIn_, ns);
     } else if (mode_ == Mode::Erase) {
         eraseNs_ += ns;
-        if (eraseNs_ >= uint64_t(traits_.eraseMs) * 1'000'000) {
+        if (eraseNs_ >= static_cast<uint64_t>(traits_.eraseMs) * 1'000'000) {
             eraseAll();
             eraseNs_ = 0;
         }
@@ -143,32 +143,32 @@ void Eprom::integrate(uint64_t nowNs) {
 }
 
 void Eprom::programFor(uint32_t address, uint16_t data, uint64_t ns) {
-    const uint16_t all = uint16_t((1u << traits_.pinout->dataBits) - 1);
-    const size_t at = size_t(address) * bytesPerWord_;
+    const uint16_t all = static_cast<uint16_t>((1u << traits_.pinout->dataBits) - 1);
+    const size_t at = static_cast<size_t>(address) * bytesPerWord_;
     uint16_t cell = bytes_[at];
-    if (bytesPerWord_ == 2) cell = uint16_t(cell | bytes_[at + 1] << 8);
+    if (bytesPerWord_ == 2) cell = static_cast<uint16_t>(cell | bytes_[at + 1] << 8);
     // Programming only moves bits away from the blank value.
-    const uint16_t wanted = uint16_t((traits_.blank ? (cell & ~data) : (~cell & data)) & all);
+    const uint16_t wanted = static_cast<uint16_t>((traits_.blank ? (cell & ~data) : (~cell & data)) & all);
     if (!wanted) return;
     auto& given = progress_[address];
     bool pending = false;
     for (int bit = 0; bit < traits_.pinout->dataBits; ++bit) {
         if (!((wanted >> bit) & 1)) continue;
-        const uint32_t byteAddress = uint32_t(at + bit / 8);
+        const uint32_t byteAddress = static_cast<uint32_t>(at + bit / 8);
         if (dead_.count(byteAddress)) continue;
         uint64_t need = programNs_;
         if (const auto w = weak_.find(byteAddress); w != weak_.end()) need *= w->second;
-        const uint64_t sum = std::min<uint64_t>(uint64_t(given[bit]) + ns, 0xFFFFFFFFu);
+        const uint64_t sum = std::min<uint64_t>(static_cast<uint64_t>(given[bit]) + ns, 0xFFFFFFFFu);
         if (sum >= need) {
-            cell = uint16_t(cell ^ (1u << bit));
+            cell = static_cast<uint16_t>(cell ^ (1u << bit));
             given[bit] = 0;
         } else {
-            given[bit] = uint32_t(sum);
+            given[bit] = static_cast<uint32_t>(sum);
             pending = true;
         }
     }
-    bytes_[at] = uint8_t(cell);
-    if (bytesPerWord_ == 2) bytes_[at + 1] = uint8_t(cell >> 8);
+    bytes_[at] = static_cast<uint8_t>(cell);
+    if (bytesPerWord_ == 2) bytes_[at + 1] = static_cast<uint8_t>(cell >> 8);
     if (!pending) progress_.erase(address);
 }
 

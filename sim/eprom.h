@@ -29,16 +29,21 @@ enum class EpromStyle : uint8_t {
     Cypress,    // /CS1-VPP, CS2-VFY, CS3-PGM (CY7C291)
 };
 
-// Chip pin numbers of each function (0 = none).
+// Chip pin numbers of each function (0 = none). A table leaves out /OE, /PGM and the page
+// strobe where a part does not have them.
 struct EpromPinout {
     int pins;
     std::array<uint8_t, 21> address;  // A0 upwards; a part uses the first addressPins entries
     std::array<uint8_t, 16> data;     // D0 upwards; 8 or 16 used
     int dataBits;
     uint8_t vcc, gnd;
-    uint8_t ce, oe, pgm, vpp;  // role pins as the style reads them
-    uint8_t a9;                // identification pin (A9)
-    uint8_t pageWe;            // page-register write strobe (27513, 27C011)
+    // Role pins as the style reads them.
+    uint8_t ce;
+    uint8_t oe = 0;
+    uint8_t pgm = 0;
+    uint8_t vpp;
+    uint8_t a9;          // identification pin (A9)
+    uint8_t pageWe = 0;  // page-register write strobe (27513, 27C011)
 };
 
 struct VppWindow {
@@ -72,7 +77,7 @@ public:
     const std::string& name() const override { return name_; }
     int pinCount() const override { return traits_.pinout->pins; }
     std::span<const uint8_t> dataPins() const override {
-        return {traits_.pinout->data.data(), size_t(traits_.pinout->dataBits)};
+        return {traits_.pinout->data.data(), static_cast<size_t>(traits_.pinout->dataBits)};
     }
     uint8_t vccPin() const override { return traits_.pinout->vcc; }
     uint8_t gndPin() const override { return traits_.pinout->gnd; }

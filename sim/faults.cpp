@@ -6,7 +6,7 @@ namespace sim {
 
 namespace {
 
-bool parseNumber(std::string_view text, int base, uint32_t& out) {
+bool ParseNumber(std::string_view text, int base, uint32_t& out) {
     if (base == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
     if (text.empty()) return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, base);
@@ -15,7 +15,7 @@ bool parseNumber(std::string_view text, int base, uint32_t& out) {
 
 }  // namespace
 
-std::optional<std::string> addFault(FaultSet& faults, std::string_view item) {
+std::optional<std::string> AddFault(FaultSet& faults, std::string_view item) {
     const std::string bad = "--sim-fault: bad fault \"" + std::string(item) + "\"";
     if (item == "power-off") {
         faults.powerOff = true;
@@ -36,13 +36,13 @@ std::optional<std::string> addFault(FaultSet& faults, std::string_view item) {
         return std::nullopt;
     }
     if (item == "noisy") {
-        faults.noisyEvery = 4;
+        faults.noisyEvery = DefaultNoisyEvery;
         return std::nullopt;
     }
     if (item.starts_with("noisy=") || item.starts_with("removed=")) {
         const bool noisy = item.starts_with("noisy=");
         uint32_t n = 0;
-        if (!parseNumber(item.substr(item.find('=') + 1), 10, n) || n == 0)
+        if (!ParseNumber(item.substr(item.find('=') + 1), 10, n) || n == 0)
             return bad + (noisy ? ": noisy=N takes a decimal N from 1 (every byte spoiled)" : ": removed=N takes a decimal count of resets from 1");
         (noisy ? faults.noisyEvery : faults.answersResets) = n;
         return std::nullopt;
@@ -56,12 +56,12 @@ std::optional<std::string> addFault(FaultSet& faults, std::string_view item) {
     const std::string_view first = args.substr(0, colon);
     const std::string_view second = colon == std::string_view::npos ? std::string_view{} : args.substr(colon + 1);
     uint32_t address = 0;
-    if (!parseNumber(first, 16, address)) return bad + ": the address is hexadecimal";
+    if (!ParseNumber(first, 16, address)) return bad + ": the address is hexadecimal";
     if (kind == "stuck") {
         uint32_t mask = 0;
-        if (colon == std::string_view::npos || !parseNumber(second, 16, mask) || mask == 0 || mask > 0xFF)
+        if (colon == std::string_view::npos || !ParseNumber(second, 16, mask) || mask == 0 || mask > 0xFF)
             return bad + ": stuck=ADDR:MASK takes a hexadecimal bit mask 01 to FF";
-        faults.cells.stuck.push_back({address, uint8_t(mask)});
+        faults.cells.stuck.push_back({address, static_cast<uint8_t>(mask)});
         return std::nullopt;
     }
     if (kind == "dead") {
@@ -75,8 +75,8 @@ std::optional<std::string> addFault(FaultSet& faults, std::string_view item) {
         return std::nullopt;
     }
     if (kind == "weak") {
-        uint32_t factor = kDefaultWeakFactor;
-        if (colon != std::string_view::npos && (!parseNumber(second, 10, factor) || factor < 2 || factor > 1000))
+        uint32_t factor = DefaultWeakFactor;
+        if (colon != std::string_view::npos && (!ParseNumber(second, 10, factor) || factor < 2 || factor > 1000))
             return bad + ": weak=ADDR:FACTOR takes a decimal factor 2 to 1000";
         faults.cells.weak.push_back({address, factor});
         return std::nullopt;

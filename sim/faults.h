@@ -16,15 +16,19 @@ struct FaultSet {
     CellFaults cells;        // stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR] (hex addresses and masks);
                              // electrically written parts: no-erase, time-out, program-error,
                              // protected, locked=ADDR (cells.chip)
-    // 1-Wire parts: noisy[=N] spoils one byte in N that the part sends (4 without N); removed=N:
-    // the part stops answering after N resets (pulled out mid-run).
+    // 1-Wire parts: noisy[=N] spoils one byte in N that the part sends (DefaultNoisyEvery without
+    // N); removed=N: the part stops answering after N resets (pulled out mid-run).
     uint32_t noisyEvery = 0;
     uint32_t answersResets = 0;
 };
 
-inline constexpr uint32_t kDefaultWeakFactor = 8;
+inline constexpr uint32_t DefaultWeakFactor = 8;
+// A master reads a 1-Wire part a page at a time, 34 to 37 bytes with the CRCs: one spoiled byte in
+// 120 spoils about one page read in three, so a plain `noisy` shows bad reads being caught and read
+// again; an interval shorter than a page would leave no page readable at all.
+inline constexpr uint32_t DefaultNoisyEvery = 120;
 
 // Adds one fault (a single item of the comma-separated list). Returns the error text.
-std::optional<std::string> addFault(FaultSet& faults, std::string_view item);
+std::optional<std::string> AddFault(FaultSet& faults, std::string_view item);
 
 }  // namespace sim

@@ -11,7 +11,7 @@
 
 namespace sim {
 
-// One trace of an adapter board: chip pin <- socket line (kGroundLine for ground).
+// One trace of an adapter board: chip pin <- socket line (GroundLine for ground).
 struct Trace {
     uint8_t chipPin;
     uint8_t line;
@@ -29,15 +29,15 @@ struct AdapterBoard {
     LaneScheme lanes;
 };
 
-extern const AdapterBoard kBriskAdapter;   // 40-pin x16 EPROMs
-extern const AdapterBoard kTallowAdapter;  // 42-pin x16 EPROMs (48-pin ZIF on the board)
-extern const AdapterBoard kFennelAdapter;  // 44-pin x16 flash, run in byte mode
+extern const AdapterBoard BriskAdapter;   // 40-pin x16 EPROMs
+extern const AdapterBoard TallowAdapter;  // 42-pin x16 EPROMs (48-pin ZIF on the board)
+extern const AdapterBoard FennelAdapter;  // 44-pin x16 flash, run in byte mode
 // The 1-Wire DS250x hook-up: data on s24 (10 kΩ from s24 to s18 for the read-back), ground s16.
-extern const std::span<const Trace> kOneWireHookup;
+extern const std::span<const Trace> OneWireHookupTraces;
 
 // Socket line under chip pin `pin` of an n-pin part, bottom-aligned; reversed = turned round
 // (rotated half a turn in the same rows).
-int bareSocketLine(int pinCount, int pin, bool reversed);
+int BareSocketLine(int pinCount, int pin, bool reversed);
 
 class BareSocket : public Fixture {
 public:

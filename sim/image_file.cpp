@@ -1,47 +1,65 @@
 #include "sim/image_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/whole_file.h"
 
 namespace sim {
 
-std::optional<std::string> loadImage(const std::string& path, std::span<uint8_t> into, bool* found) {
-    *found = false;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return std::nullopt;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return "--sim-image: cannot read " + path + ": " + ec.message();
-    if (size != into.size())
-        return "--sim-image: " + path + " holds " + std::to_string(size) + " bytes, the part " +
-               std::to_string(into.size());
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(into.data()), std::streamsize(into.size())))
-        return "--sim-image: cannot read " + path;
-    *found = true;
-    return std::nullopt;
+namespace {
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
 }
 
-std::optional<std::string> saveImage(const std::string& path, std::span<const uint8_t> bytes) {
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())) || !out.flush()) {
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return "cannot write " + temp;
+}  // namespace
+
+std::optional<std::string> LoadImage(const std::string& path, std::span<uint8_t> into, bool* found) {
+    *found = false;
+    // Non-blocking, so a FIFO is refused at once instead of waiting for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;  // created blank by the caller
+        return "--sim-image: cannot read " + path + ": " + std::strerror(errno);
+    }
+    struct stat info {};
+    std::optional<std::string> error;
+    if (::fstat(fd, &info) != 0) {
+        error = "--sim-image: cannot read " + path + ": " + std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        error = "--sim-image: " + path + " is " + KindOf(info.st_mode) + ", not a chip image file";
+    } else if (static_cast<uint64_t>(info.st_size) != into.size()) {
+        error = "--sim-image: " + path + " holds " + std::to_string(info.st_size) + " bytes, the part " +
+                std::to_string(into.size());
+    } else {
+        size_t done = 0;
+        while (done < into.size()) {
+            const ssize_t n = ::read(fd, into.data() + done, into.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error = "--sim-image: cannot read " + path + ": " +
+                        (n < 0 ? std::strerror(errno) : "the file became shorter");
+                break;
+            }
+            done += static_cast<size_t>(n);
         }
+        *found = !error;
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return "cannot replace " + path + ": " + ec.message();
-    }
-    return std::nullopt;
+    ::close(fd);
+    return error;
+}
+
+std::optional<std::string> SaveImage(const std::string& path, std::span<const uint8_t> bytes) {
+    return platform::WriteWholeFile(path, bytes);
 }
 
 }  // namespace sim

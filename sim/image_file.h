@@ -8,10 +8,11 @@
 
 namespace sim {
 
-// Reads path into `into`. A missing file is not an error (*found = false, `into` untouched);
-// a file of another size is.
-std::optional<std::string> loadImage(const std::string& path, std::span<uint8_t> into, bool* found);
-// Writes atomically: a temporary file beside the target, then a rename over it.
-std::optional<std::string> saveImage(const std::string& path, std::span<const uint8_t> bytes);
+// Reads path into `into`. A missing file (or a symbolic link to one) is not an error
+// (*found = false, `into` untouched); a file of another size is, and so is anything that is not
+// a regular file (a folder, a FIFO, a device), which is refused without waiting on it.
+std::optional<std::string> LoadImage(const std::string& path, std::span<uint8_t> into, bool* found);
+// Writes whole or not at all, through a symbolic link to its target (platform::WriteWholeFile).
+std::optional<std::string> SaveImage(const std::string& path, std::span<const uint8_t> bytes);
 
 }  // namespace sim

@@ -6,17 +6,17 @@
 namespace sim {
 
 namespace {
-constexpr uint64_t kForever = std::numeric_limits<uint64_t>::max();
-constexpr uint64_t kProtectedEraseNs = 100'000;  // an erase of protected units only "runs" this long
-constexpr Millivolts kWriteInhibit = 2500;       // below this the part ignores writes (3 V parts included)
+constexpr uint64_t Forever = std::numeric_limits<uint64_t>::max();
+constexpr uint64_t ProtectedEraseNs = 100'000;  // an erase of protected units only "runs" this long
+constexpr Millivolts WriteInhibit = 2500;       // below this the part ignores writes (3 V parts included)
 }  // namespace
 
 JedecFlash::JedecFlash(std::string name, const JedecTraits& traits, bool datasheetTiming)
     : BusChip(std::move(name), *traits.pinout, traits.addressBits, traits.x16),
       traits_(traits),
-      programNs_(uint64_t(traits.programUs) * 1000),
-      eraseNs_(uint64_t(traits.eraseMs) * 1'000'000),
-      chipEraseNs_(uint64_t(datasheetTiming ? traits.datasheetChipEraseMs : traits.eraseMs) * 1'000'000),
+      programNs_(static_cast<uint64_t>(traits.programUs) * 1000),
+      eraseNs_(static_cast<uint64_t>(traits.eraseMs) * 1'000'000),
+      chipEraseNs_(static_cast<uint64_t>(datasheetTiming ? traits.datasheetChipEraseMs : traits.eraseMs) * 1'000'000),
       sectors_(size(), traits.sectorsKib, traits.uniformKib, traits.topBoot) {}
 
 void JedecFlash::setFaults(const CellFaults& faults) {
@@ -35,7 +35,7 @@ void JedecFlash::busReset(uint64_t nowNs) {
 
 void JedecFlash::lockBoot() {
     if (!traits_.bootKib) return;
-    const uint32_t bytes = uint32_t(traits_.bootKib) * 1024;
+    const uint32_t bytes = static_cast<uint32_t>(traits_.bootKib) * 1024;
     const uint32_t first = traits_.bootAtTop ? size() - bytes : 0;
     for (uint32_t a = first; a < first + bytes; a += 512) sectors_.lock(a);
 }
@@ -62,16 +62,16 @@ void JedecFlash::startErase(uint32_t first, uint32_t end, uint64_t nowNs, bool c
         if (sectors_.locked(sectors_.start(i))) continue;  // protected units are skipped silently
         any = true;
         if (chipFaults_.noErase || (traits_.dq5 && chipFaults_.timeOut)) continue;
-        std::fill(bytes_.begin() + sectors_.start(i), bytes_.begin() + sectors_.end(i), uint8_t(0xFF));
+        std::fill(bytes_.begin() + sectors_.start(i), bytes_.begin() + sectors_.end(i), static_cast<uint8_t>(0xFF));
     }
     timedOut_ = any && traits_.dq5 && chipFaults_.timeOut;
-    if (!any) busyUntil_ = nowNs + kProtectedEraseNs;
-    else if (chipFaults_.noErase) busyUntil_ = kForever;
+    if (!any) busyUntil_ = nowNs + ProtectedEraseNs;
+    else if (chipFaults_.noErase) busyUntil_ = Forever;
     else busyUntil_ = nowNs + (chip ? chipEraseNs_ : eraseNs_);
 }
 
 void JedecFlash::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
-    if (nowNs < busyUntil_ || levels().vcc < kWriteInhibit) return;  // ignored while busy
+    if (nowNs < busyUntil_ || levels().vcc < WriteInhibit) return;  // ignored while busy
     if (timedOut_) {
         // After a time-out the part shows its status until it is reset.
         if (d == 0xF0) timedOut_ = false;
@@ -115,7 +115,7 @@ void JedecFlash::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
                 const size_t i = sectors_.indexOf(a);
                 startErase(sectors_.start(i), sectors_.end(i), nowNs, false);
             } else if (d == 0x50 && traits_.blockKib) {
-                const uint32_t bytes = uint32_t(traits_.blockKib) * 1024;
+                const uint32_t bytes = static_cast<uint32_t>(traits_.blockKib) * 1024;
                 const uint32_t first = a & ~(bytes - 1);
                 startErase(first, std::min(first + bytes, size()), nowNs, false);
             } else if (d == 0x40 && at(a, traits_.unlock1)) {
@@ -136,12 +136,12 @@ uint8_t JedecFlash::idByte(uint32_t a) const {
     if (index == 0) word = traits_.mfg;
     else if (index == 1) word = traits_.dev;
     else if (index == 2) word = sectors_.locked(a) ? 1 : 0;
-    return uint8_t(traits_.x16 && (a & 1) ? word >> 8 : word);
+    return static_cast<uint8_t>(traits_.x16 && (a & 1) ? word >> 8 : word);
 }
 
 uint8_t JedecFlash::busRead(uint32_t a, uint64_t nowNs) {
     if (nowNs < busyUntil_ || timedOut_) {
-        uint8_t s = erasing_ ? 0x08 : uint8_t(~statusData_ & 0x80);
+        uint8_t s = erasing_ ? 0x08 : static_cast<uint8_t>(~statusData_ & 0x80);
         if (toggle_) s |= 0x40;
         if (timedOut_ && nowNs >= busyUntil_) s |= 0x20;
         return s;

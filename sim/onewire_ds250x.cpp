@@ -12,21 +12,21 @@ struct PartGeometry {
     uint32_t statusSpace;  // status addresses 0..statusSpace-1
 };
 
-constexpr PartGeometry geometryOf(OneWireKind kind) {
+constexpr PartGeometry GeometryOf(OneWireKind kind) {
     switch (kind) {
         case OneWireKind::DS2502:
-            return {"DS2502", 0x09, 128, 8};
+            return {.name = "DS2502", .family = 0x09, .memoryBytes = 128, .statusSpace = 8};
         case OneWireKind::DS2505:
-            return {"DS2505", 0x0B, 2048, 0x140};
+            return {.name = "DS2505", .family = 0x0B, .memoryBytes = 2048, .statusSpace = 0x140};
         case OneWireKind::DS2506:
-            return {"DS2506", 0x0F, 8192, 0x200};
+            return {.name = "DS2506", .family = 0x0F, .memoryBytes = 8192, .statusSpace = 0x200};
     }
-    return {"DS2502", 0x09, 128, 8};
+    return {.name = "DS2502", .family = 0x09, .memoryBytes = 128, .statusSpace = 8};
 }
 
 // The status bytes a part really has: write protection of the pages, of the redirection bytes,
 // the page-in-use bitmap and the redirection bytes. Everything else reads FF and takes no write.
-bool statusImplemented(OneWireKind kind, uint32_t address) {
+bool StatusImplemented(OneWireKind kind, uint32_t address) {
     switch (kind) {
         case OneWireKind::DS2502:
             return address < 8;
@@ -40,66 +40,66 @@ bool statusImplemented(OneWireKind kind, uint32_t address) {
 }
 
 // 1-Wire command bytes.
-constexpr uint8_t kSkipRom = 0xCC;
-constexpr uint8_t kReadRom = 0x33;
-constexpr uint8_t kReadMemory = 0xF0;
-constexpr uint8_t kReadDataCrc = 0xC3;   // DS2502: read data, a CRC8 after each page
-constexpr uint8_t kExtendedRead = 0xA5;  // DS2505/06: redirection byte and CRC-16 with each page
-constexpr uint8_t kReadStatus = 0xAA;
-constexpr uint8_t kWriteMemory = 0x0F;
-constexpr uint8_t kWriteStatus = 0x55;
+constexpr uint8_t SkipRom = 0xCC;
+constexpr uint8_t ReadRom = 0x33;
+constexpr uint8_t ReadMemory = 0xF0;
+constexpr uint8_t ReadDataCrc = 0xC3;   // DS2502: read data, a CRC8 after each page
+constexpr uint8_t ExtendedRead = 0xA5;  // DS2505/06: redirection byte and CRC-16 with each page
+constexpr uint8_t ReadStatus = 0xAA;
+constexpr uint8_t WriteMemory = 0x0F;
+constexpr uint8_t WriteStatus = 0x55;
 
-constexpr uint32_t kPageBytes = 32;
-constexpr uint32_t kStatusPageBytes = 8;  // DS2505/06: each status page closes with its own CRC
+constexpr uint32_t PageBytes = 32;
+constexpr uint32_t StatusPageBytes = 8;  // DS2505/06: each status page closes with its own CRC
 // DS2505/06 status memory: the redirection byte of page p at 0x100 + p, locked by a 0 in bit
 // p % 8 of the byte at 0x20 + p / 8.
-constexpr uint32_t kRedirectionBase = 0x100;
-constexpr uint32_t kRedirectionProtectBase = 0x20;
+constexpr uint32_t RedirectionBase = 0x100;
+constexpr uint32_t RedirectionProtectBase = 0x20;
 
-constexpr Millivolts kProgramLevelMv = 10'000;
-constexpr Millivolts kHighLevelMv = 1'500;
-constexpr uint64_t kDefaultSerial = 0x0000'0001'B81CULL;
+constexpr Millivolts ProgramLevelMv = 10'000;
+constexpr Millivolts HighLevelMv = 1'500;
+constexpr uint64_t DefaultSerial = 0x0000'0001'B81CULL;
 
 }  // namespace
 
 uint8_t Ds250x::crc8(uint8_t crc, uint8_t byte) {
     for (int i = 0; i < 8; ++i) {
         const bool mix = ((crc ^ byte) & 1) != 0;
-        crc = uint8_t(crc >> 1);
+        crc = static_cast<uint8_t>(crc >> 1);
         if (mix) crc ^= 0x8C;
-        byte = uint8_t(byte >> 1);
+        byte = static_cast<uint8_t>(byte >> 1);
     }
     return crc;
 }
 
 uint16_t Ds250x::crc16(uint16_t crc, uint8_t byte) {
     crc ^= byte;
-    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xA001) : uint16_t(crc >> 1);
+    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
     return crc;
 }
 
 Ds250x::Ds250x(OneWireKind kind) : kind_(kind) {
-    const PartGeometry geometry = geometryOf(kind);
+    const PartGeometry geometry = GeometryOf(kind);
     name_ = geometry.name;
     memory_.assign(geometry.memoryBytes, 0xFF);
     status_.assign(geometry.statusSpace, 0xFF);
     statusImplemented_.resize(geometry.statusSpace);
-    for (uint32_t a = 0; a < geometry.statusSpace; ++a) statusImplemented_[a] = statusImplemented(kind, a);
-    setSerial(kDefaultSerial);
+    for (uint32_t a = 0; a < geometry.statusSpace; ++a) statusImplemented_[a] = StatusImplemented(kind, a);
+    setSerial(DefaultSerial);
 }
 
 void Ds250x::setSerial(uint64_t serial48) {
-    rom_[0] = geometryOf(kind_).family;
-    for (int i = 0; i < 6; ++i) rom_[size_t(1 + i)] = uint8_t(serial48 >> (8 * i));
+    rom_[0] = GeometryOf(kind_).family;
+    for (int i = 0; i < 6; ++i) rom_[static_cast<size_t>(1 + i)] = static_cast<uint8_t>(serial48 >> (8 * i));
     uint8_t crc = 0;
-    for (int i = 0; i < 7; ++i) crc = crc8(crc, rom_[size_t(i)]);
+    for (int i = 0; i < 7; ++i) crc = crc8(crc, rom_[static_cast<size_t>(i)]);
     rom_[7] = crc;
 }
 
 void Ds250x::update(const ChipPins& pins, uint64_t nowNs) {
     const Millivolts mv = pins.mv[2];
-    const Level level = mv >= kProgramLevelMv ? Level::Program
-                        : mv >= kHighLevelMv  ? Level::High
+    const Level level = mv >= ProgramLevelMv ? Level::Program
+                        : mv >= HighLevelMv  ? Level::High
                                               : Level::Low;
     if (level == level_) return;
     const Level before = level_;
@@ -172,7 +172,7 @@ void Ds250x::reset(uint64_t nowNs) {
 }
 
 void Ds250x::receiveBit(bool bit) {
-    rxByte_ = uint8_t((rxByte_ >> 1) | (bit ? 0x80 : 0));
+    rxByte_ = static_cast<uint8_t>((rxByte_ >> 1) | (bit ? 0x80 : 0));
     if (++rxBits_ < 8) return;
     rxBits_ = 0;
     receiveByte(rxByte_);
@@ -181,9 +181,9 @@ void Ds250x::receiveBit(bool bit) {
 void Ds250x::receiveByte(uint8_t byte) {
     switch (phase_) {
         case Phase::RomCommand:
-            if (byte == kSkipRom) {
+            if (byte == SkipRom) {
                 phase_ = Phase::MemCommand;
-            } else if (byte == kReadRom) {
+            } else if (byte == ReadRom) {
                 phase_ = Phase::SendRom;
                 pointer_ = 0;
                 txBits_ = 0;
@@ -194,8 +194,8 @@ void Ds250x::receiveByte(uint8_t byte) {
         case Phase::MemCommand: {
             command_ = byte;
             addressBytes_ = 0;
-            const bool known = byte == kReadMemory || byte == kReadStatus || byte == kWriteMemory ||
-                               byte == kWriteStatus || byte == (isDs2502() ? kReadDataCrc : kExtendedRead);
+            const bool known = byte == ReadMemory || byte == ReadStatus || byte == WriteMemory ||
+                               byte == WriteStatus || byte == (isDs2502() ? ReadDataCrc : ExtendedRead);
             phase_ = known ? Phase::Address : Phase::Idle;
             break;
         }
@@ -204,9 +204,9 @@ void Ds250x::receiveByte(uint8_t byte) {
                 address_ = byte;
                 break;
             }
-            address_ = uint16_t(address_ | (byte << 8));
-            if (command_ == kWriteMemory || command_ == kWriteStatus) {
-                writeStatus_ = command_ == kWriteStatus;
+            address_ = static_cast<uint16_t>(address_ | (byte << 8));
+            if (command_ == WriteMemory || command_ == WriteStatus) {
+                writeStatus_ = command_ == WriteStatus;
                 firstWrite_ = true;
                 phase_ = Phase::WriteData;
             } else {
@@ -228,16 +228,16 @@ void Ds250x::receiveByte(uint8_t byte) {
 // each 32-byte page with a CRC, the DS2505/06 status memory each 8-byte page. The first CRC
 // covers the command and address too; the DS2502 sends the CRC8 of those on its own first.
 void Ds250x::startRead() {
-    readsStatus_ = command_ == kReadStatus;
-    sendsRedirection_ = command_ == kExtendedRead;
-    segmentBytes_ = (command_ == kReadDataCrc || command_ == kExtendedRead) ? kPageBytes
-                    : (readsStatus_ && !isDs2502())                         ? kStatusPageBytes
+    readsStatus_ = command_ == ReadStatus;
+    sendsRedirection_ = command_ == ExtendedRead;
+    segmentBytes_ = (command_ == ReadDataCrc || command_ == ExtendedRead) ? PageBytes
+                    : (readsStatus_ && !isDs2502())                         ? StatusPageBytes
                                                                             : 0;
     pointer_ = address_;
     end_ = segmentBytes_ == 0 ? readSpace() - 1 : std::min(pointer_ | (segmentBytes_ - 1), readSpace() - 1);
-    const uint8_t header[3] = {command_, uint8_t(address_), uint8_t(address_ >> 8)};
+    const uint8_t header[3] = {command_, static_cast<uint8_t>(address_), static_cast<uint8_t>(address_ >> 8)};
     crc_ = 0;
-    for (uint8_t h : header) crc_ = isDs2502() ? crc8(uint8_t(crc_), h) : crc16(crc_, h);
+    for (uint8_t h : header) crc_ = isDs2502() ? crc8(static_cast<uint8_t>(crc_), h) : crc16(crc_, h);
     stage_ = isDs2502() ? Stage::HeaderCrc : sendsRedirection_ ? Stage::Redirection : Stage::Data;
     stream_ = Stream::Read;
     phase_ = Phase::SendStream;
@@ -246,12 +246,12 @@ void Ds250x::startRead() {
 
 void Ds250x::startWriteCrc() {
     if (firstWrite_) {
-        const uint8_t bytes[4] = {command_, uint8_t(address_), uint8_t(address_ >> 8), data_};
+        const uint8_t bytes[4] = {command_, static_cast<uint8_t>(address_), static_cast<uint8_t>(address_ >> 8), data_};
         crc_ = 0;
-        for (uint8_t b : bytes) crc_ = isDs2502() ? crc8(uint8_t(crc_), b) : crc16(crc_, b);
+        for (uint8_t b : bytes) crc_ = isDs2502() ? crc8(static_cast<uint8_t>(crc_), b) : crc16(crc_, b);
     } else {
         // Later bytes of the same write: the register starts from the new address.
-        crc_ = isDs2502() ? crc8(uint8_t(address_), data_) : crc16(address_, data_);
+        crc_ = isDs2502() ? crc8(static_cast<uint8_t>(address_), data_) : crc16(address_, data_);
     }
     crcBytesLeft_ = isDs2502() ? 1 : 2;
     stream_ = Stream::WriteCrc;
@@ -265,7 +265,7 @@ bool Ds250x::nextBit() {
         txBits_ = 8;
     }
     const bool bit = txByte_ & 1;
-    txByte_ = uint8_t(txByte_ >> 1);
+    txByte_ = static_cast<uint8_t>(txByte_ >> 1);
     if (--txBits_ == 0) {
         if (stream_ == Stream::WriteCrc && crcBytesLeft_ == 0 && phase_ == Phase::SendStream) {
             armed_ = true;  // the master may now pulse
@@ -302,7 +302,7 @@ uint8_t Ds250x::nextByte() {
     }
     ++sentBytes_;
     if (lineFaults_.noisyEvery != 0 && sentBytes_ % lineFaults_.noisyEvery == 0)
-        byte ^= uint8_t(1u << (spoiled_++ % 8));
+        byte ^= static_cast<uint8_t>(1u << (spoiled_++ % 8));
     return byte;
 }
 
@@ -310,22 +310,22 @@ uint8_t Ds250x::nextByte() {
 uint8_t Ds250x::crcByte() {
     if (isDs2502()) {
         crcBytesLeft_ = 0;
-        return uint8_t(crc_);
+        return static_cast<uint8_t>(crc_);
     }
-    const uint16_t sent = uint16_t(~crc_);
-    return uint8_t(crcBytesLeft_-- == 2 ? sent : sent >> 8);
+    const uint16_t sent = static_cast<uint16_t>(~crc_);
+    return static_cast<uint8_t>(crcBytesLeft_-- == 2 ? sent : sent >> 8);
 }
 
 uint8_t Ds250x::readStreamByte() {
     switch (stage_) {
         case Stage::HeaderCrc: {
-            const uint8_t header = uint8_t(crc_);
+            const uint8_t header = static_cast<uint8_t>(crc_);
             crc_ = 0;  // the data's CRC starts afresh
             stage_ = Stage::Data;
             return header;
         }
         case Stage::Redirection: {
-            const uint8_t redirection = redirectionOf(pointer_ / kPageBytes);
+            const uint8_t redirection = redirectionOf(pointer_ / PageBytes);
             crc_ = crc16(crc_, redirection);
             crcBytesLeft_ = 2;
             stage_ = Stage::RedirectionCrc;
@@ -343,7 +343,7 @@ uint8_t Ds250x::readStreamByte() {
             if (pointer_ <= end_) {
                 const uint8_t b = readsStatus_ ? status_[pointer_] : readCell(pointer_);
                 ++pointer_;
-                crc_ = isDs2502() ? crc8(uint8_t(crc_), b) : crc16(crc_, b);
+                crc_ = isDs2502() ? crc8(static_cast<uint8_t>(crc_), b) : crc16(crc_, b);
                 return b;
             }
             crcBytesLeft_ = isDs2502() ? 1 : 2;
@@ -371,37 +371,37 @@ void Ds250x::nextSegment() {
 }
 
 uint8_t Ds250x::redirectionOf(uint32_t page) const {
-    const uint32_t address = kRedirectionBase + page;
+    const uint32_t address = RedirectionBase + page;
     return address < status_.size() ? status_[address] : 0xFF;
 }
 
 void Ds250x::onPulse(uint64_t widthNs, Millivolts level) {
     ++pulses_;
     if (!armed_ || !connected_) return;
-    if (level < kProgramMinMv || level > kProgramMaxMv) return;
-    if (widthNs < kProgramPulseMinNs || widthNs > kProgramPulseMaxNs) return;
+    if (level < ProgramMinMv || level > ProgramMaxMv) return;
+    if (widthNs < ProgramPulseMinNs || widthNs > ProgramPulseMaxNs) return;
     if (!programmable(address_)) return;
     if (writeStatus_) {
         status_[address_] &= data_;
         return;
     }
     for (const auto& w : cellFaults_.weak)
-        if (w.address == address_ && widthNs < uint64_t{w.factor} * kProgramPulseMinNs) return;
+        if (w.address == address_ && widthNs < uint64_t{w.factor} * ProgramPulseMinNs) return;
     memory_[address_] &= data_;
 }
 
 bool Ds250x::programmable(uint32_t address) const {
     if (writeStatus_) {
         if (address >= status_.size() || !statusImplemented_[address]) return false;
-        if (isDs2502() || address < kRedirectionBase) return true;
-        const uint32_t page = address - kRedirectionBase;
-        return (status_[kRedirectionProtectBase + page / 8] >> (page % 8)) & 1;
+        if (isDs2502() || address < RedirectionBase) return true;
+        const uint32_t page = address - RedirectionBase;
+        return (status_[RedirectionProtectBase + page / 8] >> (page % 8)) & 1;
     }
     if (address >= memory_.size()) return false;
     for (uint32_t d : cellFaults_.dead)
         if (d == address) return false;
     // A 0 in the write-protection bits of the page's status byte locks the page.
-    const uint32_t page = address / kPageBytes;
+    const uint32_t page = address / PageBytes;
     return (status_[page / 8] >> (page % 8)) & 1;
 }
 
@@ -409,7 +409,7 @@ uint8_t Ds250x::readCell(uint32_t address) const {
     if (address >= memory_.size()) return 0xFF;
     uint8_t v = memory_[address];
     for (const auto& s : cellFaults_.stuck)
-        if (s.address == address) v = uint8_t(v & ~s.mask);
+        if (s.address == address) v = static_cast<uint8_t>(v & ~s.mask);
     return v;
 }
 

@@ -8,7 +8,7 @@
 //     the window every part guarantees;
 //   - shorter lows are time slots: a write slot's low up to oneMaxLowNs is a 1, from
 //     zeroMinLowNs on a 0; a read slot's 0 holds the line low for holdNs from the fall;
-//   - the program voltage on the line for kProgramPulseMinNs to kProgramPulseMaxNs, straight
+//   - the program voltage on the line for ProgramPulseMinNs to ProgramPulseMaxNs, straight
 //     after the part sent the CRC of a write, programs the addressed byte (bits only ever go
 //     1 -> 0) unless the status memory write-protects it.
 // Byte streams and CRCs follow the parts' ROM, read memory, read data with CRC (DS2502),
@@ -43,10 +43,10 @@ struct OneWireTiming {
     uint64_t holdNs = 15'000;
 };
 
-inline constexpr uint64_t kProgramPulseMinNs = 480'000;
-inline constexpr uint64_t kProgramPulseMaxNs = 5'000'000;
-inline constexpr Millivolts kProgramMinMv = 11'500;
-inline constexpr Millivolts kProgramMaxMv = 12'500;
+inline constexpr uint64_t ProgramPulseMinNs = 480'000;
+inline constexpr uint64_t ProgramPulseMaxNs = 5'000'000;
+inline constexpr Millivolts ProgramMinMv = 11'500;
+inline constexpr Millivolts ProgramMaxMv = 12'500;
 
 struct OneWireFaults {
     // Every n-th byte the part sends has one bit flipped (0 = a clean line). Only bytes the master
@@ -63,7 +63,7 @@ public:
 
     const std::string& name() const override { return name_; }
     int pinCount() const override { return 2; }
-    std::span<const uint8_t> dataPins() const override { return kDataPin; }
+    std::span<const uint8_t> dataPins() const override { return DataPin; }
     uint8_t vccPin() const override { return 2; }  // parasite power from the data line
     uint8_t gndPin() const override { return 1; }
 
@@ -116,7 +116,7 @@ private:
         Ones,            // past the end: the part leaves the line high
     };
 
-    static constexpr uint8_t kDataPin[1] = {2};
+    static constexpr uint8_t DataPin[1] = {2};
 
     void onFall(uint64_t nowNs);
     void onRise(uint64_t nowNs);
@@ -136,7 +136,7 @@ private:
     std::span<uint8_t> target() {
         return writeStatus_ ? std::span<uint8_t>(status_) : std::span<uint8_t>(memory_);
     }
-    uint32_t readSpace() const { return uint32_t(readsStatus_ ? status_.size() : memory_.size()); }
+    uint32_t readSpace() const { return static_cast<uint32_t>(readsStatus_ ? status_.size() : memory_.size()); }
     uint8_t redirectionOf(uint32_t page) const;
     bool programmable(uint32_t address) const;
     uint8_t readCell(uint32_t address) const;

@@ -15,7 +15,7 @@ void OneWireHookup::update(const SocketLines& lines, uint64_t nowNs) {
     line_ = lines.mv[24];
     rail_ = lines.rails.vcc;
     if (!part_) return;
-    pins_.mv[1] = lines.mv[kGroundLine];
+    pins_.mv[1] = lines.mv[GroundLine];
     pins_.mv[2] = line_;
     part_->update(pins_, nowNs);
 }
@@ -37,21 +37,21 @@ BusDrive OneWireHookup::drive(uint64_t nowNs) {
     return bus;
 }
 
-std::unique_ptr<Ds250x> makeDs250x(std::string_view name) {
+std::unique_ptr<Ds250x> MakeDs250x(std::string_view name) {
     std::string n(name);
-    for (char& c : n) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (n == "DS2502") return std::make_unique<Ds250x>(OneWireKind::DS2502);
     if (n == "DS2505") return std::make_unique<Ds250x>(OneWireKind::DS2505);
     if (n == "DS2506") return std::make_unique<Ds250x>(OneWireKind::DS2506);
     return nullptr;
 }
 
-std::vector<PartModel> oneWireModels() {
+std::vector<PartModel> OneWireModels() {
     std::vector<PartModel> models;
     for (const char* name : {"DS2502", "DS2505", "DS2506"}) {
         models.push_back(
             {name, {}, Mount::OneWire, [name](const PartOptions& options) -> std::unique_ptr<Part> {
-                 auto part = makeDs250x(name);
+                 auto part = MakeDs250x(name);
                  if (options.serial != 0) part->setSerial(options.serial);
                  return part;
              }});

@@ -35,6 +35,6 @@ private:
 };
 
 // A DS2502, DS2505 or DS2506 by name (any case); nullptr for another name.
-std::unique_ptr<Ds250x> makeDs250x(std::string_view name);
+std::unique_ptr<Ds250x> MakeDs250x(std::string_view name);
 
 }  // namespace sim

@@ -19,9 +19,9 @@
 namespace sim {
 
 // Voltages on a chip's pins in millivolts, indexed by the chip's own pin number (1-based).
-inline constexpr int kMaxChipPins = 48;
+inline constexpr int MaxChipPins = 48;
 struct ChipPins {
-    std::array<Millivolts, kMaxChipPins + 1> mv{};
+    std::array<Millivolts, MaxChipPins + 1> mv{};
 };
 
 // What a chip drives on its data pins D0..D15 (bit i = Di).

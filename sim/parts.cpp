@@ -5,7 +5,7 @@
 namespace sim {
 
 namespace {
-bool sameName(std::string_view a, std::string_view b) {
+bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
@@ -14,22 +14,22 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
-const std::vector<PartModel>& partModels() {
+const std::vector<PartModel>& PartModels() {
     static const std::vector<PartModel> models = [] {
-        std::vector<PartModel> all = epromModels();
-        for (PartModel& m : eepromModels()) all.push_back(std::move(m));
-        for (PartModel& m : flashModels()) all.push_back(std::move(m));
-        for (PartModel& m : oneWireModels()) all.push_back(std::move(m));
+        std::vector<PartModel> all = EpromModels();
+        for (PartModel& m : EepromModels()) all.push_back(std::move(m));
+        for (PartModel& m : FlashModels()) all.push_back(std::move(m));
+        for (PartModel& m : OneWireModels()) all.push_back(std::move(m));
         return all;
     }();
     return models;
 }
 
-const PartModel* findPartModel(std::string_view name) {
-    for (const PartModel& m : partModels()) {
-        if (sameName(m.name, name)) return &m;
+const PartModel* FindPartModel(std::string_view name) {
+    for (const PartModel& m : PartModels()) {
+        if (SameName(m.name, name)) return &m;
         for (const std::string& alias : m.aliases)
-            if (sameName(alias, name)) return &m;
+            if (SameName(alias, name)) return &m;
     }
     return nullptr;
 }

@@ -35,13 +35,13 @@ struct PartModel {
 };
 
 // Every model, in device-list order.
-const std::vector<PartModel>& partModels();
-const PartModel* findPartModel(std::string_view name);
+const std::vector<PartModel>& PartModels();
+const PartModel* FindPartModel(std::string_view name);
 
 // The family lists the registry is built from.
-std::vector<PartModel> epromModels();
-std::vector<PartModel> oneWireModels();  // sim/onewire_hookup.cpp
-std::vector<PartModel> eepromModels();   // sim/eeprom_parts.cpp: EEPROMs, battery-backed RAMs, sector-write flash
-std::vector<PartModel> flashModels();    // sim/flash_parts.cpp: the command-driven flash parts
+std::vector<PartModel> EpromModels();
+std::vector<PartModel> OneWireModels();  // sim/onewire_hookup.cpp
+std::vector<PartModel> EepromModels();   // sim/eeprom_parts.cpp: EEPROMs, battery-backed RAMs, sector-write flash
+std::vector<PartModel> FlashModels();    // sim/flash_parts.cpp: the command-driven flash parts
 
 }  // namespace sim

@@ -3,9 +3,9 @@
 namespace sim {
 
 namespace {
-constexpr uint16_t kEcrOffset = 0x402;
+constexpr uint16_t EcrOffset = 0x402;
 // Status bits 2..0 are not connected and read 1; bit 3 is the revision echo.
-constexpr uint8_t kUnusedStatusBits = 0x07;
+constexpr uint8_t UnusedStatusBits = 0x07;
 }  // namespace
 
 Programmer::Programmer(VirtualClock& clock, uint16_t base, Revision revision)
@@ -15,30 +15,30 @@ Programmer::Programmer(VirtualClock& clock, uint16_t base, Revision revision)
 
 void Programmer::out(uint16_t port, uint8_t value) {
     clock_.tick();
-    const uint16_t offset = uint16_t(port - base_);
+    const uint16_t offset = static_cast<uint16_t>(port - base_);
     if (offset == 2) {
         // Latches take the data register on the rising edge of the strobe (control bit 2).
         const bool rising = (value & 0x04) && !(controlReg_ & 0x04);
         controlReg_ = value;
         if (rising) {
-            const int latch = latchForCode(value & 0x0B);
+            const int latch = LatchForCode(value & 0x0B);
             if (latch >= 0) strobe(latch);
         }
     } else if (offset == 0) {
         dataReg_ = value;
-    } else if (offset == kEcrOffset) {
+    } else if (offset == EcrOffset) {
         ecr_ = value;
     }
 }
 
 uint8_t Programmer::in(uint16_t port) {
     clock_.tick();
-    const uint16_t offset = uint16_t(port - base_);
+    const uint16_t offset = static_cast<uint16_t>(port - base_);
     switch (offset) {
         case 0: return dataReg_;
         case 1: return status();
         case 2: return controlReg_;
-        case kEcrOffset: return ecr_;
+        case EcrOffset: return ecr_;
         // Another address: the simulated PC's other parallel ports have nothing attached, so
         // they read as an idle status register (inputs floating high, bit 7 inverted by the
         // port): the loopback of a search reads FF there.
@@ -51,7 +51,7 @@ uint8_t Programmer::status() {
     if (fixtureFollowsTime_) resolveBus();
     uint8_t s = status_[(controlReg_ >> 2) & 1];
     // Revision IIA wires data bit 6 straight back to status bit 3; on revision II it floats high.
-    if (revision_ == Revision::IIA && !(dataReg_ & 0x40)) s &= uint8_t(~0x08);
+    if (revision_ == Revision::IIA && !(dataReg_ & 0x40)) s &= static_cast<uint8_t>(~0x08);
     return s;
 }
 
@@ -74,17 +74,17 @@ void Programmer::resolveBus() {
     if (circuit_.powered()) {
         BusDrive d;
         if (fixture_) d = fixture_->drive(clock_.nowNs());
-        v = uint8_t((v & ~d.weakMask) | (d.weakValue & d.weakMask));
+        v = static_cast<uint8_t>((v & ~d.weakMask) | (d.weakValue & d.weakMask));
         if (circuit_.driverEnabled()) v = circuit_.latch(L10);
         // A chip output wins over the driver's 470 Ω series resistors.
-        v = uint8_t((v & ~d.mask) | (d.value & d.mask));
-        v = uint8_t(v & ~d.clampLow);
+        v = static_cast<uint8_t>((v & ~d.mask) | (d.value & d.mask));
+        v = static_cast<uint8_t>(v & ~d.clampLow);
     }
     bus_ = v;
     // The programmer presents D7..D4 (control bit 2 low) or D3..D0 (high) on status 7..4;
     // the port inverts bit 7.
-    status_[0] = uint8_t(((v & 0xF0) ^ 0x80) | 0x08 | kUnusedStatusBits);
-    status_[1] = uint8_t((((v << 4) & 0xF0) ^ 0x80) | 0x08 | kUnusedStatusBits);
+    status_[0] = static_cast<uint8_t>(((v & 0xF0) ^ 0x80) | 0x08 | UnusedStatusBits);
+    status_[1] = static_cast<uint8_t>((((v << 4) & 0xF0) ^ 0x80) | 0x08 | UnusedStatusBits);
 }
 
 void Programmer::setPowered(bool on) {

@@ -19,8 +19,8 @@ public:
             std::vector<uint32_t> sizes;
             uint32_t total = 0;
             for (uint16_t k : kib) {
-                sizes.push_back(uint32_t(k) * 1024);
-                total += uint32_t(k) * 1024;
+                sizes.push_back(static_cast<uint32_t>(k) * 1024);
+                total += static_cast<uint32_t>(k) * 1024;
             }
             // A list shorter than the chip repeats its last unit to the end.
             while (total < chipBytes) {
@@ -43,7 +43,7 @@ public:
 
     size_t count() const { return starts_.size(); }
     size_t indexOf(uint32_t address) const {
-        return size_t(std::upper_bound(starts_.begin(), starts_.end(), address) - starts_.begin()) - 1;
+        return static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), address) - starts_.begin()) - 1;
     }
     uint32_t start(size_t i) const { return starts_[i]; }
     uint32_t end(size_t i) const { return i + 1 < starts_.size() ? starts_[i + 1] : size_; }

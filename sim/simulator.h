@@ -1,11 +1,13 @@
 #pragma once
 // One simulated set-up: the virtual clock, the programmer on its port, and what is in the socket.
-// Owns the part's image file: loaded at construction, saved by save() and on destruction.
+// Owns the part's image file: loaded at construction, saved by save() (its owner calls it when
+// each command ends) and on destruction.
 
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/port_io.h"
@@ -33,13 +35,23 @@ public:
     // The chip (even when it sits the wrong way round); nullptr for an empty socket.
     Part* part() { return programmer_.part(); }
     std::span<uint8_t> contents();
-    // Writes the contents to the image file (no-op without one). Returns the error text.
+    // Writes the contents to the image file when they differ from what it holds (no-op without
+    // one). Returns the error text; the contents then stay unsaved and the next call tries again.
     std::optional<std::string> save();
+    // save(), but only when something could have changed the chip since the last call: a port
+    // access, a sleep or a UV erase. Cheap enough for every command end and idle moment.
+    std::optional<std::string> saveIfTouched();
+    // True after a save that failed, until one succeeds.
+    bool unsaved() const { return unsaved_; }
     // Puts the chip under the UV lamp. False when it has no window (or there is no chip).
     bool uvErase();
 
 private:
     Config config_;
+    std::vector<uint8_t> saved_;  // what the image file holds
+    uint64_t checkedAtNs_ = 0;    // the virtual time of the last saveIfTouched
+    bool touched_ = false;        // changed other than through the port (UV erase)
+    bool unsaved_ = false;
     VirtualClock clock_;
     Programmer programmer_;
 };

@@ -205,13 +205,13 @@ void PrepareWire(WireSession& s) {
     if (st.WireTimer == 0) Calibrate(s);
     s.view.setWireText(WireText::TimerLabel, "Timer=" + std::to_string(st.WireTimer));
     if (st.WireTimer == 0) {
-        s.view.message("*** Timer Delay Can Not be Set... ***", platform::ScreenPos{325, 325});
+        s.view.message("*** Timer Delay Can Not be Set... ***", platform::BoxPlace::WireTimerNotSet);
         return;
     }
 
     ResetPresence(s);
     if (st.WireBit == LineHigh) {
-        s.view.message("*** Device Not Present... ***", platform::ScreenPos{325, 325});
+        s.view.message("*** Device Not Present... ***", platform::BoxPlace::DeviceNotPresent);
     } else {
         st.DevicePresent = 1;
     }

@@ -2,6 +2,7 @@
 
 #include "image/binary_file.h"
 #include "image/fill.h"
+#include "link/shutdown.h"
 #include "wire/wire_frame.h"
 #include "wire/wire_text.h"
 
@@ -30,7 +31,7 @@ void Startup(WireSession& s) {
         qlink::PutLatch(s.link, qlink::Latch::Latch2, 0x3F);
     }
     s.view.setWiringVisible(true);
-    s.view.message("OK", platform::ScreenPos{750, 475});
+    s.view.message("OK", platform::BoxPlace::WiringInstructions);
     s.view.setWiringVisible(false);
     EndCommand(s);
 }
@@ -103,8 +104,6 @@ void FillCancel(WireSession& s) { EndCommand(s); }
 
 int64_t EditorEnd(const WireSession& s) { return s.state.BufferTop; }
 
-void CloseWindow(WireSession& s) {
-    if (s.link.ProgrammerFound > 0) qlink::ClosePort(s.link);
-}
+void CloseWindow(WireSession& s) { qlink::ShutDown(s.link); }
 
 }  // namespace wire

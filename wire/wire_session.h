@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "image/image.h"
+#include "image/quit_codes.h"
 #include "link/link.h"
 #include "wire/wire_timing.h"
 #include "wire/wire_view.h"
@@ -41,7 +42,7 @@ inline constexpr int32_t StopProgramFailed = 3;  // 20 failed attempts at one by
 // Added: the part stopped answering the reset that opens a transaction (removed, or the line
 // broken). Without this check every later read would see the pulled-up line as FF.
 inline constexpr int32_t StopPartLost = 4;
-inline constexpr int32_t StopQuit = 5;  // the Quit button
+inline constexpr int32_t StopQuit = image::QuitByUser;  // the Quit button
 
 struct WireState {
     // ControlPort reads per millisecond, measured against the clock; every wait is derived from
@@ -73,6 +74,7 @@ struct WireSession {
         image.DeviceStart = 0;
         image.DeviceEnd = DeviceTypes[0].deviceEnd;
         image.DeviceTop = DeviceTypes[0].deviceEnd;
+        link.StopCode = &image.QuitRequested;  // a port failure stops the command in hand
     }
 
     qlink::Link& link;

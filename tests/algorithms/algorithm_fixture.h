@@ -27,7 +27,7 @@ struct AlgorithmHarness : engine_tests::SessionHarness {
     // the entry values of the algorithms. Returns the mark after the set-up.
     size_t enterProgram(int family, int32_t start, int32_t end) {
         auto& s = session;
-        s.device.FamilyCode = family;
+        s.device.FamilyCode = engine::Family{family};
         s.image.DeviceStart = start;
         s.image.DeviceEnd = end;
         s.image.BufferStart = start;
@@ -43,7 +43,7 @@ struct AlgorithmHarness : engine_tests::SessionHarness {
     // The entry state of an erase algorithm: after the socket check's reset, nothing entered.
     size_t enterErase(int family, int32_t end) {
         auto& s = session;
-        s.device.FamilyCode = family;
+        s.device.FamilyCode = engine::Family{family};
         s.image.DeviceStart = 0;
         s.image.DeviceEnd = end;
         engine::ResetOperation(s);

@@ -44,7 +44,7 @@ TEST_F(EepromByteProgramTest, StopsAtTheFirstLocationThatNeverReadsBackWithoutRa
 }
 
 TEST_F(EepromByteProgramTest, ProgramDeviceReportsTheFailure) {
-    session.device.FamilyCode = 34;  // DS1225Y
+    session.device.FamilyCode = engine::Family::BatteryRam8K;  // DS1225Y
     session.image.DeviceEnd = 0;
     session.engine.CheckPassed = 1;
     testing_support::answerBytes(port, {0x77});

@@ -49,7 +49,7 @@ TEST_P(EpromEndToEnd, ProgramsVerifiesReadsBackAndHoldsTheImage) {
     auto& s = *bench.session;
     ASSERT_GT(s.link.ProgrammerFound, 0);
     bench.select(c.device);
-    ASSERT_EQ(s.device.FamilyCode, c.family);
+    ASSERT_EQ(engine::Code(s.device.FamilyCode), c.family);
     const uint8_t blank = s.device.BlankValue;
 
     auto& image = s.image;

@@ -56,7 +56,7 @@ size_t SetWindow(engine::Session& s, int32_t windowSize) {
     return static_cast<size_t>(im.DeviceEnd - im.DeviceStart + 1);
 }
 
-bool HasErase(int family) { return algorithms::EraseAlgorithmFor(family).has_value(); }
+bool HasErase(int family) { return algorithms::EraseAlgorithmFor(engine::Family{family}).has_value(); }
 
 bool Holds(std::span<uint8_t> chip, int32_t at, const std::vector<uint8_t>& data) {
     return chip.size() >= at + data.size() && std::equal(data.begin(), data.end(), chip.begin() + at);
@@ -70,7 +70,7 @@ TEST_P(FlashEndToEnd, ErasesProgramsVerifiesAndReadsBack) {
     ASSERT_TRUE(bench.session);
     auto& s = *bench.session;
     bench.select(c.device);
-    ASSERT_EQ(s.device.FamilyCode, c.family);
+    ASSERT_EQ(engine::Code(s.device.FamilyCode), c.family);
     const size_t length = SetWindow(s, c.windowSize);
 
     // Start from a chip that holds something, so that the erase has work to do.
@@ -123,7 +123,7 @@ TEST_P(BatchEndToEnd, ErasesAndProgramsThePart) {
     ASSERT_TRUE(bench.session);
     auto& s = *bench.session;
     bench.select(c.device);
-    ASSERT_EQ(s.device.FamilyCode, c.family);
+    ASSERT_EQ(engine::Code(s.device.FamilyCode), c.family);
     const size_t length = SetWindow(s, c.windowSize);
     std::fill(bench.chip().begin(), bench.chip().end(), 0x00);
 

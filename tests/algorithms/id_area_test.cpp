@@ -13,7 +13,7 @@ class ProgramIdAreaTest : public AlgorithmTest {
 protected:
     // The part's window and ID area, with the ID bytes 01, 02, ... after the device image.
     std::vector<uint8_t> prepare(int family, int32_t deviceTop, uint8_t idTop) {
-        session.device.FamilyCode = family;
+        session.device.FamilyCode = engine::Family{family};
         session.device.IdTop = idTop;
         session.image.DeviceTop = deviceTop;
         session.image.DeviceEnd = deviceTop;
@@ -112,7 +112,7 @@ class ProtectDeviceTest : public AlgorithmTest {};
 
 TEST_F(ProtectDeviceTest, EntersTheProgramLatchesWithoutTheDisableStepAndWritesTheEnableSequence) {
     // 28C256 (FamilyCode 37) enters FamilyCode 31's program values: 60/70/V AND F7.
-    session.device.FamilyCode = 37;
+    session.device.FamilyCode = engine::Family::PageEeprom28C256;
     const size_t from = mark();
     algorithms::ProtectDevice(session);
     const Trace expected = {
@@ -130,7 +130,7 @@ TEST_F(ProtectDeviceTest, EntersTheProgramLatchesWithoutTheDisableStepAndWritesT
 }
 
 TEST_F(ProtectDeviceTest, The28C010EntersItsOwnProgramLatches) {
-    session.device.FamilyCode = 38;
+    session.device.FamilyCode = engine::Family::PageEeprom28C010;
     const size_t from = mark();
     algorithms::ProtectDevice(session);
     const Trace writes = writesSince(from);

@@ -242,7 +242,7 @@ TEST(AutoIdentify, TheThreeVoltM29W800SelectsItsThreeVoltRow) {
     EXPECT_EQ(bench.window.caption(platform::Control::DevText), "29W800B");
     bench.select(found);
     const auto& e = bench.session->engine;
-    EXPECT_EQ(sim::railsFor(uint8_t(e.VppLatch2), uint8_t(e.VppLatch3)).vcc, 3300);
+    EXPECT_EQ(sim::RailsFor(uint8_t(e.VppLatch2), uint8_t(e.VppLatch3)).vcc, 3300);
 }
 
 TEST(AutoIdentify, TheAt29C020AnswersWithA9AtTwelveVolts) {

@@ -1,4 +1,4 @@
-// The JEDEC unlock writers (FamilyCode 40 to 45, 81, 82) and the SST 28SF040 (41).
+// The JEDEC unlock writers (FamilyCode 40 to 45, 81) and the SST 28SF040 (41).
 
 #include "algorithms/jedec_program.h"
 
@@ -49,7 +49,6 @@ TEST_F(JedecProgramTest, EachFormPollsToItsOwnLimitAndKeepsTheWindowAliveOrNot) 
     const Case cases[] = {
         {"5555", 40, algorithms::JedecProgram5555, 65536, true},
         {"555", 42, algorithms::JedecProgram555, 7000, false},
-        {"AAA", 82, algorithms::JedecProgramAAA, 7000, true},
         {"x16", 81, algorithms::AmdX16Program, 65536, true},
         {"28SF", 41, algorithms::Sst28sfProgram, 1000, false},
     };

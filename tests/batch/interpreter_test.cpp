@@ -48,7 +48,7 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         std::string error;
-        simulator_ = sim::makeSimulator(sim::Config{}, &error);
+        simulator_ = sim::MakeSimulator(sim::Config{}, &error);
         ASSERT_TRUE(simulator_) << error;
         session_ = std::make_unique<engine::Session>(simulator_->port(), simulator_->clock(), window_,
                                                      priority_, qlink::Variant::Batch);

@@ -24,15 +24,15 @@ TEST(BatchTable, DiffersFromTheListOnlyWhereItShould) {
         SCOPED_TRACE(d.number);
         const auto device = catalogue::FindBatchDevice(d.number);
         ASSERT_TRUE(device.has_value());
-        EXPECT_EQ(device->FamilyCode, d.family);
+        EXPECT_EQ(engine::Code(device->FamilyCode), d.family);
         EXPECT_EQ(device->VppCode, d.vpp);
         EXPECT_EQ(device->SectorSize, d.sector);
     }
     // Neighbours keep quarndesk's values.
     EXPECT_EQ(catalogue::FindBatchDevice(95)->VppCode, 4);
-    EXPECT_EQ(catalogue::FindBatchDevice(128)->FamilyCode, 61);
+    EXPECT_EQ(catalogue::FindBatchDevice(128)->FamilyCode, engine::Family::SectorFlash);
     EXPECT_EQ(catalogue::FindBatchDevice(128)->SectorSize, 128);
-    EXPECT_EQ(catalogue::FindBatchDevice(135)->FamilyCode, 40);
+    EXPECT_EQ(catalogue::FindBatchDevice(135)->FamilyCode, engine::Family::JedecFlash5555);
 }
 
 TEST(BatchTable, KnowsNumbers1To201ExceptWhereTheListHasNoRow) {
@@ -75,7 +75,7 @@ TEST_F(SelectBatchDeviceTest, NumberSelectsTheDevice) {
     select(22);
     EXPECT_EQ(session.device.DeviceCaption, "27C256");
     EXPECT_EQ(window.caption(Control::DeviceButton), "27C256");
-    EXPECT_EQ(session.device.FamilyCode, 4);
+    EXPECT_EQ(session.device.FamilyCode, engine::Family::Eprom27256);
     EXPECT_EQ(session.image.DeviceEnd, 0x7FFF);
     EXPECT_EQ(session.image.DeviceTop, 0x7FFF);
     EXPECT_EQ(session.image.DeviceStart, 0);
@@ -90,7 +90,7 @@ TEST_F(SelectBatchDeviceTest, ZeroSelectsNoDeviceWithoutABox) {
     EXPECT_EQ(session.device.DeviceCaption, "No Device");
     EXPECT_EQ(session.image.DeviceEnd, 0xFFFFF);
     EXPECT_EQ(session.image.DeviceTop, 0xFFFFF);
-    EXPECT_EQ(session.device.FamilyCode, 0);
+    EXPECT_EQ(session.device.FamilyCode, engine::Family::None);
     EXPECT_TRUE(window.boxes.empty());
 }
 
@@ -99,7 +99,7 @@ TEST_F(SelectBatchDeviceTest, ZeroSelectsNoDeviceWithoutABox) {
 TEST_F(SelectBatchDeviceTest, NumberWithoutARowStaysAsTheFamilyCode) {
     select(22);
     select(205);
-    EXPECT_EQ(session.device.FamilyCode, 205);
+    EXPECT_EQ(engine::Code(session.device.FamilyCode), 205);
     EXPECT_EQ(session.device.DeviceCaption, "27C256");
     EXPECT_EQ(session.image.DeviceEnd, 0x7FFF);
     EXPECT_EQ(session.device.VppCode, 6);
@@ -116,7 +116,7 @@ TEST_F(SelectBatchDeviceTest, RunsTheBatchDifferencesAndResetsTheRowFlags) {
     session.device.SectorSize = 64;
     select(130);  // AT29BV010 runs as a JEDEC byte part here
     EXPECT_FALSE(session.device.AddressStrobe);
-    EXPECT_EQ(session.device.FamilyCode, 40);
+    EXPECT_EQ(session.device.FamilyCode, engine::Family::JedecFlash5555);
     EXPECT_EQ(session.device.SectorSize, 64);
 
     select(97);  // 27E512 on the 12 V code

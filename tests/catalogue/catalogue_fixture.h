@@ -19,7 +19,7 @@ namespace catalogue_tests {
 // The visibility of the controls that a box must not hide, as it was when the box opened.
 class SnapshotWindow : public testing_support::RecorderWindow {
 public:
-    void message(std::string_view text, std::optional<platform::ScreenPos> at) override {
+    void message(std::string_view text, std::optional<platform::BoxPlace> at) override {
         std::map<platform::Control, std::optional<bool>> seen;
         for (auto control : {platform::Control::BriskPicture, platform::Control::TallowPicture,
                              platform::Control::AddressPanel, platform::Control::Flash16Group}) {

@@ -12,6 +12,7 @@ using catalogue::DeviceList;
 using catalogue::DeviceRow;
 using catalogue::FindDevice;
 using catalogue::Note;
+using engine::Family;
 
 struct ExpectedRow {
     int number;
@@ -97,7 +98,7 @@ TEST(DeviceList, RowsHoldTheirValuesFieldByField) {
         EXPECT_EQ(row->DeviceNumber, want.number);
         EXPECT_EQ(row->RowText, want.text);
         EXPECT_EQ(row->Caption, want.caption);
-        EXPECT_EQ(row->FamilyCode, want.family);
+        EXPECT_EQ(engine::Code(row->FamilyCode), want.family);
         EXPECT_EQ(row->DeviceEnd, want.end);
         EXPECT_EQ(row->VppCode, want.vpp);
         EXPECT_EQ(row->AddressStrobe, want.strobe);
@@ -125,18 +126,6 @@ TEST(DeviceList, Holds261RowsWith210DevicesNumbered1To211Except181) {
     EXPECT_EQ(FindDevice(0), nullptr);
     EXPECT_EQ(FindDevice(212), nullptr);
     EXPECT_EQ(FindDevice(-22), nullptr);
-}
-
-TEST(DeviceList, Uses47FamilyCodes) {
-    const std::set<int> expected = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 15, 16, 17,
-                                    18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 33, 34, 35, 36, 37, 38,
-                                    40, 41, 42, 43, 44, 45, 50, 51, 52, 60, 61, 70, 71, 80, 81};
-    ASSERT_EQ(expected.size(), 47u);
-    std::set<int> used;
-    for (const DeviceRow& row : DeviceList) {
-        if (row.isDevice()) used.insert(row.FamilyCode);
-    }
-    EXPECT_EQ(used, expected);
 }
 
 TEST(DeviceList, StartsWithTheEpromHeaderAndKeepsGroupHeadersAndSeparators) {
@@ -219,8 +208,7 @@ TEST(DeviceList, EveryRowIsConsistent) {
         EXPECT_EQ(catalogue::RowNumber(row.RowText), row.DeviceNumber);
         EXPECT_EQ(catalogue::FindListRow(row.DeviceNumber), static_cast<int>(index));
         EXPECT_FALSE(row.Caption.empty());
-        EXPECT_GE(row.FamilyCode, 1);
-        EXPECT_LE(row.FamilyCode, 81);
+        EXPECT_NE(row.FamilyCode, Family::None);
         EXPECT_TRUE(vppCodes.count(row.VppCode)) << row.VppCode;
         // Sizes: a power of two from 2K to 4M bytes, or 384K for the 49LF003/030.
         const int64_t bytes = int64_t{row.DeviceEnd} + 1;
@@ -237,38 +225,41 @@ TEST(DeviceList, EveryRowIsConsistent) {
         if (row.Protect) {
             EXPECT_TRUE(row.ProgId);
         }
-        const bool sectorFamily = row.FamilyCode == 60 || row.FamilyCode == 61;
-        EXPECT_EQ(row.SectorSize != 0, sectorFamily);
-        if (sectorFamily) {
+        // Which rows need a sector size is the family self-check's: those of the sector writer.
+        if (row.SectorSize != 0) {
             EXPECT_TRUE(row.SectorSize == 64 || row.SectorSize == 128 || row.SectorSize == 256);
         }
+        const bool tallow =
+            row.FamilyCode == Family::TallowEpromX16 || row.FamilyCode == Family::TallowEprom27C322;
         switch (row.note) {
             case Note::None:
                 break;
             case Note::BriskPicture:
-                EXPECT_TRUE(row.FamilyCode == 20 || row.FamilyCode == 21);
+                EXPECT_TRUE(row.FamilyCode == Family::Eprom27C010 || row.FamilyCode == Family::Eprom27C040);
                 break;
             case Note::TallowPicture:
-                EXPECT_TRUE(row.FamilyCode == 23 || row.FamilyCode == 24);
+                EXPECT_TRUE(tallow);
                 break;
             case Note::QuarnelIIMessage:
-                EXPECT_TRUE(row.FamilyCode >= 16 && row.FamilyCode <= 18);
+                EXPECT_TRUE(row.FamilyCode == Family::ErasableEprom27SF256 ||
+                            row.FamilyCode == Family::ErasableEprom27SF512 ||
+                            row.FamilyCode == Family::ErasableEprom27SF010);
                 break;
             case Note::Flash16Group:
-                EXPECT_EQ(row.FamilyCode, 80);
+                EXPECT_EQ(row.FamilyCode, Family::IntelFlashX16);
                 break;
             case Note::Pin1Message:
-                EXPECT_EQ(row.FamilyCode, 81);
+                EXPECT_EQ(row.FamilyCode, Family::AmdFlashX16);
                 break;
         }
         // The x16 families always come with their adapter's note.
-        if (row.FamilyCode == 23 || row.FamilyCode == 24) {
+        if (tallow) {
             EXPECT_EQ(row.note, Note::TallowPicture);
         }
-        if (row.FamilyCode == 80) {
+        if (row.FamilyCode == Family::IntelFlashX16) {
             EXPECT_EQ(row.note, Note::Flash16Group);
         }
-        if (row.FamilyCode == 81) {
+        if (row.FamilyCode == Family::AmdFlashX16) {
             EXPECT_EQ(row.note, Note::Pin1Message);
         }
     }

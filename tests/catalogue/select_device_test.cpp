@@ -28,7 +28,7 @@ TEST_F(SelectDeviceTest, DeviceRowSetsTheDeviceAndItsWindow) {
     select(22);  // 27C256
 
     const auto& device = session.device;
-    EXPECT_EQ(device.FamilyCode, 4);
+    EXPECT_EQ(device.FamilyCode, engine::Family::Eprom27256);
     EXPECT_EQ(device.VppCode, 6);
     EXPECT_EQ(device.DeviceCaption, "27C256");
     EXPECT_EQ(window.caption(Control::DeviceButton), "27C256");
@@ -46,7 +46,7 @@ TEST_F(SelectDeviceTest, StatusSaysWhenTheProgrammerIsMissing) {
     session.link.ProgrammerFound = qlink::NotFound;
     select(22);
     EXPECT_EQ(window.statusHistory.front(), "The Quarnel was Not Found");
-    EXPECT_EQ(session.device.FamilyCode, 4);
+    EXPECT_EQ(session.device.FamilyCode, engine::Family::Eprom27256);
 }
 
 // Only the EPROM families 1 to 13 time their pulses in calibrated units.
@@ -62,16 +62,16 @@ TEST_F(SelectDeviceTest, DelayUnitIsTheProgramPulseOnlyForFamiliesUpTo14) {
     }
 }
 
-TEST_F(SelectDeviceTest, ShowsTheDevicesButtonsOnACommandPanelOfMatchingHeight) {
+TEST_F(SelectDeviceTest, ShowsTheDevicesButtonsOnACommandPanelOfMatchingRows) {
     const struct {
         int number;
         int largeButtons;
         bool erase, progId, protect;
-        int height;
+        int rows;
     } cases[] = {
-        {89, 0, false, true, true, 68},   {89, 1, false, true, true, 82},  {101, 0, true, false, false, 48},
-        {101, 1, true, false, false, 58}, {86, 0, false, true, false, 48}, {22, 0, false, false, false, 28},
-        {22, 1, false, false, false, 34},
+        {89, 0, false, true, true, 3},   {89, 1, false, true, true, 3},  {101, 0, true, false, false, 2},
+        {101, 1, true, false, false, 2}, {86, 0, false, true, false, 2}, {22, 0, false, false, false, 1},
+        {22, 1, false, false, false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.number << " large " << c.largeButtons);
@@ -80,7 +80,7 @@ TEST_F(SelectDeviceTest, ShowsTheDevicesButtonsOnACommandPanelOfMatchingHeight) 
         EXPECT_EQ(window.visible(Control::EraseButton), c.erase);
         EXPECT_EQ(window.visible(Control::ProgIdButton), c.progId);
         EXPECT_EQ(window.visible(Control::ProtectButton), c.protect);
-        EXPECT_EQ(window.height(Control::CommandPanel), c.height);
+        EXPECT_EQ(window.rows(Control::CommandPanel), c.rows);
         EXPECT_EQ(session.device.EraseTag, c.erase ? 1 : 0);
         EXPECT_EQ(session.device.ProgIdTag, c.progId ? 1 : 0);
         EXPECT_EQ(session.device.ProtectTag, c.protect ? 1 : 0);
@@ -121,10 +121,10 @@ TEST_F(SelectDeviceTest, HeaderRowSelectsNoDeviceButKeepsFamilyAndVoltage) {
     EXPECT_EQ(session.image.DeviceEnd, 0xFFFFF);
     EXPECT_EQ(session.image.DeviceTop, 0xFFFFF);
     EXPECT_EQ(session.image.DeviceStart, 0);
-    EXPECT_EQ(session.device.FamilyCode, 50);
+    EXPECT_EQ(session.device.FamilyCode, engine::Family::IntelFlash12V);
     EXPECT_EQ(session.device.VppCode, 4);
     EXPECT_EQ(session.device.EraseTag, 0);  // the extras are reset all the same
-    EXPECT_EQ(window.height(Control::CommandPanel), 28);
+    EXPECT_EQ(window.rows(Control::CommandPanel), 1);
 }
 
 TEST_F(SelectDeviceTest, ChoosingARowSelectsItsNumber) {
@@ -133,7 +133,7 @@ TEST_F(SelectDeviceTest, ChoosingARowSelectsItsNumber) {
     catalogue::ChooseDeviceRow(session, row);
     EXPECT_EQ(session.device.DeviceNumber, 107);
     EXPECT_EQ(session.device.DeviceCaption, "Am29F400");
-    EXPECT_EQ(session.device.FamilyCode, 81);
+    EXPECT_EQ(session.device.FamilyCode, engine::Family::AmdFlashX16);
 
     catalogue::ChooseDeviceRow(session, 5000);  // no such row: nothing was clicked
     EXPECT_EQ(session.device.DeviceNumber, 0);
@@ -151,7 +151,7 @@ TEST_F(SelectDeviceTest, UnknownNumberKeepsTheDeviceButResetsTheExtras) {
 
         select(number);
 
-        EXPECT_EQ(session.device.FamilyCode, 50);
+        EXPECT_EQ(session.device.FamilyCode, engine::Family::IntelFlash12V);
         EXPECT_EQ(session.device.VppCode, 4);
         EXPECT_EQ(session.device.DeviceCaption, "28F010");
         EXPECT_EQ(session.image.DeviceEnd, 0x7FF);
@@ -178,9 +178,7 @@ TEST_F(SelectDeviceTest, AdapterPictureStaysBesideItsBoxUntilClosed) {
         select(c.number);
         ASSERT_EQ(window.boxes.size(), 1u);
         EXPECT_EQ(window.boxes[0].text, "");
-        ASSERT_TRUE(window.boxes[0].at.has_value());
-        EXPECT_EQ(window.boxes[0].at->x, 170);
-        EXPECT_EQ(window.boxes[0].at->y, 260);
+        EXPECT_EQ(window.boxes[0].at, platform::BoxPlace::AdapterPicture);
         EXPECT_EQ(window.caption(c.picture), c.text);
         EXPECT_EQ(window.atBox[0].at(c.picture), true);
         EXPECT_EQ(window.atBox[0].at(Control::AddressPanel), false);

@@ -88,7 +88,7 @@ TEST_F(CommandTest, HeaderRowSelectsNoDevice) {
     EXPECT_EQ(dialogs.informs.back(), "No Device Was Selected.");
     EXPECT_EQ(desk->form().Device->text(), "No Device");
     EXPECT_EQ(desk->session().image.DeviceEnd, 0xFFFFF);
-    EXPECT_EQ(desk->session().device.FamilyCode, 4);
+    EXPECT_EQ(desk->session().device.FamilyCode, engine::Family::Eprom27256);
 }
 
 TEST_F(CommandTest, UnloadedBufferAnsweredNoWritesNothing) {
@@ -151,9 +151,36 @@ TEST_F(CommandTest, QuitStopsMoveAtTheAddressInProgress) {
     const QString quit = desk->form().Quit_Func_But->text();
     EXPECT_TRUE(quit.startsWith("&Quit = "));
     EXPECT_LT(quit.mid(8).toInt(nullptr, 16), 0x7FFF);
+    // A stopped move is not a success.
+    EXPECT_EQ(status(), "Device Has Been Moved to Buffer....");
+    EXPECT_TRUE(statusIs(Red));
     // The next command starts normally.
     desk->Blank_ChkClick();
     EXPECT_EQ(status(), "Device is NOT Erased....");
+}
+
+TEST_F(CommandTest, QuitDuringProgramStopsTheWritingAndRunsNoVerify) {
+    loadPattern();
+    ASSERT_EQ(desk->session().options.AutoVerify, 1);
+    desk->form().show();
+    clickQuitDuringNextCommand();
+    desk->form().Program_Eprom->click();
+    // The text of the writing, in red; a verify would have replaced it.
+    EXPECT_EQ(status(), "Device is Programmed....");
+    EXPECT_TRUE(statusIs(Red));
+    EXPECT_EQ(chip()[0x7FFF], 0xFF);  // the writing stopped long before the end
+    EXPECT_TRUE(desk->form().Program_Eprom->isEnabled());
+}
+
+TEST_F(DeskTest, AFailedSocketCheckEndsRed) {
+    config.faults = {"backwards"};
+    start();
+    selectDevice(22);
+    desk->Blank_ChkClick();
+    ASSERT_FALSE(dialogs.informs.empty());
+    EXPECT_EQ(dialogs.informs.back(), "The Device is NOT in the socket Properly");
+    EXPECT_EQ(dialogs.informPlaces.back(), QPoint(375, 250));
+    EXPECT_TRUE(statusIs(Red));
 }
 
 TEST_F(CommandTest, CloseDuringACommandStopsItAndClosesAfterwards) {
@@ -193,7 +220,7 @@ TEST_F(CommandTest, AutoVerifyTogglesAndTwiceReturnsOn) {
 
 TEST_F(CommandTest, TypedWindowValuesAndFill) {
     auto& f = desk->form();
-    desk->AddressButtonClick(3);
+    desk->AddressButtonClick(desk::EntryCode::DeviceEnd);
     EXPECT_FALSE(f.Edit_Add->isHidden());
     EXPECT_TRUE(f.End_Add->isEnabled());
     EXPECT_FALSE(f.Start_Add->isEnabled());

@@ -21,7 +21,7 @@
 
 namespace desk_tests {
 
-class ScriptedDialogs final : public desk::UserDialogs {
+class ScriptedDialogs final : public qtkit::UserDialogs {
 public:
     void inform(QWidget*, const QString& text, std::optional<QPoint> at) override {
         informs.push_back(text.toStdString());
@@ -35,11 +35,11 @@ public:
         answers.pop_front();
         return yes;
     }
-    QString openFile(QWidget*, const desk::FileDialogRequest& request) override {
+    QString openFile(QWidget*, const qtkit::FileDialogRequest& request) override {
         openRequests.push_back(request);
         return openName;
     }
-    QString saveFile(QWidget*, const desk::FileDialogRequest& request) override {
+    QString saveFile(QWidget*, const qtkit::FileDialogRequest& request) override {
         saveRequests.push_back(request);
         return saveName;
     }
@@ -50,7 +50,7 @@ public:
     std::deque<bool> answers;        // Yes when empty
     std::function<void()> onInform;  // runs while a box is open
     QString openName, saveName;
-    std::vector<desk::FileDialogRequest> openRequests, saveRequests;
+    std::vector<qtkit::FileDialogRequest> openRequests, saveRequests;
 };
 
 // A fresh scratch directory per test.
@@ -79,11 +79,12 @@ protected:
     // The simulated programmer (27C256 unless the test changed `config`) and the window.
     void build() {
         std::string error;
-        simulator = sim::makeSimulator(config, &error);
+        simulator = sim::MakeSimulator(config, &error);
         ASSERT_TRUE(simulator) << error;
+        deskConfig.workDir = dir;
+        deskConfig.simulated = true;
         desk = std::make_unique<desk::Desk>(simulator->port(), simulator->clock(),
-                                            systemPriority ? *systemPriority : priority, dialogs,
-                                            desk::DeskConfig{dir, true, {}});
+                                            systemPriority ? *systemPriority : priority, dialogs, deskConfig);
     }
     void start() {
         build();
@@ -116,6 +117,7 @@ protected:
 
     std::filesystem::path dir;
     sim::Config config;
+    desk::DeskConfig deskConfig;  // the start folder and the simulator are filled in by build()
     std::unique_ptr<sim::Simulator> simulator;
     platform::NullPriority priority;
     platform::Priority* systemPriority = nullptr;  // the scheduler the desk sees, when not the null one

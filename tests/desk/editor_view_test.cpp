@@ -138,11 +138,8 @@ TEST_F(DeskTest, HelpShowsTheHelpTextUntilTheNextCommand) {
     desk.reset();
     simulator.reset();
     std::ofstream(dir / desk::HelpFileName) << "First line\nSecond line\n";
-    std::string error;
-    simulator = sim::makeSimulator(config, &error);
-    desk = std::make_unique<desk::Desk>(simulator->port(), simulator->clock(), priority, dialogs,
-                                        desk::DeskConfig{dir, true, {dir / desk::HelpFileName}});
-    desk->start();
+    deskConfig.helpPlaces = {dir / desk::HelpFileName};
+    start();
     auto& g = desk->form();
     desk->Help_1Click();
     EXPECT_FALSE(g.Help1->isHidden());

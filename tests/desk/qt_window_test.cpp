@@ -54,7 +54,7 @@ TEST_F(QtWindowTest, FrameSwitchesButtonSetsAndStatusColour) {
 }
 
 TEST_F(QtWindowTest, CloseEndsATimedWait) {
-    QTimer::singleShot(20, [this] { window.endWaits(); });
+    QTimer::singleShot(20, [this] { window.basics().endWaits(); });
     QElapsedTimer clock;
     clock.start();
     window.waitMs(10000);
@@ -65,7 +65,7 @@ TEST_F(QtWindowTest, CloseEndsATimedWait) {
 }
 
 TEST_F(QtWindowTest, SimulatedWaitsDoNotWait) {
-    window.setRealWaits(false);
+    window.basics().setRealWaits(false);
     QElapsedTimer clock;
     clock.start();
     window.waitMs(3000);

@@ -133,7 +133,8 @@ TEST(SettingsFile, WritingReplacesTheWholeFile) {
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(text, desk::FormatSettings(SettingsValues{}));
     EXPECT_TRUE(desk::WriteSettingsFile(dir / "no-such-folder" / desk::SettingsFileName, SettingsValues{}));
-    EXPECT_FALSE(desk::ReadSettingsFile(dir / "absent.Cfg"));
+    EXPECT_FALSE(desk::ReadSettingsFile(dir / "absent.Cfg").lines);
+    EXPECT_TRUE(desk::ReadSettingsFile(dir / "absent.Cfg").problem.empty());
     std::filesystem::remove_all(dir);
 }
 

@@ -54,7 +54,7 @@ TEST_F(DeskTest, SettingsFileRestoresTheSession) {
     auto& s = desk->session();
     auto& f = desk->form();
     EXPECT_EQ(f.Device->text(), "27C256");
-    EXPECT_EQ(s.device.FamilyCode, 4);
+    EXPECT_EQ(s.device.FamilyCode, engine::Family::Eprom27256);
     EXPECT_EQ(s.options.ProgramPass, 5);
     EXPECT_EQ(s.options.AutoVerify, 0);
     EXPECT_EQ(f.Auto_Verify->text(), "Auto Verify Off");
@@ -92,6 +92,56 @@ TEST_F(DeskTest, ShortSettingsFileTakesOneForEveryMissingLine) {
     // The 1-pixel window of the missing lines is never smaller than the layout.
     EXPECT_GE(f.width(), f.designSize().width());
     EXPECT_GT(s.link.ProgrammerFound, 0);
+}
+
+// Whatever lies in the settings file's place, the start goes on with the built-in values where
+// the file cannot be used, and says so.
+TEST_F(DeskTest, AnUnusableSettingsFileGivesTheDefaultsAndAMessage) {
+    const auto fileName = (dir / desk::SettingsFileName).string();
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::string message;
+    } cases[] = {
+        {"a directory", [&] { std::filesystem::create_directory(dir / desk::SettingsFileName); },
+         fileName + " is not a file: the built-in settings are used."},
+        {"huge and impossible numbers",
+         [&] {
+             std::string text = "160\r\n5\r\n10\r\n22\r\n0\r\n7\r\n";  // split mode 7
+             for (int n = 7; n <= 16; ++n) text += "1\r\n";
+             text += "2147483647\r\n2147483647\r\n-2147483648\r\n99999999999999999999\r\n";  // 17..20
+             writeSettings(text);
+         },
+         "The settings file " + fileName +
+             " holds values that cannot be used (lines 6, 17, 18, 19, 20): the built-in values are used "
+             "instead."},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        start();
+        auto& f = desk->form();
+        ASSERT_FALSE(dialogs.informs.empty());
+        EXPECT_EQ(dialogs.informs.front(), c.message);
+        EXPECT_EQ(desk->session().image.SplitMode, 0);
+        EXPECT_EQ(f.Prg_Type_But->text(), "Byte Program");
+        EXPECT_EQ(f.size(), f.designSize());  // the window of the layout, on the screen
+        EXPECT_GT(desk->session().link.ProgrammerFound, 0);
+        desk.reset();
+        simulator.reset();
+        dialogs.informs.clear();
+        std::filesystem::remove_all(dir / desk::SettingsFileName);
+    }
+}
+
+TEST_F(DeskTest, TheSimulatorSaysSoInTheTitleAndTheLogsFirstLine) {
+    const std::string notice = "Simulated programmer: 27C256 in the socket, no real chip is touched";
+    deskConfig.simulatorNotice = notice;
+    start();
+    EXPECT_TRUE(desk->form().windowTitle().endsWith(" - simulated"))
+        << desk->form().windowTitle().toStdString();
+    ASSERT_FALSE(memoLines().empty());
+    EXPECT_EQ(memoLines().front(), notice);
 }
 
 TEST_F(DeskTest, ExitWritesTheSettingsAndTheNextStartRestoresThem) {

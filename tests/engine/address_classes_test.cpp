@@ -46,7 +46,7 @@ const LoadCase loadCases[] = {
 class AddressClasses : public EngineTest {
 protected:
     void prepare(int family, int32_t l11, int32_t l1, int32_t l2) {
-        session.device.FamilyCode = family;
+        session.device.FamilyCode = engine::Family{family};
         auto& e = session.engine;
         e.StateLatch11 = l11;
         e.StateLatch1 = l1;

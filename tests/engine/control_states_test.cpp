@@ -103,7 +103,7 @@ bool containsRun(const Trace& haystack, const Trace& needle) {
 class ControlStates : public EngineTest {
 protected:
     void select(int family, int vppCode = 6) {
-        session.device.FamilyCode = family;
+        session.device.FamilyCode = engine::Family{family};
         session.device.VppCode = vppCode;
         engine::ApplyVpp(session);
         port.clear();
@@ -173,7 +173,7 @@ TEST(ControlStatesBatch, LeaveLatch3AloneAndDriveFamily45WithLatch1x76) {
     SessionHarness h(qlink::Variant::Batch);
     h.session.device.VppCode = 6;
     engine::ApplyVpp(h.session);
-    h.session.device.FamilyCode = 45;
+    h.session.device.FamilyCode = engine::Family::AtmelBootBlockFlash;
     const size_t from = h.mark();
     engine::SetProgramMode(h.session);
     EXPECT_EQ(h.writesSince(from), (Trace{"L9=FF", "L11=20", "L1=76", "L2=B3"}));
@@ -269,7 +269,7 @@ TEST(ControlStatesBatch, Family60UsesItsOwnStrobeAndNoRewrite) {
     SessionHarness h(qlink::Variant::Batch);
     h.session.device.VppCode = 6;
     engine::ApplyVpp(h.session);
-    h.session.device.FamilyCode = 60;
+    h.session.device.FamilyCode = engine::Family::SectorFlashAt29C256;
     const size_t from = h.mark();
     engine::SetProgramMode(h.session);
     const Trace got = h.writesSince(from);

@@ -7,7 +7,7 @@ namespace {
 class Cycles : public EngineTest {
 protected:
     void state(int family, int32_t l11, int32_t l1, int32_t l2, int32_t after) {
-        session.device.FamilyCode = family;
+        session.device.FamilyCode = engine::Family{family};
         auto& e = session.engine;
         e.StateLatch11 = l11;
         e.StateLatch1 = l1;

@@ -34,7 +34,7 @@ class Scans : public EngineTest {
 protected:
     // A 27C256-like part: FamilyCode 4 (class J), VppCode 4.
     void selectPart(int32_t deviceEnd, int family = 4, uint8_t blank = 0xFF) {
-        session.device.FamilyCode = family;
+        session.device.FamilyCode = engine::Family{family};
         session.device.VppCode = 4;
         session.device.BlankValue = blank;
         session.image.DeviceStart = 0;
@@ -197,7 +197,7 @@ TEST(ScansAtTheBufferEnd, WordModeReadOfTheLargestPartStaysInsideTheBuffer) {
     platform::NullPriority priority;
     engine::Session session(port, clock, window, priority, qlink::Variant::Desk);
     session.link.ProgrammerFound = qlink::RevisionII;
-    session.device.FamilyCode = 23;  // class T: 4 MiB parts
+    session.device.FamilyCode = engine::Family::TallowEpromX16;  // class T: 4 MiB parts
     session.image.DeviceEnd = 0x3FFFFF;
     session.image.BufferStart = 0x10000;
     session.image.SplitMode = 2;
@@ -224,7 +224,7 @@ TEST(ScansAtTheBufferEnd, WordModeReadOfTheLargestPartStaysInsideTheBuffer) {
 TEST(BatchScans, BlankStopsAtTheFirstDifference) {
     SessionHarness h(qlink::Variant::Batch);
     auto& s = h.session;
-    s.device.FamilyCode = 4;
+    s.device.FamilyCode = engine::Family::Eprom27256;
     s.image.DeviceEnd = 0xFF;
     engine::ResetOperation(s);
     std::vector<uint8_t> chip(0x100, 0xFF);
@@ -240,7 +240,7 @@ TEST(BatchScans, BlankStopsAtTheFirstDifference) {
 TEST(BatchScans, BlankPassAndVerifyAgainstTheBufferByBufferIndex) {
     SessionHarness h(qlink::Variant::Batch);
     auto& s = h.session;
-    s.device.FamilyCode = 4;
+    s.device.FamilyCode = engine::Family::Eprom27256;
     s.image.DeviceEnd = 0x1FF;
     engine::ResetOperation(s);
     testing_support::answerBytes(h.port, {0xFF});
@@ -264,7 +264,7 @@ TEST(BatchScans, BlankPassAndVerifyAgainstTheBufferByBufferIndex) {
 TEST(BatchScans, MoveStoresByBufferIndexAndRefusesToClaimBytesItDropped) {
     SessionHarness h(qlink::Variant::Batch);
     auto& s = h.session;
-    s.device.FamilyCode = 4;
+    s.device.FamilyCode = engine::Family::Eprom27256;
     s.image.DeviceEnd = 0xF;
     s.image.BufferStart = 0x20;
     engine::ResetOperation(s);

@@ -45,7 +45,7 @@ public:
         sim::Config config;
         config.part = p.part;
         std::string error;
-        simulator = sim::makeSimulator(config, &error);
+        simulator = sim::MakeSimulator(config, &error);
         if (!simulator) throw std::runtime_error(error);
         session = std::make_unique<engine::Session>(simulator->port(), simulator->clock(), window, priority,
                                                     qlink::Variant::Desk);
@@ -56,7 +56,7 @@ public:
         link.ProgrammerFound = qlink::RevisionIIA;
         link.DelayUnit = 160;
         auto& d = session->device;
-        d.FamilyCode = p.family;
+        d.FamilyCode = engine::Family{p.family};
         d.VppCode = p.vppCode;
         d.AddressStrobe = p.addressStrobe;
         d.BlankValue = p.blank;

@@ -86,7 +86,7 @@ const StrobeCase strobeCases[] = {
 
 void runStrobe(SessionHarness& h, int family, int32_t l1, int32_t l11, int32_t s2, int32_t after) {
     auto& e = h.session.engine;
-    h.session.device.FamilyCode = family;
+    h.session.device.FamilyCode = engine::Family{family};
     e.Latch1Image = l1;
     e.Latch11Image = l11;
     e.StateLatch2 = s2;

@@ -227,9 +227,7 @@ TEST(HexAsciiBadPair, ShowsTheBoxAndStopsAtThePair) {
     EXPECT_FALSE(outcome.complete);
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].text, "Invaild Hex Value in File, File Not Loaded...");
-    ASSERT_TRUE(window.boxes[0].at.has_value());
-    EXPECT_EQ(window.boxes[0].at->x, 375);
-    EXPECT_EQ(window.boxes[0].at->y, 325);
+    EXPECT_EQ(window.boxes[0].at, platform::BoxPlace::FileReport);
     EXPECT_NE(window.status().find("line 2"), std::string::npos) << window.status();
     EXPECT_EQ((std::vector<uint8_t>(img.Buffer.begin(), img.Buffer.begin() + 4)),
               (std::vector<uint8_t>{0xAA, 1, 0, 0}));

@@ -87,7 +87,7 @@ TEST(AddressWindow, ClampsAndCaptions) {
 
 namespace {
 
-TEST(AddressWindow, EntryCodesReachTheirValuesAndBoxPositions) {
+TEST(AddressWindow, EntryCodesReachTheirValues) {
     image::Image im;
     const int32_t values[] = {1, 2, 3, 4, 5, 6};
     for (int code = 1; code <= 6; ++code)
@@ -98,9 +98,6 @@ TEST(AddressWindow, EntryCodesReachTheirValuesAndBoxPositions) {
     EXPECT_EQ(im.HexFileStart, 4);
     EXPECT_EQ(im.HexFileEnd, 5);
     EXPECT_EQ(im.HexOffset, 6);
-    EXPECT_EQ(image::EntryBoxTop(image::WindowEntry::BufferStart, false), 320);
-    EXPECT_EQ(image::EntryBoxTop(image::WindowEntry::HexOffset, false), 420);
-    EXPECT_EQ(image::EntryBoxTop(image::WindowEntry::DeviceEnd, true), 428);  // 360 * 20 / 17 + 5
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "link/link.h"
@@ -40,7 +41,9 @@ public:
         status = echo ? (status | 0x08) : (status & ~0x08);
         return status;
     }
+    std::optional<uint16_t> preferredBase() const override { return pinned; }
     uint16_t base;
+    std::optional<uint16_t> pinned;  // --port ppdev=DEVICE or direct=ADDR
     uint8_t data = 0, control = 0, latch10 = 0, extended = 0x35;
     std::function<uint8_t(uint8_t)> corrupt;  // what the loopback returns instead
     std::function<bool()> echoes;              // status bit 3 during the revision test
@@ -90,8 +93,7 @@ TEST(FindProgrammer, NoProgrammerShowsTheMessageAndKeepsTheFailureMark) {
     ASSERT_EQ(f.window.boxes.size(), 1u);
     EXPECT_EQ(f.window.boxes[0].text,
               "The Quarnel Can Not Be\nFound On LPT1, LPT2, LPT3 or LPT4.\n\n..Make Sure Your Power Pack is Plugged In..");
-    EXPECT_EQ(f.window.boxes[0].at->x, 375);
-    EXPECT_EQ(f.window.boxes[0].at->y, 325);
+    EXPECT_EQ(f.window.boxes[0].at, platform::BoxPlace::NotFound);
     EXPECT_EQ(f.link.FailureMarker, 1);
     EXPECT_FALSE(applied);
 }
@@ -146,6 +148,48 @@ TEST(Calibrate, DividesEightyThousandByTheMillisecondsOfHalfAMillionReads) {
         EXPECT_EQ(f.link.ProgramPulse, c.pulse);
         EXPECT_EQ(f.window.log.size(), 2 * c.measurements);
     }
+}
+
+TEST(Calibrate, AClockThatNeverMovesEndsTheSearchAsNotFoundWithTheReason) {
+    for (const Variant variant : {Variant::Desk, Variant::Batch}) {
+        SearchFixture f(0x378, variant);
+        f.clock.times = {{10, 0}};  // every reading the same
+        FindProgrammer(f.link);
+        EXPECT_EQ(f.link.ProgrammerFound, NotFound);
+        EXPECT_EQ(f.link.FailureMarker, 1);
+        const auto& log = f.window.log;
+        const auto reason = std::find_if(log.begin(), log.end(), [](const std::string& line) {
+            return line.find("The clock did not move while timing 500000 port reads (10 attempts)") !=
+                   std::string::npos;
+        });
+        EXPECT_NE(reason, log.end()) << "the log says why the programmer is not used";
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Checking system speed..."), 10)
+            << "a bounded number of attempts";
+        // The port the programmer was found on is released, as after a failed probe.
+        EXPECT_EQ(f.box.control, 0x0C);
+        if (variant == Variant::Desk) {
+            ASSERT_EQ(f.window.boxes.size(), 1u);
+            EXPECT_EQ(f.window.boxes[0].text.rfind("The Quarnel Can Not Be", 0), 0u);
+        } else {
+            EXPECT_EQ(log[0], "The Quarnel Can Not Be Found...");
+        }
+    }
+}
+
+TEST(FindProgrammer, APortTheUserNamedIsTriedFirst) {
+    SearchFixture f(0xD010);
+    f.box.pinned = 0xD010;
+    FindProgrammer(f.link);
+    EXPECT_EQ(f.link.ProgrammerFound, RevisionIIA);
+    EXPECT_EQ(f.window.status(), "The Quarnel IIA was Found at D010");
+    EXPECT_EQ(f.window.log[0], "Port-D010 - A5 - A5") << "no usual address was probed before it";
+    // Not there: the usual search follows.
+    SearchFixture elsewhere(0x378);
+    elsewhere.box.pinned = 0xD010;
+    FindProgrammer(elsewhere.link);
+    EXPECT_EQ(elsewhere.link.PortBase, 0x378);
+    EXPECT_EQ(elsewhere.window.log[0], "Port-D010 - A5 - FF");
+    EXPECT_EQ(elsewhere.window.log[2], "Port-0278 - A5 - FF");
 }
 
 TEST(Calibrate, ReportsARefusedPriorityAndCarriesOn) {

@@ -36,7 +36,11 @@ TEST(Options, BadInputIsRefusedWithAReason) {
         std::string mentions;
     };
     const Case cases[] = {
-        {{"--port", "usb"}, "sim, ppdev or direct"},
+        {{"--port", "usb"}, "must be sim, ppdev"},
+        {{"--port", "sim=1"}, "must be sim, ppdev"},
+        {{"--port", "ppdev="}, "needs a device"},
+        {{"--port", "direct=XYZ"}, "'XYZ' is not a port address"},
+        {{"--port", "direct=0xFFFF"}, "is not a port address"},
         {{"--port"}, "needs a value"},
         {{"--trace="}, "needs a file name"},
         {{"--sim-list=yes"}, "takes no value"},
@@ -48,4 +52,21 @@ TEST(Options, BadInputIsRefusedWithAReason) {
         ASSERT_TRUE(parsed.error) << c.args[0];
         EXPECT_NE(parsed.error->find(c.mentions), std::string::npos) << *parsed.error;
     }
+}
+
+TEST(Options, APortCanBeNamedToBeTriedFirst) {
+    auto ppdev = ParseOptions({"--port", "ppdev=/dev/parport1"});
+    ASSERT_FALSE(ppdev.error) << *ppdev.error;
+    EXPECT_EQ(ppdev.options.port, PortKind::Ppdev);
+    EXPECT_EQ(ppdev.options.portDevice, "/dev/parport1");
+    auto direct = ParseOptions({"--port=direct=0xD010"});
+    ASSERT_FALSE(direct.error) << *direct.error;
+    EXPECT_EQ(direct.options.port, PortKind::Direct);
+    EXPECT_EQ(direct.options.portAddress, 0xD010);
+    // The last --port holds, with or without a named port.
+    auto last = ParseOptions({"--port", "direct=D010", "--port", "ppdev"});
+    ASSERT_FALSE(last.error);
+    EXPECT_EQ(last.options.port, PortKind::Ppdev);
+    EXPECT_FALSE(last.options.portAddress);
+    EXPECT_TRUE(last.options.portDevice.empty());
 }

@@ -49,3 +49,16 @@ TEST(PpdevPort, AMissingPortOrDeviceIsAnErrorNotACrash) {
     port.out(0x77A, 0x00);  // the ECP register keeps what was written
     EXPECT_EQ(port.in(0x77A), 0x00);
 }
+
+TEST(PpdevPort, APinnedDeviceGivesTheBaseTheSearchTriesFirst) {
+    FakeProcTree tree;
+    platform::PpdevPort pinned(tree.root.string(), "/fake-dev", "/fake-dev/parport1");
+    EXPECT_EQ(pinned.preferredBase(), 0x278);
+    EXPECT_EQ(pinned.deviceFor(0x278), "/fake-dev/parport1");
+    platform::PpdevPort unknown(tree.root.string(), "/fake-dev", "/fake-dev/parport9");
+    EXPECT_FALSE(unknown.preferredBase());
+    std::string why;
+    EXPECT_FALSE(unknown.baseOf("/fake-dev/parport9", &why));
+    EXPECT_NE(why.find("parport9"), std::string::npos) << why;
+    EXPECT_FALSE(platform::PpdevPort(tree.root.string()).preferredBase()) << "no pin, the usual search";
+}

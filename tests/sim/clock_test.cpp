@@ -14,7 +14,7 @@ int msOfMinute(platform::LocalTime t) { return t.second * 1000 + t.millisecond; 
 
 TEST(VirtualClock, CalibrationLoopMeasuresProgramPulse160) {
     std::string error;
-    auto s = sim::makeSimulator({}, &error);
+    auto s = sim::MakeSimulator({}, &error);
     ASSERT_TRUE(s) << error;
     const int start = msOfMinute(s->clock().now());
     for (int i = 0; i < 500'000; ++i) (void)s->port().in(0x37A);
@@ -50,7 +50,7 @@ TEST(VirtualClock, EveryPortAccessCostsOneTick) {
     sim::Config c;
     c.clock.tickNs = 250;
     std::string error;
-    auto s = sim::makeSimulator(c, &error);
+    auto s = sim::MakeSimulator(c, &error);
     ASSERT_TRUE(s) << error;
     const auto before = s->virtualClock().elapsed();
     s->port().out(0x378, 1);

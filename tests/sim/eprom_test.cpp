@@ -16,7 +16,7 @@ std::unique_ptr<sim::Simulator> make(const std::string& part, std::vector<std::s
     c.part = part;
     c.faults = std::move(faults);
     std::string error;
-    auto s = sim::makeSimulator(c, &error);
+    auto s = sim::MakeSimulator(c, &error);
     EXPECT_TRUE(s) << error;
     return s;
 }

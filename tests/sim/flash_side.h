@@ -21,7 +21,7 @@ inline std::unique_ptr<sim::Simulator> makeSim(const std::string& part, std::vec
     c.faults = std::move(faults);
     c.imagePath = std::move(image);
     std::string error;
-    auto s = sim::makeSimulator(c, &error);
+    auto s = sim::MakeSimulator(c, &error);
     EXPECT_TRUE(s) << error;
     return s;
 }

@@ -1,6 +1,7 @@
 // The simulator's options and its image file.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -27,7 +28,7 @@ protected:
 
     std::unique_ptr<sim::Simulator> open() {
         std::string error;
-        auto s = sim::makeSimulator(config, &error);
+        auto s = sim::MakeSimulator(config, &error);
         EXPECT_TRUE(s) << error;
         return s;
     }
@@ -68,20 +69,66 @@ TEST_F(ImageFile, ContentsSurviveSaveAndLoad) {
 TEST_F(ImageFile, FileOfAnotherSizeIsRefusedAndKept) {
     { std::ofstream(config.imagePath, std::ios::binary) << std::string(100, 'x'); }
     std::string error;
-    EXPECT_EQ(sim::makeSimulator(config, &error), nullptr);
+    EXPECT_EQ(sim::MakeSimulator(config, &error), nullptr);
     EXPECT_NE(error.find("100 bytes"), std::string::npos) << error;
     EXPECT_EQ(fs::file_size(config.imagePath), 100u);
 }
 
+TEST_F(ImageFile, ALinkStaysALinkAndItsTargetIsWritten) {
+    // A dangling link is created blank through the link; later saves replace the target.
+    const fs::path target = dir / "store" / "chip-target.bin";
+    fs::create_directories(target.parent_path());
+    fs::create_symlink("store/chip-target.bin", config.imagePath);
+    {
+        auto s = open();
+        ASSERT_TRUE(fs::is_regular_file(target));
+        s->contents()[3] = 0x42;
+        EXPECT_EQ(s->save(), std::nullopt);
+    }
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(config.imagePath)));
+    std::ifstream in(target, std::ios::binary);
+    in.seekg(3);
+    EXPECT_EQ(in.get(), 0x42);
+}
+
+TEST_F(ImageFile, WhatIsNotARegularFileIsRefusedWithoutWaitingOnIt) {
+    const fs::path fifo = dir / "chip.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {fifo.string(), "a FIFO"}, {dir.string(), "a folder"}, {"/dev/zero", "a device"}};
+    for (const auto& [path, kind] : cases) {
+        config.imagePath = path;
+        std::string error;
+        EXPECT_EQ(sim::MakeSimulator(config, &error), nullptr) << path;  // a FIFO would block here
+        EXPECT_NE(error.find(path + " is " + kind), std::string::npos) << error;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo)) << "left as it was";
+}
+
+TEST_F(ImageFile, AFailedSaveIsReportedWithThePathAndTriedAgain) {
+    auto s = open();
+    s->contents()[0] = 0x00;
+    // The folder goes away (as root, a read-only folder would still be written).
+    fs::remove_all(dir);
+    const auto error = s->save();
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find(config.imagePath), std::string::npos) << *error;
+    EXPECT_TRUE(s->unsaved());
+    fs::create_directories(dir);
+    EXPECT_EQ(s->save(), std::nullopt) << "the change is still pending and now written";
+    EXPECT_FALSE(s->unsaved());
+    EXPECT_EQ(fs::file_size(config.imagePath), 0x8000u);
+}
+
 TEST(Options, AcceptTheSharedSimulatorOptions) {
     sim::Config c;
-    EXPECT_EQ(sim::parseOption(c, "--sim-part", "cy27c256"), std::nullopt);
-    EXPECT_EQ(sim::parseOption(c, "sim-image", "/tmp/x.bin"), std::nullopt);
-    EXPECT_EQ(sim::parseOption(c, "--sim-base", "0x3BC"), std::nullopt);
-    EXPECT_EQ(sim::parseOption(c, "--sim-revision", "ii"), std::nullopt);
-    EXPECT_EQ(sim::parseOption(c, "--sim-fault", "weak=10,stuck=20:80"), std::nullopt);
-    EXPECT_EQ(sim::parseOption(c, "--sim-fault", "backwards"), std::nullopt);
-    EXPECT_EQ(sim::parseOption(c, "--sim-start", "59.5"), std::nullopt);
+    EXPECT_EQ(sim::ParseOption(c, "--sim-part", "cy27c256"), std::nullopt);
+    EXPECT_EQ(sim::ParseOption(c, "sim-image", "/tmp/x.bin"), std::nullopt);
+    EXPECT_EQ(sim::ParseOption(c, "--sim-base", "0x3BC"), std::nullopt);
+    EXPECT_EQ(sim::ParseOption(c, "--sim-revision", "ii"), std::nullopt);
+    EXPECT_EQ(sim::ParseOption(c, "--sim-fault", "weak=10,stuck=20:80"), std::nullopt);
+    EXPECT_EQ(sim::ParseOption(c, "--sim-fault", "backwards"), std::nullopt);
+    EXPECT_EQ(sim::ParseOption(c, "--sim-start", "59.5"), std::nullopt);
     EXPECT_EQ(c.part, "cy27c256");
     EXPECT_EQ(c.imagePath, "/tmp/x.bin");
     EXPECT_EQ(c.base, 0x3BC);
@@ -100,21 +147,21 @@ TEST(Options, RejectBadValuesWithAReason) {
     };
     for (auto [name, value] : bad) {
         sim::Config c;
-        const auto error = sim::parseOption(c, name, value);
+        const auto error = sim::ParseOption(c, name, value);
         ASSERT_TRUE(error) << name << " " << value;
         EXPECT_NE(error->find(name), std::string::npos) << *error;
     }
 }
 
 TEST(Options, PartNamesAreTheCatalogueNamesAndLookUpIgnoresCase) {
-    const auto names = sim::partNames();
+    const auto names = sim::PartNames();
     for (const char* n : {"2716", "CY7C291", "27C256", "CY27C256", "NMC27C256", "87C257", "27513", "27C011",
                           "27C100", "27C4001", "27C801", "27C210", "27C4096", "27C400", "27C322", "27SF256", "27E010"})
         EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
     sim::Config c;
     for (const char* alias : {"27c4001", "27V010", "NMC27256", "27C100 Intel"})
-        EXPECT_EQ(sim::parseOption(c, "--sim-part", alias), std::nullopt) << alias;
+        EXPECT_EQ(sim::ParseOption(c, "--sim-part", alias), std::nullopt) << alias;
 }
 
 TEST(Options, FaultsOutsideThePartAreRefused) {
@@ -122,11 +169,11 @@ TEST(Options, FaultsOutsideThePartAreRefused) {
     c.part = "2716";
     c.faults = {"dead=800"};
     std::string error;
-    EXPECT_EQ(sim::makeSimulator(c, &error), nullptr);
+    EXPECT_EQ(sim::MakeSimulator(c, &error), nullptr);
     EXPECT_NE(error.find("dead"), std::string::npos) << error;
     c.part = "27C400";
     c.faults = {"backwards"};
-    EXPECT_EQ(sim::makeSimulator(c, &error), nullptr);
+    EXPECT_EQ(sim::MakeSimulator(c, &error), nullptr);
 }
 
 }  // namespace

@@ -154,10 +154,10 @@ namespace {
 TEST(FlashFaults, ParseIntoTheChipFaults) {
     sim::FaultSet f;
     for (const char* item : {"no-erase", "time-out", "program-error", "protected", "locked=1F000", "locked=0x20"})
-        EXPECT_FALSE(sim::addFault(f, item)) << item;
+        EXPECT_FALSE(sim::AddFault(f, item)) << item;
     EXPECT_TRUE(f.cells.chip.noErase && f.cells.chip.timeOut && f.cells.chip.programError && f.cells.chip.protectionOn);
     EXPECT_EQ(f.cells.chip.locked, (std::vector<uint32_t>{0x1F000, 0x20}));
-    for (const char* bad : {"locked=1:2", "locked=xyz", "locked", "noerase"}) EXPECT_TRUE(sim::addFault(f, bad)) << bad;
+    for (const char* bad : {"locked=1:2", "locked=xyz", "locked", "noerase"}) EXPECT_TRUE(sim::AddFault(f, bad)) << bad;
 }
 
 }  // namespace

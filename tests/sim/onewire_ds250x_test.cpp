@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "sim/faults.h"
+
 namespace {
 
 constexpr sim::Millivolts High = 5'000;
@@ -174,6 +176,30 @@ TEST(OneWireModel, ProtectedPagesAndRedirectionBytesTakeNoPulse) {
         EXPECT_EQ(r.readByte(), held);
         EXPECT_EQ(r.part.status()[0x109], held);
     }
+}
+
+// A plain `--sim-fault noisy` must show noise being caught, not make the part unreadable: some
+// pages of a DS2506 read arrive spoiled, and most arrive whole, so reading a page again gets
+// through.
+TEST(OneWireModel, TheDefaultNoisyLineSpoilsSomePagesAndLeavesMostWhole) {
+    sim::FaultSet faults;
+    ASSERT_EQ(sim::AddFault(faults, "noisy"), std::nullopt);
+    Master m(sim::OneWireKind::DS2506);
+    m.part.setLineFaults({.noisyEvery = faults.noisyEvery});
+    m.transaction({0xCC, 0xA5, 0x00, 0x00});
+    const std::vector<uint8_t> first = concat({{0xFF, 0x9D, 0x73}, BlankPage, {0xFE, 0x5B}});
+    const std::vector<uint8_t> later = concat({{0xFF, 0xBF, 0xBF}, BlankPage, {0xFE, 0x5B}});
+    int whole = 0;
+    int spoiled = 0;
+    for (int page = 0; page < 256; ++page) {
+        if (m.read(first.size()) == (page == 0 ? first : later)) {
+            ++whole;
+        } else {
+            ++spoiled;
+        }
+    }
+    EXPECT_GT(spoiled, 0);
+    EXPECT_GT(whole, 2 * spoiled);
 }
 
 // The windows at their least forgiving ends.

@@ -12,7 +12,7 @@ using namespace sim_test;
 
 std::unique_ptr<sim::Simulator> make(sim::Config config) {
     std::string error;
-    auto s = sim::makeSimulator(config, &error);
+    auto s = sim::MakeSimulator(config, &error);
     EXPECT_TRUE(s) << error;
     return s;
 }
@@ -102,7 +102,7 @@ TEST(Programmer, LatchesTakeTheDataOnTheStrobeOnly) {
     // Codes 0 and 8 address no latch.
     s->port().out(pc.data(), 0x99);
     for (uint8_t c : {0x00, 0x04, 0x08, 0x0C, 0x00}) s->port().out(pc.control(), c);
-    for (int i = 0; i < sim::kLatchCount; ++i) EXPECT_NE(s->programmer().circuit().latch(i), 0x99) << i;
+    for (int i = 0; i < sim::LatchCount; ++i) EXPECT_NE(s->programmer().circuit().latch(i), 0x99) << i;
     // A repeated strobe level does not strobe again.
     s->port().out(pc.control(), 0x09);
     s->port().out(pc.control(), 0x0D);
@@ -129,8 +129,8 @@ TEST(Programmer, SafeStateLeavesTheSocketDead) {
     pc.safeState();
     const auto& lines = s->programmer().circuit().lines();
     // Every line but the data bus, which the bus keeper holds.
-    for (int line = 1; line < sim::kLineCount; ++line)
-        if (sim::dataBitOfLine(line) < 0) {
+    for (int line = 1; line < sim::LineCount; ++line)
+        if (sim::DataBitOfLine(line) < 0) {
             EXPECT_EQ(lines.mv[line], 0) << "s" << line;
         }
     EXPECT_FALSE(s->programmer().circuit().driverEnabled());

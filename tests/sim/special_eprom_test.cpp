@@ -15,7 +15,7 @@ std::unique_ptr<sim::Simulator> make(const std::string& part) {
     sim::Config c;
     c.part = part;
     std::string error;
-    auto s = sim::makeSimulator(c, &error);
+    auto s = sim::MakeSimulator(c, &error);
     EXPECT_TRUE(s) << error;
     return s;
 }

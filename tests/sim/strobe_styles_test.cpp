@@ -50,7 +50,7 @@ TEST_P(StrobeStyles, OnePulseProgramsAndTheFinishReadsItBack) {
     sim::Config config;
     config.part = c.part;
     std::string error;
-    auto s = sim::makeSimulator(config, &error);
+    auto s = sim::MakeSimulator(config, &error);
     ASSERT_TRUE(s) << error;
     PcSide pc(s->port());
     run(pc, c.sequence, c.pulseReads);
@@ -95,9 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DatasheetTiming, NmosCellNeedsItsFiftyMilliseconds) {
     sim::Config config;
     config.part = "2716";
-    ASSERT_EQ(sim::parseOption(config, "sim-timing", "datasheet"), std::nullopt);
+    ASSERT_EQ(sim::ParseOption(config, "sim-timing", "datasheet"), std::nullopt);
     std::string error;
-    auto s = sim::makeSimulator(config, &error);
+    auto s = sim::MakeSimulator(config, &error);
     ASSERT_TRUE(s) << error;
     PcSide pc(s->port());
     run(pc, k2716Pulse, 640);
@@ -111,7 +111,7 @@ TEST(DatasheetTiming, NmosCellNeedsItsFiftyMilliseconds) {
 TEST(Bus, EnabledChipOutputWinsOverTheDriver) {
     sim::Config config;
     std::string error;
-    auto s = sim::makeSimulator(config, &error);
+    auto s = sim::MakeSimulator(config, &error);
     ASSERT_TRUE(s) << error;
     s->contents()[0x0123] = 0x3C;
     PcSide pc(s->port());
@@ -130,7 +130,7 @@ TEST(LatchedAddress, ReadStateHoldsTheAddressLatchedOnEntry) {
     sim::Config config;
     config.part = "87C257";
     std::string error;
-    auto s = sim::makeSimulator(config, &error);
+    auto s = sim::MakeSimulator(config, &error);
     ASSERT_TRUE(s) << error;
     s->contents()[0x00FF] = 0x11;
     s->contents()[0x0123] = 0x22;

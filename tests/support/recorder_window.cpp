@@ -20,12 +20,12 @@ void RecorderWindow::addLog(std::string_view line, platform::LogEnd where) {
     events.push_back("log");
 }
 
-void RecorderWindow::message(std::string_view text, std::optional<platform::ScreenPos> at) {
+void RecorderWindow::message(std::string_view text, std::optional<platform::BoxPlace> at) {
     boxes.push_back({std::string(text), at, false});
     events.push_back("box");
 }
 
-bool RecorderWindow::confirm(std::string_view text, std::optional<platform::ScreenPos> at) {
+bool RecorderWindow::confirm(std::string_view text, std::optional<platform::BoxPlace> at) {
     boxes.push_back({std::string(text), at, true});
     events.push_back("box");
     if (confirmAnswers.empty()) return true;
@@ -57,9 +57,9 @@ std::optional<bool> RecorderWindow::enabled(platform::Control control) const {
     return it == enabled_.end() ? std::nullopt : std::optional<bool>(it->second);
 }
 
-std::optional<int> RecorderWindow::height(platform::Control control) const {
-    auto it = height_.find(control);
-    return it == height_.end() ? std::nullopt : std::optional<int>(it->second);
+std::optional<int> RecorderWindow::rows(platform::Control control) const {
+    auto it = rows_.find(control);
+    return it == rows_.end() ? std::nullopt : std::optional<int>(it->second);
 }
 
 }  // namespace testing_support

@@ -24,7 +24,7 @@ struct LogLines : std::deque<std::string> {
 
 struct Box {
     std::string text;
-    std::optional<platform::ScreenPos> at;
+    std::optional<platform::BoxPlace> at;
     bool confirmation = false;
 };
 
@@ -34,12 +34,12 @@ public:
     void waitMs(unsigned ms) override { waits.push_back(ms); }
     void clearLog() override;
     void addLog(std::string_view line, platform::LogEnd where) override;
-    void message(std::string_view text, std::optional<platform::ScreenPos> at) override;
-    bool confirm(std::string_view text, std::optional<platform::ScreenPos> at) override;
+    void message(std::string_view text, std::optional<platform::BoxPlace> at) override;
+    bool confirm(std::string_view text, std::optional<platform::BoxPlace> at) override;
     void setCaption(platform::Control control, std::string_view text) override;
     void setVisible(platform::Control control, bool visible) override { visible_[control] = visible; events.push_back("visible"); }
     void setEnabled(platform::Control control, bool enabled) override { enabled_[control] = enabled; }
-    void setHeight(platform::Control control, int pixels) override { height_[control] = pixels; }
+    void showRows(platform::Control control, int rows) override { rows_[control] = rows; }
     void selectRow(platform::Control, int row) override { selectedRow = row; }
     void setWindowEnabled(bool enabled) override { windowEnabled = enabled; }
     void setTitle(std::string_view title) override { this->title = title; }
@@ -52,7 +52,7 @@ public:
     std::string caption(platform::Control control) const;
     std::optional<bool> visible(platform::Control control) const;
     std::optional<bool> enabled(platform::Control control) const;
-    std::optional<int> height(platform::Control control) const;
+    std::optional<int> rows(platform::Control control) const;
     LogLines log;
     int logClears = 0;
     std::vector<Box> boxes;
@@ -73,7 +73,7 @@ private:
     std::map<platform::Control, std::string> captions_;
     std::map<platform::Control, bool> visible_;
     std::map<platform::Control, bool> enabled_;
-    std::map<platform::Control, int> height_;
+    std::map<platform::Control, int> rows_;
 };
 
 }  // namespace testing_support

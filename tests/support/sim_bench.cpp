@@ -12,11 +12,11 @@ SimBench::SimBench(const std::string& part, std::vector<std::pair<std::string, s
     sim::Config config;
     config.part = part;
     for (const auto& [name, value] : options) {
-        auto error = sim::parseOption(config, name, value);
+        auto error = sim::ParseOption(config, name, value);
         EXPECT_FALSE(error) << *error;
     }
     std::string error;
-    simulator = sim::makeSimulator(config, &error);
+    simulator = sim::MakeSimulator(config, &error);
     if (!simulator) {
         ADD_FAILURE() << "simulator for " << part << ": " << error;
         return;

@@ -49,8 +49,7 @@ TEST(WireHandlers, StartUpFindsTheProgrammerAndShowsTheWiringWithTheOkBox) {
     EXPECT_EQ(rig.view.shared.statusHistory.front(), "The Quarnel was Found at 0378");
     ASSERT_FALSE(rig.view.shared.boxes.empty());
     EXPECT_EQ(rig.view.shared.boxes[0].text, "OK");
-    EXPECT_EQ(rig.view.shared.boxes[0].at->x, 750);
-    EXPECT_EQ(rig.view.shared.boxes[0].at->y, 475);
+    EXPECT_EQ(rig.view.shared.boxes[0].at, platform::BoxPlace::WiringInstructions);
     EXPECT_EQ(rig.view.wiring, (std::vector<bool>{true, false}));
     EXPECT_TRUE(rig.view.groups[wire::ButtonGroup::DeviceCommands]);
     EXPECT_EQ(rig.view.colour, wire::StatusColour::Lime);

@@ -205,7 +205,7 @@ TEST(OneWireLink, TheCalibrationCountsPortReadsAgainstTheClock) {
         } else {
             ASSERT_EQ(rig.view.shared.boxes.size(), 1u);
             EXPECT_EQ(rig.view.shared.boxes[0].text, "*** Device Not Present... ***");
-            EXPECT_EQ(rig.view.shared.boxes[0].at->x, 325);
+            EXPECT_EQ(rig.view.shared.boxes[0].at, platform::BoxPlace::DeviceNotPresent);
         }
     }
 }

@@ -15,11 +15,11 @@ struct OptionRig {
     explicit OptionRig(const std::vector<std::pair<const char*, const char*>>& options) {
         sim::Config config;
         for (auto [name, value] : options) {
-            auto bad = sim::parseOption(config, name, value);
+            auto bad = sim::ParseOption(config, name, value);
             EXPECT_FALSE(bad) << *bad;
         }
         std::string error;
-        simulator = sim::makeSimulator(config, &error);
+        simulator = sim::MakeSimulator(config, &error);
         EXPECT_TRUE(simulator) << error;
         link = std::make_unique<qlink::Link>(simulator->port(), simulator->clock(), view, priority,
                                              qlink::Variant::Wire);
@@ -69,10 +69,10 @@ TEST(WireParts, FaultOptionsReachThePart) {
     }
     for (const char* bad : {"noisy=0", "removed=x", "removed"}) {
         sim::Config c;
-        EXPECT_TRUE(sim::parseOption(c, "--sim-fault", bad)) << bad;
+        EXPECT_TRUE(sim::ParseOption(c, "--sim-fault", bad)) << bad;
     }
     sim::Config c;
-    EXPECT_TRUE(sim::parseOption(c, "--sim-serial", "1000000000000"));  // 49 bits
+    EXPECT_TRUE(sim::ParseOption(c, "--sim-serial", "1000000000000"));  // 49 bits
 }
 
 }  // namespace

@@ -31,11 +31,11 @@ public:
     void waitMs(unsigned ms) override { shared.waitMs(ms); }
     void clearLog() override { shared.clearLog(); }
     void addLog(std::string_view line, platform::LogEnd where) override { shared.addLog(line, where); }
-    void message(std::string_view text, std::optional<platform::ScreenPos> at) override {
+    void message(std::string_view text, std::optional<platform::BoxPlace> at) override {
         shared.message(text, at);
         if (onBox) onBox(std::string(text));
     }
-    bool confirm(std::string_view text, std::optional<platform::ScreenPos> at) override {
+    bool confirm(std::string_view text, std::optional<platform::BoxPlace> at) override {
         return shared.confirm(text, at);
     }
     void setCaption(platform::Control c, std::string_view text) override { shared.setCaption(c, text); }
@@ -120,7 +120,7 @@ struct SimRig {
           link(probe, clock, view, priority, qlink::Variant::Wire),
           image(image::WireBufferSize),
           session(link, image, view) {
-        auto part = wired ? sim::makeDs250x(partName) : nullptr;
+        auto part = wired ? sim::MakeDs250x(partName) : nullptr;
         slave = part.get();
         auto fixture = std::make_unique<sim::OneWireHookup>(std::move(part), faults);
         hookup = fixture.get();

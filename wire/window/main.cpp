@@ -3,44 +3,42 @@
 //   quarnwire [--port sim|ppdev|direct] [--sim-part DS2502 --sim-image FILE --sim-fault …] [--trace FILE]
 
 #include <QApplication>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/backend.h"
+#include "app/print_only.h"
+#include "app/simulator_notice.h"
 #include "platform/options.h"
-#include "wire/window/wire_dialogs.h"
-#include "wire/window/wire_window.h"
+#include "qtkit/dialogs.h"
+#include "qtkit/start_errors.h"
+#include "qtkit/stop_signals.h"
+#include "wire/window/wire_controller.h"
+
+namespace {
+
+const QString Program = QStringLiteral("quarnwire");
+
+std::vector<std::string> DeviceTypeNames() {
+    std::vector<std::string> names;
+    for (const auto& type : wire::DeviceTypes) names.emplace_back(type.name);
+    return names;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    // Answers that need no window work where no display is.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(platform::OptionsHelp("quarnwire").c_str(), stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--list-devices") == 0) {
-            for (const auto& type : wire::DeviceTypes)
-                std::printf("%.*s\n", static_cast<int>(type.name.size()), type.name.data());
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--sim-list") == 0) {
-            for (const auto& name : app::SimulatedPartNames()) std::puts(name.c_str());
-            return 0;
-        }
-    }
+    if (const auto status = app::AnswerPrintOnly({"quarnwire", DeviceTypeNames}, argc, argv)) return *status;
 
     QApplication application(argc, argv);
+    QApplication::setApplicationName(Program);
     std::vector<std::string> args;
     const QStringList arguments = QApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
     platform::ParsedOptions parsed = platform::ParseOptions(args);
-    if (parsed.error) {
-        std::fprintf(stderr, "quarnwire: %s\n", parsed.error->c_str());
-        return 2;
-    }
+    if (parsed.error)
+        return qtkit::ReportStartError(Program, QString::fromStdString(*parsed.error + " (see --help)"));
     // The simulated socket holds a DS2502 unless the options name another part.
     bool partGiven = false;
     for (const auto& [name, value] : parsed.options.sim) partGiven = partGiven || name == "sim-part";
@@ -49,15 +47,19 @@ int main(int argc, char** argv) {
 
     std::string error;
     std::unique_ptr<app::Backend> backend = app::Backend::Open(parsed.options, error);
-    if (!backend) {
-        std::fprintf(stderr, "quarnwire: %s\n", error.c_str());
-        return 2;
-    }
+    if (!backend) return qtkit::ReportStartError(Program, QString::fromStdString(error));
 
-    wire::QtWireDialogs dialogs;
-    wire::WireWindow window(backend->port(), backend->clock(), backend->priority(), dialogs);
-    window.show();
+    wire::WireConfig config;
+    config.simulated = backend->simulated();
+    const auto notice = app::SimulatorNotice(*backend);
+    if (notice) config.simulatorNotice = *notice;
+    config.commandEnded = [&backend](platform::Window& window) { backend->commandEnded(window); };
+    qtkit::QtDialogs dialogs(Program);
+    wire::WireController controller(backend->port(), backend->clock(), backend->priority(), dialogs, config);
+    // A stop signal closes the window as its close box does: the port released, the chip saved.
+    qtkit::CloseOnStopSignals(&controller, [&controller] { controller.window().close(); });
+    if (notice) qtkit::PrintNote(Program, QString::fromStdString(*notice));
+    controller.window().show();
     const int result = QApplication::exec();
-    backend->flush();
-    return result;
+    return backend->flush() ? result : 1;
 }

@@ -1,23 +1,19 @@
 #pragma once
 // quarnwire's window: the command buttons, the device type list, the status line StaticText3
 // (a click searches for the programmer again), StaticText4, the timer label, the log memo, the
-// wiring instructions, the fill list and the page editor. It turns clicks into the core's
-// handlers and the core's calls into widget changes; the port, clock and priority belong to
-// whoever created it.
+// wiring instructions, the fill list and the page editor. It only builds and shows the
+// controls; WireController owns the session and wires the controls to the core's handlers.
 
 #include <QLabel>
+#include <QList>
 #include <QWidget>
-#include <map>
-#include <memory>
+#include <functional>
 
-#include "image/editor.h"
-#include "image/image.h"
-#include "link/link.h"
-#include "wire/window/wire_dialogs.h"
-#include "wire/wire_session.h"
-#include "wire/wire_view.h"
+#include "qtkit/click_label.h"
+#include "qtkit/entry_box.h"
+#include "qtkit/hex_editor_view.h"
+#include "qtkit/status_line.h"
 
-class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -25,51 +21,22 @@ class QFrame;
 
 namespace wire {
 
-class EditorView;
-
-class ClickLabel : public QLabel {
+class WireWindow : public QWidget {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
-signals:
-    void clicked();
+    explicit WireWindow(QWidget* parent = nullptr);
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-};
+    // Program, verify, move, blank check, compare, status, serial number.
+    QList<QPushButton*> deviceButtons() const;
+    // Checksum, save, load, device start, file, device end, device, edit, fill.
+    QList<QPushButton*> bufferButtons() const;
 
-class WireWindow : public QWidget, public WireView {
-    Q_OBJECT
-public:
-    WireWindow(platform::PortIo& port, platform::Clock& clock, platform::Priority& priority,
-               WireDialogs& dialogs);
-    ~WireWindow() override;
+    // Called when the window is asked to close; returns false to keep it open for now.
+    std::function<bool()> onCloseRequest;
+    // Called each time the window becomes the active one.
+    std::function<void()> onActivated;
 
-    // WireView.
-    void processMessages() override;
-    void waitMs(unsigned ms) override;
-    void clearLog() override;
-    void addLog(std::string_view line, platform::LogEnd where) override;
-    void message(std::string_view text, std::optional<platform::ScreenPos> at) override;
-    bool confirm(std::string_view text, std::optional<platform::ScreenPos> at) override;
-    void setCaption(platform::Control control, std::string_view text) override;
-    void setVisible(platform::Control control, bool visible) override;
-    void setEnabled(platform::Control control, bool enabled) override;
-    void commandEnded() override;
-    void setWireText(WireText which, std::string_view text) override;
-    void setGroupEnabled(ButtonGroup group, bool enabled) override;
-    void setStatusColour(StatusColour colour) override;
-    void setWiringVisible(bool visible) override;
-    void setTypeListVisible(bool visible) override;
-    using QWidget::setEnabled;
-    using QWidget::setVisible;
-
-    WireSession& session() { return *session_; }
-    // The window became the active one: the start-up the first time, later a fresh calibration.
-    void activated();
-    bool busy() const { return busy_ > 0; }
-
-    // The controls, by the names of the window layout (for the tests).
+    // The controls, by the names of the window layout.
     QPushButton* Quit_Func_But = nullptr;
     QPushButton* Program_Eprom = nullptr;
     QPushButton* Verify_Eprom = nullptr;
@@ -87,19 +54,19 @@ public:
     QPushButton* Device = nullptr;
     QPushButton* Edit = nullptr;
     QPushButton* Fill = nullptr;
-    ClickLabel* StaticText3 = nullptr;
+    qtkit::ClickLabel* StaticText3 = nullptr;
     QLabel* StaticText4 = nullptr;
     QLabel* Label1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QPlainTextEdit* Pin_Out = nullptr;
     QListWidget* Device_Type = nullptr;
     QListWidget* FillBox = nullptr;
-    QLineEdit* Fill_Edit = nullptr;
+    qtkit::EntryBox* Fill_Edit = nullptr;
     QFrame* Panel6 = nullptr;
     QWidget* EditPanel = nullptr;
-    EditorView* Edit_1 = nullptr;
+    qtkit::HexEditorView* Edit_1 = nullptr;
     QLabel* Edit_Info = nullptr;
-    QLineEdit* Chg_Edit_Add = nullptr;
+    qtkit::EntryBox* Chg_Edit_Add = nullptr;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -107,25 +74,6 @@ protected:
 
 private:
     void build();
-    void connectHandlers();
-    // Runs one handler of the core; a close asked for meanwhile happens when it returns.
-    template <typename F>
-    void run(F&& handler);
-    void openEditor();
-    void closeEditor();
-    void showEditInfo();
-
-    platform::Priority& priority_;
-    WireDialogs& dialogs_;
-    std::unique_ptr<qlink::Link> link_;
-    image::Image image_;
-    std::unique_ptr<WireSession> session_;
-    image::Editor editor_;
-    int busy_ = 0;
-    bool started_ = false;
-    bool closeWanted_ = false;
-    bool closed_ = false;
-    StatusColour colour_ = StatusColour::Yellow;
 };
 
 }  // namespace wire

@@ -1,8 +1,6 @@
 // quarnwire's window on the simulated programmer: start-up, the buttons' groups, a command from
 // its button, the device type list, the fill list and the wiring instructions.
 
-#include "wire/window/wire_window.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,15 +10,17 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <type_traits>
 
 #include "sim/onewire_hookup.h"
 #include "sim/programmer.h"
 #include "sim/virtual_clock.h"
-#include "wire/window/editor_view.h"
+#include "wire/ds250x_commands.h"
+#include "wire/window/wire_controller.h"
 
 namespace {
 
-class AnsweringDialogs : public wire::WireDialogs {
+class AnsweringDialogs : public qtkit::UserDialogs {
 public:
     void inform(QWidget*, const QString& text, std::optional<QPoint> at) override {
         boxes.push_back(text);
@@ -31,8 +31,8 @@ public:
         boxes.push_back(text);
         return true;
     }
-    QString openFile(QWidget*) override { return openAnswer; }
-    QString saveFile(QWidget*) override { return saveAnswer; }
+    QString openFile(QWidget*, const qtkit::FileDialogRequest&) override { return openAnswer; }
+    QString saveFile(QWidget*, const qtkit::FileDialogRequest&) override { return saveAnswer; }
 
     QStringList boxes;
     std::vector<std::optional<QPoint>> places;
@@ -41,15 +41,15 @@ public:
 };
 
 struct WindowRig {
-    WindowRig() : clock(), programmer(clock, 0x378), window(programmer, clock, priority, dialogs) {
-        auto part = sim::makeDs250x("DS2502");
+    WindowRig() : clock(), programmer(clock, 0x378), controller(programmer, clock, priority, dialogs) {
+        auto part = sim::MakeDs250x("DS2502");
         slave = part.get();
         programmer.insert(std::make_unique<sim::OneWireHookup>(std::move(part)));
         dialogs.onInform = [this](const QString& text) {
-            if (text == "OK") wiringShownWithOk = window.Pin_Out->isVisible();
+            if (text == "OK") wiringShownWithOk = window().Pin_Out->isVisible();
         };
-        window.show();
-        window.activated();
+        window().show();
+        controller.activated();
         QApplication::processEvents();
     }
 
@@ -57,7 +57,8 @@ struct WindowRig {
     sim::Programmer programmer;
     platform::NullPriority priority;
     AnsweringDialogs dialogs;
-    wire::WireWindow window;
+    wire::WireController controller;
+    wire::WireWindow& window() { return controller.window(); }
     sim::Ds250x* slave = nullptr;
     bool wiringShownWithOk = false;
 };
@@ -67,56 +68,56 @@ TEST(WireWindow, StartUpFindsTheProgrammerShowsTheWiringAndEnablesTheCommands) {
     EXPECT_EQ(rig.dialogs.boxes, QStringList{"OK"});
     EXPECT_EQ(rig.dialogs.places[0], QPoint(750, 475));
     EXPECT_TRUE(rig.wiringShownWithOk);
-    EXPECT_FALSE(rig.window.Pin_Out->isVisible());
-    EXPECT_TRUE(rig.window.Pin_Out->toPlainText().contains(
+    EXPECT_FALSE(rig.window().Pin_Out->isVisible());
+    EXPECT_TRUE(rig.window().Pin_Out->toPlainText().contains(
         " Connect Data   pin of Dallas Part to Zif socket pin 24."));
-    EXPECT_TRUE(rig.window.Pin_Out->toPlainText().contains("= Dallas One Wire Eprom's ="));
-    EXPECT_EQ(rig.window.StaticText3->text(), "The Quarnel was Found at 0378");
-    EXPECT_TRUE(rig.window.StaticText3->styleSheet().contains("lime"));
-    for (auto* b : {rig.window.Program_Eprom, rig.window.Status, rig.window.Serial_Num,
-                    rig.window.Quit_Func_But, rig.window.Fill})
+    EXPECT_TRUE(rig.window().Pin_Out->toPlainText().contains("= Dallas One Wire Eprom's ="));
+    EXPECT_EQ(rig.window().StaticText3->text(), "The Quarnel was Found at 0378");
+    EXPECT_TRUE(rig.window().StaticText3->styleSheet().contains("#00ff00"));
+    for (auto* b : {rig.window().Program_Eprom, rig.window().Status, rig.window().Serial_Num,
+                    rig.window().Quit_Func_But, rig.window().Fill})
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
 }
 
 TEST(WireWindow, ButtonsRunTheCommandsOnThePart) {
     WindowRig rig;
     rig.slave->contents()[0x10] = 0x7E;
-    QTest::mouseClick(rig.window.Blank_Chk, Qt::LeftButton);
-    EXPECT_EQ(rig.window.StaticText3->text(), "Device is NOT Erased....");
-    EXPECT_TRUE(rig.window.StaticText3->styleSheet().contains("red"));
-    EXPECT_EQ(rig.window.Memo1->toPlainText(), "0010 EXPECTED-FF FOUND-7E");
-    EXPECT_EQ(rig.window.Label1->text(), "Timer=1000");  // port reads per ms at 1 µs an access
+    QTest::mouseClick(rig.window().Blank_Chk, Qt::LeftButton);
+    EXPECT_EQ(rig.window().StaticText3->text(), "Device is NOT Erased....");
+    EXPECT_TRUE(rig.window().StaticText3->styleSheet().contains("#ff0000"));
+    EXPECT_EQ(rig.window().Memo1->toPlainText(), "0010 EXPECTED-FF FOUND-7E");
+    EXPECT_EQ(rig.window().Label1->text(), "Timer=1000");
 
-    QTest::mouseClick(rig.window.Move_Eprom, Qt::LeftButton);
-    EXPECT_EQ(rig.window.StaticText4->text(), "Device Moved to Buffer...");
-    EXPECT_EQ(rig.window.session().image.Buffer[0x10], 0x7E);
+    QTest::mouseClick(rig.window().Move_Eprom, Qt::LeftButton);
+    EXPECT_EQ(rig.window().StaticText4->text(), "Device Moved to Buffer...");
+    EXPECT_EQ(rig.controller.session().image.Buffer[0x10], 0x7E);
 }
 
 TEST(WireWindow, TheDeviceTypeListSetsTheDeviceEnd) {
     WindowRig rig;
-    QTest::mouseClick(rig.window.Device, Qt::LeftButton);
-    EXPECT_TRUE(rig.window.Device_Type->isVisible());
-    EXPECT_FALSE(rig.window.Program_Eprom->isEnabled());
-    auto* item = rig.window.Device_Type->item(2);
-    emit rig.window.Device_Type->itemClicked(item);
-    EXPECT_FALSE(rig.window.Device_Type->isVisible());
-    EXPECT_EQ(rig.window.Device->text(), "DS2506");
-    EXPECT_EQ(rig.window.End_Add->text(), "Device End=1FFF");
-    EXPECT_TRUE(rig.window.Program_Eprom->isEnabled());
+    QTest::mouseClick(rig.window().Device, Qt::LeftButton);
+    EXPECT_TRUE(rig.window().Device_Type->isVisible());
+    EXPECT_FALSE(rig.window().Program_Eprom->isEnabled());
+    auto* item = rig.window().Device_Type->item(2);
+    emit rig.window().Device_Type->itemClicked(item);
+    EXPECT_FALSE(rig.window().Device_Type->isVisible());
+    EXPECT_EQ(rig.window().Device->text(), "DS2506");
+    EXPECT_EQ(rig.window().End_Add->text(), "Device End=1FFF");
+    EXPECT_TRUE(rig.window().Program_Eprom->isEnabled());
 }
 
 TEST(WireWindow, FillWithATypedByte) {
     WindowRig rig;
-    QTest::mouseClick(rig.window.Fill, Qt::LeftButton);
-    ASSERT_TRUE(rig.window.FillBox->isVisible());
-    emit rig.window.FillBox->itemClicked(rig.window.FillBox->item(2));
-    ASSERT_TRUE(rig.window.Fill_Edit->isVisible());
-    QTest::keyClicks(rig.window.Fill_Edit, "a5");
-    EXPECT_EQ(rig.window.Fill_Edit->text(), "A5");
-    QTest::keyClick(rig.window.Fill_Edit, Qt::Key_Return);
-    EXPECT_FALSE(rig.window.FillBox->isVisible());
-    EXPECT_EQ(rig.window.session().image.Buffer[0x3FFF], 0xA5);
-    EXPECT_EQ(rig.window.Chk_Sum_But->text(), "CheckSum=5280");  // 0x80 x 0xA5
+    QTest::mouseClick(rig.window().Fill, Qt::LeftButton);
+    ASSERT_TRUE(rig.window().FillBox->isVisible());
+    emit rig.window().FillBox->itemClicked(rig.window().FillBox->item(2));
+    ASSERT_TRUE(rig.window().Fill_Edit->isVisible());
+    QTest::keyClicks(rig.window().Fill_Edit, "a5");
+    EXPECT_EQ(rig.window().Fill_Edit->text(), "A5");
+    QTest::keyClick(rig.window().Fill_Edit, Qt::Key_Return);
+    EXPECT_FALSE(rig.window().FillBox->isVisible());
+    EXPECT_EQ(rig.controller.session().image.Buffer[0x3FFF], 0xA5);
+    EXPECT_EQ(rig.window().Chk_Sum_But->text(), "CheckSum=5280");  // 0x80 x 0xA5
 }
 
 }  // namespace
@@ -125,26 +126,26 @@ namespace {
 
 TEST(WireWindow, TheEditorShowsTheStatusAndRomPlacesAndRecountsOnClose) {
     WindowRig rig;
-    auto& buffer = rig.window.session().image.Buffer;
+    auto& buffer = rig.controller.session().image.Buffer;
     std::fill(buffer.begin(), buffer.end(), 0x00);
-    QTest::mouseClick(rig.window.Serial_Num, Qt::LeftButton);  // the ROM lands at 0x88..0x8F
-    QTest::mouseClick(rig.window.Edit, Qt::LeftButton);
-    ASSERT_TRUE(rig.window.EditPanel->isVisible());
-    const QStringList lines = rig.window.Edit_1->toPlainText().split('\n');
+    QTest::mouseClick(rig.window().Serial_Num, Qt::LeftButton);  // the ROM lands at 0x88..0x8F
+    QTest::mouseClick(rig.window().Edit, Qt::LeftButton);
+    ASSERT_TRUE(rig.window().EditPanel->isVisible());
+    const QStringList lines = rig.window().Edit_1->toPlainText().split('\n');
     ASSERT_EQ(lines.size(), 16);
     EXPECT_TRUE(lines[0].startsWith("000000")) << lines[0].toStdString();
     EXPECT_TRUE(lines[8].startsWith("000080")) << lines[8].toStdString();
     EXPECT_TRUE(lines[8].contains("09 1C B8 01 00 00 00")) << lines[8].toStdString();  // family code, serial
 
-    QTest::keyClicks(rig.window.Edit_1, "41");
+    QTest::keyClicks(rig.window().Edit_1, "41");
     EXPECT_EQ(buffer[0], 0x41);
-    rig.window.Chg_Edit_Add->setFocus();  // the jump box keeps the editor open
+    rig.window().Chg_Edit_Add->setFocus();  // the jump box keeps the editor open
     QApplication::processEvents();
-    EXPECT_TRUE(rig.window.EditPanel->isVisible());
-    rig.window.Blank_Chk->setFocus();
+    EXPECT_TRUE(rig.window().EditPanel->isVisible());
+    rig.window().Blank_Chk->setFocus();
     QApplication::processEvents();
-    EXPECT_FALSE(rig.window.EditPanel->isVisible());
-    EXPECT_EQ(rig.window.Chk_Sum_But->text(), "CheckSum=0041");
+    EXPECT_FALSE(rig.window().EditPanel->isVisible());
+    EXPECT_EQ(rig.window().Chk_Sum_But->text(), "CheckSum=0041");
 }
 
 }  // namespace
@@ -153,16 +154,55 @@ namespace {
 
 TEST(WireWindow, ClosingDuringACommandStopsItAndThenReleasesThePort) {
     WindowRig rig;
-    std::fill(rig.window.session().image.Buffer.begin(), rig.window.session().image.Buffer.end(), 0xFF);
-    QTimer::singleShot(0, &rig.window, [&] { rig.window.close(); });  // lands in the first transaction
-    QTest::mouseClick(rig.window.Verify_Eprom, Qt::LeftButton);
-    EXPECT_TRUE(rig.window.isVisible());  // the command finished first
-    EXPECT_EQ(rig.window.StaticText3->text(), "Device Verify to Buffer....");
+    std::fill(rig.controller.session().image.Buffer.begin(), rig.controller.session().image.Buffer.end(),
+              0xFF);
+    QTimer::singleShot(0, &rig.window(), [&] { rig.window().close(); });  // lands in the first transaction
+    QTest::mouseClick(rig.window().Verify_Eprom, Qt::LeftButton);
+    EXPECT_TRUE(rig.window().isVisible());  // the command finished first
+    EXPECT_EQ(rig.window().StaticText3->text(), "Device Verify to Buffer....");
     EXPECT_LT(rig.slave->resets(), 10u);  // stopped after a location, not after 128
     QApplication::processEvents();
-    EXPECT_FALSE(rig.window.isVisible());
-    EXPECT_TRUE(rig.window.session().link.PortClosed);
+    EXPECT_FALSE(rig.window().isVisible());
+    EXPECT_TRUE(rig.controller.session().link.PortClosed);
     EXPECT_EQ(rig.programmer.circuit().latch(sim::L3), 0x00);  // the quarnwire release
+}
+
+}  // namespace
+
+namespace {
+
+// The window only shows: the session, the link and the editor are the controller's, and a
+// command runs from the controller with the window showing its result.
+TEST(WireController, RunsACommandThatTheWindowOnlyShows) {
+    static_assert(!std::is_base_of_v<platform::Window, wire::WireWindow>);
+    WindowRig rig;
+    rig.slave->contents()[0x20] = 0x00;
+    rig.controller.deviceCommand(wire::BlankCheckClick);
+    EXPECT_EQ(rig.controller.session().link.ProgrammerFound, qlink::Probing);
+    EXPECT_EQ(rig.window().StaticText3->text(), "Device is NOT Erased....");
+    EXPECT_EQ(rig.window().Memo1->toPlainText(), "0020 EXPECTED-FF FOUND-00");
+    EXPECT_TRUE(rig.window().Blank_Chk->isEnabled());
+}
+
+TEST(WireController, AQuitDuringACommandEndsItRed) {
+    WindowRig rig;
+    // Quit is clicked as soon as the blank check has enabled it.
+    auto* timer = new QTimer(&rig.window());
+    QObject::connect(timer, &QTimer::timeout, [&rig, timer] {
+        if (rig.window().StaticText3->text() == "Checking to see if Device is Erased...." &&
+            rig.window().Quit_Func_But->isEnabled()) {
+            rig.window().Quit_Func_But->click();
+            timer->stop();
+        }
+    });
+    timer->start(0);
+    QTest::mouseClick(rig.window().Blank_Chk, Qt::LeftButton);
+    EXPECT_LT(rig.slave->resets(), 10u);  // stopped after a location, not after 128
+    EXPECT_EQ(rig.window().StaticText3->text(), "Device is Erased....");  // what was checked so far
+    EXPECT_TRUE(rig.window().StaticText3->styleSheet().contains("#ff0000"));
+    // The next command is not marked by the last one's stop.
+    QTest::mouseClick(rig.window().Blank_Chk, Qt::LeftButton);
+    EXPECT_TRUE(rig.window().StaticText3->styleSheet().contains("#00ff00"));
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+#include "qtkit/dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+#include <algorithm>
+
+#include "qtkit/start_errors.h"
+
+namespace qtkit {
+
+namespace {
+
+// The dialogs' filter: Bin, Hex and All files, as the file-type selector's rows expect.
+const QStringList Filters{"Bin (*.Bin *.bin)", "Hex (*.Hex *.hex)", "All (*)"};
+
+int Run(QMessageBox& box, std::optional<QPoint> at) {
+    if (at) {
+        // The box keeps its fixed place beside what it talks about (an adapter picture, say).
+        box.ensurePolished();
+        box.adjustSize();
+        box.move(*at);
+    }
+    return box.exec();
+}
+
+void Prepare(QFileDialog& dialog, const FileDialogRequest& request) {
+    dialog.setNameFilters(Filters);
+    const int row = std::clamp(request.filterIndex, 1, static_cast<int>(Filters.size())) - 1;
+    dialog.selectNameFilter(Filters[row]);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.directory.isEmpty()) dialog.setDirectory(request.directory);
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+}
+
+}  // namespace
+
+void QtDialogs::inform(QWidget* parent, const QString& text, std::optional<QPoint> at) {
+    if (!Interactive()) {
+        PrintNote(program_, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, program_, text, QMessageBox::Ok, parent);
+    Run(box, at);
+}
+
+bool QtDialogs::confirm(QWidget* parent, const QString& text, std::optional<QPoint> at) {
+    if (!Interactive()) {
+        PrintNote(program_, text + QStringLiteral(" - answered No"));
+        return false;
+    }
+    QMessageBox box(QMessageBox::Question, program_, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return Run(box, at) == QMessageBox::Yes;
+}
+
+QString QtDialogs::openFile(QWidget* parent, const FileDialogRequest& request) {
+    if (!Interactive()) return {};
+    QFileDialog dialog(parent, QStringLiteral("Load Buffer"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);  // an existing path and file only
+    Prepare(dialog, request);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+QString QtDialogs::saveFile(QWidget* parent, const FileDialogRequest& request) {
+    if (!Interactive()) return {};
+    QFileDialog dialog(parent, QStringLiteral("Save Buffer"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before it overwrites a file
+    dialog.setFileMode(QFileDialog::AnyFile);
+    Prepare(dialog, request);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+}  // namespace qtkit

@@ -1,0 +1,116 @@
+#include "qtkit/hex_editor_view.h"
+
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "qtkit/entry_box.h"
+
+namespace qtkit {
+
+namespace {
+
+image::EditorKey KeyOf(int key) {
+    switch (key) {
+        case Qt::Key_PageUp:
+            return image::EditorKey::PageUp;
+        case Qt::Key_PageDown:
+            return image::EditorKey::PageDown;
+        case Qt::Key_Home:
+            return image::EditorKey::Home;
+        case Qt::Key_End:
+            return image::EditorKey::End;
+        case Qt::Key_Left:
+            return image::EditorKey::Left;
+        case Qt::Key_Right:
+            return image::EditorKey::Right;
+        case Qt::Key_Up:
+            return image::EditorKey::Up;
+        case Qt::Key_Down:
+            return image::EditorKey::Down;
+        default:
+            return image::EditorKey::Other;
+    }
+}
+
+}  // namespace
+
+std::optional<char> TypedByte(const QString& text) {
+    if (text.size() != 1) return std::nullopt;
+    const QChar ch = text.at(0);
+    if (!ch.isPrint() || ch.unicode() > 0xFF) return std::nullopt;
+    return static_cast<char>(ch.unicode());
+}
+
+HexEditorView::HexEditorView(QWidget* parent, HexEditorLook look) : QPlainTextEdit(parent) {
+    setReadOnly(true);
+    // Read-only, but with a visible caret that keys and clicks move.
+    setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(true);
+    setCursorWidth(2);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    if (look.pointSize > 0) font.setPointSizeF(look.pointSize);
+    setFont(font);
+}
+
+void HexEditorView::showPage() {
+    if (editor_ == nullptr) return;
+    QStringList lines;
+    for (const auto& line : editor_->pageLines())
+        lines << QString::fromLatin1(line.data(), static_cast<int>(line.size()));
+    setPlainText(lines.join('\n'));
+    placeCaret();
+}
+
+void HexEditorView::placeCaret() {
+    if (editor_ == nullptr) return;
+    const auto caret = editor_->caret();
+    const QTextBlock block = document()->findBlockByNumber(caret.line);
+    if (!block.isValid()) return;
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + std::min(caret.column, block.length() - 1));
+    setTextCursor(cursor);
+}
+
+void HexEditorView::keyPressEvent(QKeyEvent* event) {
+    if (editor_ == nullptr || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    editor_->keyDown(KeyOf(event->key()));
+    if (const auto byte = TypedByte(event->text())) editor_->keyPress(*byte);
+    showPage();
+    emit cellChanged();
+}
+
+void HexEditorView::keyReleaseEvent(QKeyEvent* event) {
+    QPlainTextEdit::keyReleaseEvent(event);
+    placeCaret();
+}
+
+void HexEditorView::mousePressEvent(QMouseEvent* event) {
+    if (editor_ == nullptr) return;
+    setFocus(Qt::MouseFocusReason);
+    const QTextCursor at = cursorForPosition(event->position().toPoint());
+    editor_->click(at.blockNumber(), at.positionInBlock());
+    placeCaret();
+    emit cellChanged();
+}
+
+// No selections: the page is a grid of cells, not text to copy.
+void HexEditorView::mouseMoveEvent(QMouseEvent*) {}
+void HexEditorView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void HexEditorView::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    if (FocusMovedWithin(*event)) emit left();
+}
+
+}  // namespace qtkit

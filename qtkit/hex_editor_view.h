@@ -1,0 +1,52 @@
+#pragma once
+// The page editor's view (Edit_1) in both windows: draws the editor model's 16 lines in a
+// fixed-pitch font, puts the caret on the current cell and hands keys and clicks to the model.
+// Typing never edits the text directly; every change goes through the model into the buffer.
+// Which control may take the focus without closing the editor is the window's business: the
+// view only says that it lost the focus.
+
+#include <QPlainTextEdit>
+#include <optional>
+
+#include "image/editor.h"
+
+namespace qtkit {
+
+// What differs between the windows: the fixed-geometry window of quarndesk needs a small font
+// to fit a 74-character line; the laid-out window of quarnwire takes the desktop's.
+struct HexEditorLook {
+    qreal pointSize = 0;  // 0: the desktop's fixed-pitch font size
+};
+
+class HexEditorView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit HexEditorView(QWidget* parent = nullptr, HexEditorLook look = {});
+
+    void setEditor(image::Editor* editor) { editor_ = editor; }
+    // ShowPage: every line again, then the caret.
+    void showPage();
+    // PlaceCaret.
+    void placeCaret();
+
+signals:
+    void cellChanged();  // the status text above the page must follow
+    void left();         // the page lost the keyboard focus to another control
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    image::Editor* editor_ = nullptr;
+};
+
+// The character a key types into the page, or none: printable characters of one byte only
+// (a control key such as Enter or Escape types nothing into the character column).
+std::optional<char> TypedByte(const QString& text);
+
+}  // namespace qtkit

@@ -1,0 +1,91 @@
+#include "qtkit/window_adapter.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTimer>
+
+namespace qtkit {
+
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QPoint PlaceOf(platform::BoxPlace place) {
+    using platform::BoxPlace;
+    switch (place) {
+        case BoxPlace::SocketCheck:
+            return {375, 250};
+        case BoxPlace::UnloadedBuffer:
+            return {375, 300};
+        case BoxPlace::FileReport:
+        case BoxPlace::NotFound:
+            return {375, 325};
+        case BoxPlace::AdapterPicture:
+            return {170, 260};  // beside the picture, not over it
+        case BoxPlace::DeviceNotPresent:
+        case BoxPlace::WireTimerNotSet:
+            return {325, 325};
+        case BoxPlace::WiringInstructions:
+            return {750, 475};  // clear of the wiring drawing
+    }
+    return {375, 325};
+}
+
+WindowBasics::WindowBasics(QWidget& owner, UserDialogs& dialogs, QPlainTextEdit& log)
+    : owner_(owner), dialogs_(dialogs), log_(log) {}
+
+void WindowBasics::processMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (afterMessages) afterMessages();
+}
+
+void WindowBasics::waitMs(unsigned ms) {
+    if (closing_) return;
+    if (!realWaits_ || ms == 0) {
+        processMessages();
+        return;
+    }
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(static_cast<int>(ms));
+    waitLoop_ = &loop;
+    loop.exec();
+    waitLoop_ = nullptr;
+    if (afterMessages) afterMessages();
+}
+
+void WindowBasics::endWaits() {
+    closing_ = true;
+    if (waitLoop_) waitLoop_->quit();
+}
+
+void WindowBasics::clearLog() { log_.clear(); }
+
+void WindowBasics::addLog(std::string_view line, platform::LogEnd where) {
+    if (where == platform::LogEnd::Bottom || log_.document()->isEmpty()) {
+        log_.appendPlainText(FromView(line));
+        return;
+    }
+    // The newest finding goes on top.
+    QTextCursor cursor(log_.document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.insertText(FromView(line) + QLatin1Char('\n'));
+}
+
+void WindowBasics::message(std::string_view text, std::optional<platform::BoxPlace> at) {
+    std::optional<QPoint> where;
+    if (at) where = PlaceOf(*at);
+    dialogs_.inform(&owner_, FromView(text), where);
+}
+
+bool WindowBasics::confirm(std::string_view text, std::optional<platform::BoxPlace> at) {
+    std::optional<QPoint> where;
+    if (at) where = PlaceOf(*at);
+    return dialogs_.confirm(&owner_, FromView(text), where);
+}
+
+}  // namespace qtkit

@@ -1,0 +1,78 @@
+#pragma once
+// The core's Window as every Qt window implements it alike: message passes through Qt's event
+// loop, the timed wait that the window's close ends, the log memo (newest on top or at the
+// bottom), and the boxes through UserDialogs at the places this window gives the named boxes.
+// A window's adapter derives from WindowAdapter<its interface> and adds its own controls.
+
+#include <QPointer>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "platform/window.h"
+#include "qtkit/dialogs.h"
+
+class QEventLoop;
+class QPlainTextEdit;
+class QWidget;
+
+namespace qtkit {
+
+// The core's texts are ASCII; file names in them are UTF-8, as the file system gives them.
+QString FromView(std::string_view text);
+
+// Where each named box is placed on the screen (its top-left corner).
+QPoint PlaceOf(platform::BoxPlace place);
+
+class WindowBasics {
+public:
+    WindowBasics(QWidget& owner, UserDialogs& dialogs, QPlainTextEdit& log);
+
+    void processMessages();
+    void waitMs(unsigned ms);
+    void clearLog();
+    void addLog(std::string_view line, platform::LogEnd where);
+    void message(std::string_view text, std::optional<platform::BoxPlace> at);
+    bool confirm(std::string_view text, std::optional<platform::BoxPlace> at);
+
+    // With the simulator the clock's own waits stand in for the timer: waits do not really wait.
+    void setRealWaits(bool real) { realWaits_ = real; }
+    // The window is closing: a wait in progress ends and no new wait starts.
+    void endWaits();
+    bool closing() const { return closing_; }
+
+    // Runs after every message pass and wait (the controller re-asserts a pending stop there).
+    std::function<void()> afterMessages;
+
+private:
+    QWidget& owner_;
+    UserDialogs& dialogs_;
+    QPlainTextEdit& log_;
+    bool realWaits_ = true;
+    bool closing_ = false;
+    QPointer<QEventLoop> waitLoop_;
+};
+
+template <class Interface>
+class WindowAdapter : public Interface {
+public:
+    WindowAdapter(QWidget& owner, UserDialogs& dialogs, QPlainTextEdit& log) : basics_(owner, dialogs, log) {}
+
+    void processMessages() override { basics_.processMessages(); }
+    void waitMs(unsigned ms) override { basics_.waitMs(ms); }
+    void clearLog() override { basics_.clearLog(); }
+    void addLog(std::string_view line, platform::LogEnd where) override { basics_.addLog(line, where); }
+    void message(std::string_view text, std::optional<platform::BoxPlace> at) override {
+        basics_.message(text, at);
+    }
+    bool confirm(std::string_view text, std::optional<platform::BoxPlace> at) override {
+        return basics_.confirm(text, at);
+    }
+
+    WindowBasics& basics() { return basics_; }
+
+private:
+    WindowBasics basics_;
+};
+
+}  // namespace qtkit

@@ -1,0 +1,99 @@
+// The page editor's view as both windows use it: the same keys, clicks and focus report in
+// either window's look.
+
+#include "qtkit/hex_editor_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "image/editor.h"
+
+namespace {
+
+struct Look {
+    const char* window;
+    qtkit::HexEditorLook look;
+};
+
+class HexEditorViewTest : public ::testing::TestWithParam<Look> {
+protected:
+    HexEditorViewTest() : image(image::WireBufferSize), editor(image) {
+        auto* layout = new QVBoxLayout(&host);
+        view = new qtkit::HexEditorView(&host, GetParam().look);
+        other = new QLineEdit(&host);
+        layout->addWidget(view);
+        layout->addWidget(other);
+        view->setEditor(&editor);
+        editor.open(0x3FFF);
+        host.resize(900, 400);
+        host.show();
+        host.activateWindow();
+        windowActive = QTest::qWaitForWindowActive(&host);
+        view->showPage();
+        view->setFocus();
+    }
+    QString line(int row) const { return view->toPlainText().split('\n').value(row); }
+
+    image::Image image;
+    image::Editor editor;
+    QWidget host;
+    qtkit::HexEditorView* view = nullptr;
+    QLineEdit* other = nullptr;
+    bool windowActive = false;
+};
+
+TEST_P(HexEditorViewTest, KeysAndClicksEditThroughTheModelAndLeavingIsReported) {
+    // The look is the window's: quarndesk's small font, quarnwire's desktop size.
+    const qreal desktopSize = QFontDatabase::systemFont(QFontDatabase::FixedFont).pointSizeF();
+    const qreal wanted = GetParam().look.pointSize > 0 ? GetParam().look.pointSize : desktopSize;
+    EXPECT_EQ(view->font().pointSizeF(), wanted);
+    EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(view->font().fixedPitch() || view->font().styleHint() == QFont::TypeWriter);
+
+    ASSERT_TRUE(windowActive);
+    image.Buffer[0] = 0xFF;
+    QSignalSpy changed(view, &qtkit::HexEditorView::cellChanged);
+    QTest::keyClick(view, Qt::Key_4);
+    QTest::keyClick(view, Qt::Key_1);
+    EXPECT_EQ(image.Buffer[0], 0x41);
+    EXPECT_EQ(line(0).mid(image::EditorAsciiColumn, 1), "A");
+    EXPECT_EQ(changed.count(), 2);
+    QTest::keyClick(view, Qt::Key_G);  // not a hex digit
+    EXPECT_EQ(image.Buffer[1], 0x00);
+
+    // The character column takes printable characters; a control key types nothing.
+    editor.click(0, image::EditorAsciiColumn + 2);
+    view->placeCaret();
+    ASSERT_TRUE(editor.asciiSide());
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(image.Buffer[2], 0x00);
+    QTest::keyClicks(view, "Z");
+    EXPECT_EQ(image.Buffer[2], 'Z');
+    EXPECT_EQ(editor.cellOffset(), 3);
+
+    // A click on the first hex digit of byte 5 puts the caret there.
+    QTextCursor digit(view->document()->findBlockByNumber(0));
+    digit.setPosition(image::EditorHexColumn + 3 * 5);
+    const QRect place = view->cursorRect(digit);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(place.left() + 2, place.center().y()));
+    EXPECT_FALSE(editor.asciiSide());
+    EXPECT_EQ(editor.cellOffset(), 5);
+
+    QSignalSpy left(view, &qtkit::HexEditorView::left);
+    other->setFocus();
+    EXPECT_EQ(left.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWindows, HexEditorViewTest,
+                         ::testing::Values(Look{"quarndesk", {8}}, Look{"quarnwire", {}}),
+                         [](const auto& info) { return std::string(info.param.window); });
+
+}  // namespace

@@ -1,0 +1,204 @@
+// Our programs run end to end with --port ppdev through quarn-fakeport: the real-port code path
+// (the /proc search, open, claim, mode, every register as an ioctl, release) against the
+// simulated programmer and chip.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <random>
+#include <sstream>
+
+#include "run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using fakeport_test::Program;
+using fakeport_test::ReadFile;
+using fakeport_test::WriteFile;
+
+class FakePort : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        base = fs::temp_directory_path() /
+               ("quarn-fakeport-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(base);
+        fs::create_directories(base);
+    }
+    void TearDown() override { fs::remove_all(base); }
+
+    std::string image(size_t size, unsigned seed) {
+        std::mt19937 random(seed);
+        std::string bytes(size, '\0');
+        for (char& c : bytes) c = static_cast<char>(random());
+        const fs::path file = base / ("image-" + std::to_string(seed) + ".bin");
+        WriteFile(file, bytes);
+        return file.string();
+    }
+
+#ifdef QUARNBATCH_PATH
+    // quarnbatch in `work`, carrying out one command file that ends with CLOSE; its exit status.
+    std::optional<int> batch(const std::string& work, const std::vector<std::string>& before,
+                             const std::vector<std::string>& after, const std::string& commands) {
+        const fs::path folder = base / work;
+        fs::create_directories(folder);
+        WriteFile(folder / "ComLine_Rd.Txt", commands + "CLOSE\r\n");
+        std::vector<std::string> argv = before;
+        for (const char* a : {QUARNBATCH_PATH, "-platform", "offscreen"}) argv.push_back(a);
+        // The images the command files load lie beside the served folders.
+        argv.push_back("--allow-dir");
+        argv.push_back(base.string());
+        argv.insert(argv.end(), after.begin(), after.end());
+        runs.push_back(std::make_unique<Program>(folder, argv));
+        return runs.back()->wait(120s);
+    }
+    std::string result(const std::string& work) { return ReadFile(base / work / "ComLine_Wrt.Txt"); }
+#endif
+
+    static std::vector<std::string> fake(std::vector<std::string> options) {
+        options.insert(options.begin(), FAKEPORT_PATH);
+        options.push_back("--");
+        return options;
+    }
+
+    fs::path base;
+    std::vector<std::unique_ptr<Program>> runs;
+};
+
+// The trace without the ECP register's lines: ppdev cannot reach that register, so the port
+// layer answers for it itself, while the simulator models one.
+std::string WithoutExtendedControl(const std::string& trace, const std::string& ecp) {
+    std::istringstream in(trace);
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" " + ecp + " ") == std::string::npos) kept += line + "\n";
+    return kept;
+}
+
+}  // namespace
+
+#ifdef QUARNBATCH_PATH
+
+TEST_F(FakePort, QuarnbatchProgramsAndVerifiesOverPpdevAndTheChipHoldsTheImage) {
+    struct Case {
+        const char* part;
+        const char* device;
+        size_t size;
+        const char* commands;
+    };
+    const Case cases[] = {
+        {"27C256", "022", 0x8000, "PROGRAM\r\nVERIFY\r\n"},
+        {"Am29F010", "109", 0x20000, "ERASE\r\nPROGRAM\r\nVERIFY\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string source = image(c.size, 7);
+        const std::string chip = (base / (std::string(c.part) + ".bin")).string();
+        const std::string log = (base / (std::string(c.part) + ".log")).string();
+        const auto status = batch(
+            c.part, fake({"--sim-part", c.part, "--sim-image", chip, "--log", log}), {"--port", "ppdev"},
+            std::string("DEVICE      ") + c.device + "\r\nLOAD        1 " + source + "\r\n" + c.commands);
+        ASSERT_EQ(status, 0) << runs.back()->err();
+        const std::string r = result(c.part);
+        EXPECT_NE(r.find("Program   - 1"), std::string::npos) << r;
+        EXPECT_NE(r.find("Verify    - 1"), std::string::npos) << r;
+        EXPECT_EQ(ReadFile(chip), ReadFile(source)) << c.part;
+        // The port was claimed, put in compatibility mode and released; no call broke a rule.
+        const std::string record = ReadFile(log);
+        for (const char* call : {"PPCLAIM\n", "PPSETMODE COMPAT\n", "PPRELEASE\n"})
+            EXPECT_NE(record.find(call), std::string::npos) << call << " in\n" << record;
+        EXPECT_EQ(record.find("EINVAL"), std::string::npos) << record;
+        EXPECT_EQ(record.find("without PPRELEASE"), std::string::npos) << record;
+    }
+}
+
+TEST_F(FakePort, APpdevRunSendsTheSameAccessesAsTheSameRunOnTheSimulator) {
+    // The programmer at 278, the first address searched: ppdev lists no other port to probe.
+    const std::string source = image(0x20000, 3);
+    const std::string commands = "DEVICE      109\r\nDEV END     0003FF\r\nLOAD        1 " + source +
+                                 "\r\nERASE\r\nPROGRAM\r\nVERIFY\r\n";
+    const std::string ppdevTrace = (base / "ppdev.trace").string(), simTrace = (base / "sim.trace").string();
+    ASSERT_EQ(
+        batch("ppdev",
+              fake({"--base", "278", "--sim-part", "Am29F010", "--sim-image", (base / "a.bin").string()}),
+              {"--port", "ppdev", "--trace", ppdevTrace}, commands),
+        0);
+    ASSERT_EQ(batch("sim", {},
+                    {"--sim-base", "278", "--sim-part", "Am29F010", "--sim-image", (base / "b.bin").string(),
+                     "--trace", simTrace},
+                    commands),
+              0);
+    EXPECT_NE(result("ppdev").find("Program   - 1"), std::string::npos) << result("ppdev");
+    const std::string ppdev = WithoutExtendedControl(ReadFile(ppdevTrace), "067A");
+    const std::string simulated = WithoutExtendedControl(ReadFile(simTrace), "067A");
+    ASSERT_GT(ppdev.size(), 100000u);
+    EXPECT_TRUE(ppdev == simulated) << "the traces differ (" << ppdev.size() << " and " << simulated.size()
+                                    << " bytes): compare " << ppdevTrace << " with " << simTrace;
+    EXPECT_EQ(ReadFile(base / "a.bin"), ReadFile(base / "b.bin"));
+}
+
+TEST_F(FakePort, APortNamedOnTheCommandLineIsFoundAtItsOwnAddress) {
+    // A PCIe card at D010, outside the usual addresses: found only when named.
+    ASSERT_EQ(batch("named", fake({"--base", "D010", "--sim-part", "27C256"}),
+                    {"--port", "ppdev=/dev/parport0"}, "DEVICE      022\r\nBLANK\r\n"),
+              0);
+    EXPECT_NE(runs.back()->out().find("Port-D010 - A5 - A5"), std::string::npos) << runs.back()->out();
+    EXPECT_NE(result("named").find("Prg Found - 3"), std::string::npos) << result("named");
+    EXPECT_NE(result("named").find("Blank     - 1"), std::string::npos) << result("named");
+
+    ASSERT_EQ(batch("searched", fake({"--base", "D010", "--sim-part", "27C256"}), {"--port", "ppdev"}, ""),
+              0);
+    EXPECT_NE(result("searched").find("Prg Found - 0"), std::string::npos) << result("searched");
+}
+
+TEST_F(FakePort, ADeviceThatGoesAwayStopsTheCommandWithItsNameAndTheReason) {
+    const std::string source = image(0x8000, 5);
+    const auto status =
+        batch("gone", fake({"--sim-part", "27C256", "--fault", "gone=3000000"}), {"--port", "ppdev"},
+              "DEVICE      022\r\nLOAD        1 " + source + "\r\nPROGRAM\r\n");
+    ASSERT_TRUE(status);
+    const std::string err = runs.back()->err();
+    EXPECT_NE(err.find("stopped working, the command was stopped: /dev/parport0"), std::string::npos) << err;
+    EXPECT_NE(err.find("No such device"), std::string::npos) << err;
+    EXPECT_NE(result("gone").find("Program   - 0"), std::string::npos) << result("gone");
+}
+
+TEST_F(FakePort, ABusyPortIsReportedAtTheSearch) {
+    ASSERT_EQ(batch("busy", fake({"--sim-part", "27C256", "--fault", "busy"}), {"--port", "ppdev"}, ""), 0);
+    const std::string err = runs.back()->err();
+    EXPECT_NE(err.find("/dev/parport0: cannot claim the port: Device or resource busy"), std::string::npos)
+        << err;
+    EXPECT_NE(result("busy").find("Prg Found - 0"), std::string::npos) << result("busy");
+}
+
+#endif
+
+#ifdef QUARNDESK_PATH
+
+TEST_F(FakePort, QuarndeskStartsOffscreenOnIt) {
+    const std::string trace = (base / "desk.trace").string();
+    const std::string log = (base / "desk.log").string();
+    std::vector<std::string> argv =
+        fake({"--sim-part", "27C256", "--sim-image", (base / "chip.bin").string(), "--log", log});
+    for (const std::string a :
+         {QUARNDESK_PATH, "-platform", "offscreen", "--port", "ppdev=/dev/parport0", "--trace"})
+        argv.push_back(a);
+    argv.push_back(trace);
+    Program desk(base / "desk", argv);
+    // The start-up search has run once the trace holds the calibration's last safe state.
+    const bool searched = desk.waitUntil(60s, [&] {
+        const std::string text = ReadFile(trace);
+        return text.find("sleep 300\n") != std::string::npos && text.size() > 5'500'000;
+    });
+    EXPECT_TRUE(searched) << "status " << desk.wait(0ms).value_or(-1) << "\n" << desk.err();
+    EXPECT_TRUE(desk.running()) << desk.err();
+    EXPECT_NE(ReadFile(log).find("PPCLAIM\n"), std::string::npos) << ReadFile(log);
+    desk.kill(SIGTERM);
+    EXPECT_TRUE(desk.wait(30s));
+}
+
+#endif
