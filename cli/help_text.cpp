@@ -81,7 +81,7 @@ OPTIONS
                           failed, usage-error, no-programmer, interrupted), "exit_code",
                           "summary", the device, the counts ("differences" and the first
                           ones), "messages" and "log". Nothing else goes to standard output.
-  -q, --quiet             No progress and no notes; errors only.
+  -q, --quiet             No progress and no notes: errors, and the simulator's notice, only.
   -v, --verbose           The programmer's log lines on standard error as well.
   --version               Prints the version.
   -h, --help              Prints this text.
@@ -92,7 +92,9 @@ OPTIONS
 constexpr const char* Tail =
     R"(  On the simulated programmer (the default) with no --sim-part, the socket holds the chosen
   device where the simulator has it, so 'quarn write -d 27C256 f.hex' works as it is; without
-  --sim-image the simulated chip starts blank and is gone when quarn ends.
+  --sim-image the simulated chip starts blank and is gone when quarn ends. quarn then says
+  first, on standard error and even with -q or --json: "Simulated programmer: 27C256 in the
+  socket, no real chip is touched".
 
 PROGRESS AND STOPPING
   Progress goes to standard error: on a terminal a bar with percent, bytes per second and time

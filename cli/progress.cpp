@@ -8,6 +8,9 @@ namespace cli {
 namespace {
 
 constexpr int BarWidth = 20;
+constexpr int MinBarWidth = 5;
+// "100%  999.9 KiB/s  99:59 left"
+constexpr size_t FullTail = 30;
 constexpr auto RedrawEvery = std::chrono::milliseconds(100);
 // A rate needs a little time behind it before it means anything.
 constexpr double RateAfterSeconds = 0.2;
@@ -91,18 +94,24 @@ void ProgressMeter::draw(int64_t done) {
     if (percent == percent_ && now - lastDraw_ < RedrawEvery) return;
     percent_ = percent;
     lastDraw_ = now;
-    const int filled = static_cast<int>(done * BarWidth / total_);
-    std::string text = label + " [" + std::string(static_cast<size_t>(filled), '#') +
-                       std::string(static_cast<size_t>(BarWidth - filled), ' ') + "] ";
     char share[8];
     std::snprintf(share, sizeof share, "%3d%%", percent);
-    text += share;
+    std::string tail = share;
     const double seconds = std::chrono::duration<double>(now - phaseStart_).count();
     if (seconds >= RateAfterSeconds && done > 0) {
         const double rate = static_cast<double>(done) / seconds;
-        text += "  " + Rate(rate) + "  " + Duration(static_cast<double>(total_ - done) / rate) + " left";
+        tail += "  " + Rate(rate) + "  " + Duration(static_cast<double>(total_ - done) / rate) + " left";
     }
-    console_.redraw(text);
+    // The bar takes what the terminal leaves beside the rest, within bounds (the rate and time
+    // left come only after a moment: room for them is kept from the start).
+    const size_t rest = label.size() + std::string_view(" [] ").size() + FullTail;
+    const size_t columns = console_.columns();
+    const int width = columns == 0 ? BarWidth
+                                   : static_cast<int>(std::clamp<size_t>(
+                                         columns > rest + 1 ? columns - rest - 1 : 0, MinBarWidth, BarWidth));
+    const int filled = static_cast<int>(done * width / total_);
+    console_.redraw(label + " [" + std::string(static_cast<size_t>(filled), '#') +
+                    std::string(static_cast<size_t>(width - filled), ' ') + "] " + tail);
 }
 
 }  // namespace cli

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/backend.h"
+#include "app/simulator_notice.h"
 #include "app/version.h"
 #include "catalogue/device_list.h"
 #include "cli/catalogue_commands.h"
@@ -69,14 +70,26 @@ std::unique_ptr<app::Backend> OpenBackend(platform::ProgramOptions options,
     return backend;
 }
 
+// Runs a device command on the backend the options ask for. On the simulator it first says
+// that no real chip is touched, even with -q and --json: a production line that forgot --port
+// must not take a simulated "wrote" for a programmed chip.
 template <typename RunCommand>
-Outcome WithBackend(const Invocation& in, const std::vector<std::string>& parts, RunCommand runCommand) {
+Outcome WithBackend(const Invocation& in, const std::vector<std::string>& parts, TerminalWindow& window,
+                    RunCommand runCommand) {
     Outcome failed;
     std::unique_ptr<app::Backend> backend = OpenBackend(in.shared, parts, failed);
     if (!backend) return failed;
+    if (const auto notice = app::SimulatorNotice(*backend)) window.warn(*notice);
     Outcome out = runCommand(*backend);
-    backend->flush();
     out.details.set("simulated", backend->simulated());
+    // The simulated chip is saved at the end (flush says why on standard error when it cannot
+    // be): a chip image that did not keep what was written is no success.
+    const bool saved = backend->flush();
+    if (out.done() && !saved) {
+        out.status = ExitStatus::Usage;
+        out.summary = "the simulated chip's image (--sim-image) could not be saved after: " + out.summary;
+        return out;
+    }
     if (out.done() && backend->simulated()) out.summary += ", on the simulated programmer";
     return out;
 }
@@ -103,7 +116,7 @@ Outcome Run(const Invocation& in, TerminalWindow& window) {
         const auto plan = MakeWirePlan(in, *wireType, error);
         if (!plan) return UsageError(error);
         const std::string part(wire::DeviceTypes[static_cast<size_t>(*wireType)].name);
-        return WithBackend(in, {part},
+        return WithBackend(in, {part}, window,
                            [&](app::Backend& backend) { return RunWireCommand(*plan, backend, window); });
     }
     if (in.verb == Verb::Status || in.verb == Verb::Serial)
@@ -131,7 +144,7 @@ Outcome Run(const Invocation& in, TerminalWindow& window) {
     std::string error;
     const auto plan = MakeChipPlan(in, row, error);
     if (!plan) return UsageError(error);
-    return WithBackend(in, row ? SimulatedPartsFor(*row) : std::vector<std::string>{},
+    return WithBackend(in, row ? SimulatedPartsFor(*row) : std::vector<std::string>{}, window,
                        [&](app::Backend& backend) { return RunChipCommand(*plan, backend, window); });
 }
 

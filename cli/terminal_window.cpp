@@ -52,6 +52,8 @@ void TerminalWindow::note(std::string_view text) {
     console_.line("quarn: " + std::string(text));
 }
 
+void TerminalWindow::warn(std::string_view text) { console_.line("quarn: " + std::string(text)); }
+
 void TerminalWindow::detail(std::string_view text) {
     if (settings_.verbose) note(text);
 }

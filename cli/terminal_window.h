@@ -44,6 +44,8 @@ public:
 
     // A line of quarn's own on standard error (not with --json or --quiet), after the progress line.
     void note(std::string_view text);
+    // The same, always: what no one may miss (that the programmer is only simulated).
+    void warn(std::string_view text);
     // The same, with --verbose only.
     void detail(std::string_view text);
     // Messages held back as log lines while `held` (file reads, the 1-Wire start-up).

@@ -61,8 +61,10 @@ private:
     std::optional<Outcome> stopped(const std::string& what) { return interrupted(link_, what); }
     // After one of quarnwire's commands: a part that did not answer, or a failure it marked.
     std::optional<Outcome> failed(const std::string& what);
+    // Runs one of quarnwire's commands; with `progress`, the meter over the data memory (the
+    // short status and registration-number reads go without).
     template <typename Click>
-    void command(Click click);
+    void command(Click click, bool progress = true);
 
     std::optional<Outcome> loadInput();
     std::optional<Outcome> familyCheck();
@@ -99,8 +101,9 @@ std::optional<Outcome> WireRun::failed(const std::string& what) {
 }
 
 template <typename Click>
-void WireRun::command(Click click) {
+void WireRun::command(Click click, bool progress) {
     window_.mismatches().reset();
+    if (!progress) return click(s_);
     window_.progress().begin(0, image_.DeviceEnd);
     click(s_);
     window_.progress().end();
@@ -140,7 +143,7 @@ std::optional<Outcome> WireRun::familyCheck() {
         window_.note("the family code check is skipped (--force)");
         return std::nullopt;
     }
-    command(wire::SerialNumClick);
+    command(wire::SerialNumClick, false);
     if (auto failure = failed("reading the registration number")) return failure;
     const uint8_t family = image_.Buffer[static_cast<size_t>(romFirst())];
     const uint8_t expected = WireFamilyCode(plan_.type);
@@ -244,7 +247,7 @@ Outcome WireRun::blank() {
 }
 
 Outcome WireRun::status() {
-    command(wire::StatusClick);
+    command(wire::StatusClick, false);
     if (auto failure = failed("reading the status memory")) return std::move(*failure);
     const int64_t first = int64_t{type_.deviceEnd} + 1;
     const int64_t count = int64_t{s_.state.BufferTop} - 8 - type_.deviceEnd;
@@ -263,7 +266,7 @@ Outcome WireRun::status() {
 }
 
 Outcome WireRun::serial() {
-    command(wire::SerialNumClick);
+    command(wire::SerialNumClick, false);
     if (auto failure = failed("reading the registration number")) return std::move(*failure);
     const auto rom = image_.Buffer.begin() + romFirst();
     // The 48-bit serial number goes low byte first after the family code; people read it high byte first.

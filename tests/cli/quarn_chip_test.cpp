@@ -40,6 +40,10 @@ struct FormatCase {
 
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.file; }
 
+std::string SimulatorNotice(const std::string& part) {
+    return "quarn: Simulated programmer: " + part + " in the socket, no real chip is touched";
+}
+
 class RoundTrip : public testing::TestWithParam<FormatCase> {};
 
 // Read the chip into the format, write the file into a fresh chip, verify both: the second chip
@@ -193,8 +197,12 @@ TEST(QuarnJson, OneObjectWithTheOutcomeAndTheCounts) {
          {"\"command\":\"verify\"", "\"outcome\":\"failed\"", "\"exit_code\":1", "\"differences\":3",
           "\"first_differences\":[{\"address\":16,", "\"format\":\"bin\"", "\"number\":12"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part << " in " << r.out;
-    // Boxes and summary are in the object, not on standard error.
-    EXPECT_EQ(r.err.find("quarn:"), std::string::npos) << r.err;
+    // Boxes and summary are in the object; standard error has only the simulator's notice.
+    for (const std::string& line : Lines(r.err)) {
+        if (line.rfind("quarn:", 0) == 0) {
+            EXPECT_EQ(line, SimulatorNotice("27C64")) << r.err;
+        }
+    }
 
     r = bench.run({"write", "-d", "27C64", "--json", "-q", "image.bin"});
     EXPECT_EQ(r.exitCode, 0);
@@ -207,7 +215,7 @@ TEST(QuarnJson, OneObjectWithTheOutcomeAndTheCounts) {
     EXPECT_NE(r.out.find("\"outcome\":\"usage-error\""), std::string::npos) << r.out;
 }
 
-// Without a terminal, each phase says how far it is once every tenth; -q says nothing.
+// Without a terminal, each phase says how far it is once every tenth; -q says nothing of it.
 TEST(QuarnProgress, OneLinePerTenthWhenStandardErrorIsNoTerminal) {
     Bench bench;
     Result r = bench.run({"write", "-d", "27C64", "image.bin"});
@@ -221,9 +229,10 @@ TEST(QuarnProgress, OneLinePerTenthWhenStandardErrorIsNoTerminal) {
         if (!line.empty() && line.back() == '%') progress.push_back(line);
     EXPECT_EQ(progress, expected) << r.err;
 
+    // -q keeps only what no one may miss: that no real chip was written.
     r = bench.run({"write", "-d", "27C64", "-q", "image.bin"});
     ASSERT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, SimulatorNotice("27C64") + "\n");
 }
 
 // Name lookup through the program: an ambiguous name lists its candidates and how to choose;
