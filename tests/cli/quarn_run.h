@@ -1,20 +1,19 @@
 #pragma once
-// Runs the built quarn from outside, as a shell script or a CI job would: in a folder of the
-// test's own, standard input from /dev/null, standard output and standard error into files
-// (so standard error is no terminal). Every wait is bounded; a program still running when its
-// QuarnProcess goes away is killed.
+// Runs the built quarn from outside, as a shell script or a CI job would (the suite's program
+// runner: standard error into a file, so no terminal), in a folder of the test's own.
 
-#include <sys/types.h>
-
-#include <chrono>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/program_run.h"
 
 namespace cli_test {
 
 using namespace std::chrono_literals;
+using testing_support::Program;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
 // A fresh folder, removed with everything in it at the end (kept with QUARN_TEST_KEEP set).
 class Folder {
@@ -37,33 +36,11 @@ struct Result {
     std::string err;    // standard error
 };
 
-class QuarnProcess {
-public:
-    // Starts quarn with `args` in `folder`.
-    QuarnProcess(const std::vector<std::string>& args, const std::filesystem::path& folder);
-    ~QuarnProcess();
-    QuarnProcess(const QuarnProcess&) = delete;
-    QuarnProcess& operator=(const QuarnProcess&) = delete;
-
-    pid_t pid() const { return pid_; }
-    void signal(int number) const;
-    // Waits for the end: the exit status, or none when `limit` passed first.
-    std::optional<int> wait(std::chrono::milliseconds limit = 120s);
-    std::string err() const;
-    std::string out() const;
-
-private:
-    std::filesystem::path outFile_;
-    std::filesystem::path errFile_;
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-};
-
-// Runs quarn to its end.
+// quarn's command line: the built program and `args`.
+std::vector<std::string> QuarnArgv(const std::vector<std::string>& args);
+// Runs quarn with `args` in `folder` to its end.
 Result Quarn(const std::vector<std::string>& args, const std::filesystem::path& folder);
 
-std::string ReadFile(const std::filesystem::path& path);
-void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 // `count` bytes that look like a program: random, none of them 0xFF (so every one is written).
 std::string ImageBytes(size_t count, unsigned seed = 1);
 std::vector<std::string> Lines(const std::string& text);

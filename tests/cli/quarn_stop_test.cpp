@@ -61,8 +61,8 @@ TEST(QuarnStop, SigintStopsTheWriteAndLeavesTheProgrammerSafe) {
     const int fd = ::open((folder / "trace").c_str(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(fd, 0);
 
-    QuarnProcess quarn({"write", "-d", "27C256", "image.bin", "--sim-image", "chip.bin", "--trace", "trace"},
-                       folder.path());
+    Program quarn(folder.path(), QuarnArgv({"write", "-d", "27C256", "image.bin", "--sim-image", "chip.bin",
+                                            "--trace", "trace"}));
     LatchWatch watch;
     std::string pending;
     bool signalled = false;
@@ -83,7 +83,7 @@ TEST(QuarnStop, SigintStopsTheWriteAndLeavesTheProgrammerSafe) {
             // A few hundred bytes into the chip, with the programming voltage on: stop.
             if (!signalled && watch.dataBytes() > 300) {
                 voltageSeen = watch.latch(3) != 0x10 || watch.latch(2) != 0x3F;
-                quarn.signal(SIGINT);
+                quarn.kill(SIGINT);
                 signalled = true;
             }
             continue;
