@@ -4,6 +4,7 @@
 
 #include "app/backend.h"
 #include "platform/options.h"
+#include "quarnel/version.h"
 
 namespace app {
 
@@ -32,6 +33,10 @@ std::optional<int> AnswerPrintOnly(const PrintOnlyProgram& program, int argc, co
         const std::string_view arg = argv[i];
         if (arg == "--help") {
             std::fputs(ProgramHelp(program.name, program.ownOptionsHelp).c_str(), stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("%.*s %s\n", static_cast<int>(program.name.size()), program.name.data(), quarnel::Version);
             return 0;
         }
         if (arg == "--list-devices") {

@@ -1,5 +1,5 @@
 #pragma once
-// The options that only print and exit (--help, --list-devices, --sim-list), answered the same
+// The options that only print and exit (--help, --version, --list-devices, --sim-list), answered the same
 // way by every program before its window toolkit starts, so they work where no display is.
 
 #include <functional>

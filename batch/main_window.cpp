@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "batch/shown_text.h"
+#include "quarnel/version.h"
 
 namespace batch {
 
@@ -52,7 +53,7 @@ void Echo(FILE* stream, std::string_view text) {
 }  // namespace
 
 MainWindow::MainWindow() {
-    setWindowTitle("quarnbatch");
+    setWindowTitle(QStringLiteral("quarnbatch ") + QString::fromLatin1(quarnel::Version));
     statusLine_ = new QLabel;
     addressBox_ = Box("00000");
     devProgram_ = Box("Programmed No");

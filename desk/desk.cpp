@@ -146,6 +146,9 @@ void Desk::connectControls() {
         if (form_->Device_Box2->isVisible())
             run([this, item] { Device_Box2Click(form_->Device_Box2->row(item)); });
     });
+    connect(f.Device_Filter, &DeviceFilter::chosen, this, [this](int row) {
+        if (!form_->Device_Box2->isHidden()) run([this, row] { Device_Box2Click(row); });
+    });
     // A double click picks the split mode; a single click only highlights.
     connect(f.Prg_Type, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         run([this, item] { Prg_TypeClick(form_->Prg_Type->row(item)); });

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "desk/entry_codes.h"
@@ -51,6 +52,17 @@ struct DeskConfig {
 inline constexpr const char* HelpFileName = "Win_QN2.Txt";
 // The letter that opens the hidden test panel from the Help or Vpp button.
 inline constexpr char TestPanelKey = 'T';
+
+// Program and Erase refused or answered No: the box and the status line say why.
+inline constexpr const char* NoDeviceProgramText =
+    "No Device is Selected, Choose the Part with the Device Button Before Programming....";
+inline constexpr const char* NoDeviceEraseText =
+    "No Device is Selected, Choose the Part with the Device Button Before Erasing....";
+inline constexpr const char* ProgramCancelledText =
+    "Program Cancelled, Nothing Was Written to the Device....";
+inline constexpr const char* EraseCancelledText = "Erase Cancelled, the Device Was Not Erased....";
+
+struct ChipWrite;  // what Program and Erase say when they do not write
 
 class Desk : public QObject {
     Q_OBJECT
@@ -136,6 +148,10 @@ private:
     void run(Fn&& handler);
     // Every device command runs through here: the one place where a device command has ended.
     void deviceCommand(void (*command)(engine::Session&));
+    // Program and Erase write the chip with the selected device's algorithm: refused without a
+    // device, and asked about when identification found another part. False: nothing is written.
+    bool mayWriteChip(const ChipWrite& write);
+    void showNotDone(std::string_view text);  // the status line, red, without touching the port
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     void applySettings(const SettingsLines& lines);
@@ -171,6 +187,8 @@ private:
     bool started_ = false;
     qtkit::HandlerFrame handlers_;
     bool settingsDeleted_ = false;
+    // The DeviceNumber identification found when the list was last opened; 0 for none.
+    int identifiedDevice_ = 0;
 };
 
 }  // namespace desk

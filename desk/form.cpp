@@ -9,6 +9,7 @@
 
 #include "catalogue/device_list.h"
 #include "image/file_types.h"
+#include "quarnel/version.h"
 
 namespace desk {
 
@@ -119,7 +120,7 @@ QListWidget* Form::list(const char* name, QRect place, const QStringList& items,
 
 Form::Form(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("quarndesk"));
-    setWindowTitle(QStringLiteral("Quarnel II Device Programmer - quarndesk 1.0"));
+    setWindowTitle(QStringLiteral("Quarnel II Device Programmer - quarndesk ") + QString::fromLatin1(quarnel::Version));
     setAutoFillBackground(true);
     QPalette navy = palette();
     navy.setColor(QPalette::Window, QColor(0, 0, 128));
@@ -241,6 +242,8 @@ Form::Form(QWidget* parent) : QWidget(parent) {
     Test->hide();
 
     Device_Box2 = list("Device_Box2", QRect(200, 32, 337, 393), DeviceRows(), true);
+    // Under the list, shown and hidden with it.
+    Device_Filter = make<DeviceFilter>(this, "Device_Filter", QRect(200, 427, 337, 20), Device_Box2);
     Prg_Type = list(
         "Prg_Type", QRect(136, 268, 260, 64),
         {"Byte Program 8-Bit Byte", "Word Even   16-Bit Word High", "Word Odd    16-Bit Word Low"}, true);

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "desk/device_filter.h"
 #include "qtkit/click_label.h"
 #include "qtkit/entry_box.h"
 #include "qtkit/hex_editor_view.h"
@@ -89,6 +90,7 @@ public:
     QPushButton *Chg_Lpt4, *Chg_Pass, *Chg_Pulse, *Chg_Delay, *Test_Vpp, *BkWds_Test, *Auto_ID, *Default,
         *Quit_Test;
     QListWidget* Device_Box2;
+    DeviceFilter* Device_Filter;
     QListWidget* Prg_Type;
     QListWidget* FillBox;
     QListWidget* File_Type;

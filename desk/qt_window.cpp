@@ -1,4 +1,5 @@
 #include "desk/qt_window.h"
+#include "quarnel/version.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -105,7 +106,7 @@ void QtWindow::setWindowEnabled(bool enabled) {
 
 // The revision's title, with the program's name for the desktop's task list.
 void QtWindow::setTitle(std::string_view title) {
-    form_.setWindowTitle(FromView(title) + QStringLiteral(" - quarndesk"));
+    form_.setWindowTitle(FromView(title) + QStringLiteral(" - quarndesk ") + QString::fromLatin1(quarnel::Version));
 }
 
 void QtWindow::commandStarted() {

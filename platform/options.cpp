@@ -125,7 +125,8 @@ std::string OptionsHelp(std::string_view program) {
         "                           the simulator's timing (see sim/README.md)\n"
         "  --sim-list               print the simulated part names and exit\n"
         "  --list-devices           print the device list and exit\n"
-        "  --help                   print this text and exit\n";
+        "  --help                   print this text and exit\n"
+        "  --version                print the program's version and exit\n";
     return text;
 }
 

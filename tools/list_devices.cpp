@@ -7,15 +7,19 @@
 #include <cstring>
 
 #include "catalogue/device_listing.h"
+#include "quarnel/version.h"
 
 int main(int argc, char** argv) {
     bool batch = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--batch") == 0) {
             batch = true;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("quarn-devices %s\n", quarnel::Version);
+            return 0;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::puts(
-                "usage: quarn-devices [--batch]\n"
+                "usage: quarn-devices [--batch | --version]\n"
                 "Lists the supported devices, one per line, tab-separated:\n"
                 "number, list row, caption, family code, last address, voltage code, extras.\n"
                 "--batch lists the command-file program's table instead.");

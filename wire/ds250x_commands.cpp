@@ -281,18 +281,32 @@ void StatusClick(WireSession& s) {
     EndCommand(s);
 }
 
+std::string SerialNumberLine(std::span<const uint8_t, 8> rom) {
+    std::string serial;
+    for (size_t i = 6; i >= 1; --i) serial += Hex(rom[i], 2);
+    const uint8_t expected = Crc8(rom.first<7>());
+    std::string line = "Serial # " + serial + "  Family " + Hex(rom[0], 2) + "  CRC " + Hex(rom[7], 2);
+    if (expected == rom[7]) return line + "  CRC OK";
+    return line + "  CRC bad, should be " + Hex(expected, 2);
+}
+
 void SerialNumClick(WireSession& s) {
     if (open(s)) {
         // Straight after PrepareWire's presence reset: the only part on the line sends its ROM.
         WriteWireByte(s, ReadRom);
         uint8_t crc = 0;
         const int64_t first = int64_t{s.state.BufferTop} - 7;
-        for (int i = 0; i < 8; ++i) {
+        std::array<uint8_t, 8> rom{};
+        for (size_t i = 0; i < rom.size(); ++i) {
             ReadWireByte(s);
-            storeByte(s, first + i, s.state.ReadByte);
+            rom[i] = s.state.ReadByte;
+            storeByte(s, first + static_cast<int64_t>(i), s.state.ReadByte);
             crc = Crc8Update(crc, s.state.ReadByte);
         }
         s.state.CrcAccumulator = crc;
+        // The number itself, and whether it can be trusted, in the log.
+        addLine(s, SerialNumberLine(rom));
+        s.view.setVisible(platform::Control::Log, true);
         if (crc == 0) {
             status(s, "Status Bytes have been Moved to Buffer...");
         } else {

@@ -6,6 +6,10 @@
 // part's CRC proved (checked_read.h); the program writes one byte per transaction and reads
 // each back after its pulse.
 
+#include <cstdint>
+#include <span>
+#include <string>
+
 #include "wire/wire_session.h"
 
 namespace wire {
@@ -17,6 +21,11 @@ void MoveClick(WireSession& s);
 void CompareClick(WireSession& s);
 void StatusClick(WireSession& s);
 void SerialNumClick(WireSession& s);
+
+// The log line of Read Serial Number from the eight ROM bytes as received (family code first,
+// CRC last): the 48-bit serial number most significant byte first, the family code, the CRC
+// byte, and whether the CRC checks ("CRC OK", or "CRC bad" with the value it should have).
+std::string SerialNumberLine(std::span<const uint8_t, 8> rom);
 
 // The texts every command may end with.
 inline constexpr std::string_view NotPresentText = "*** Device Not Present... ***";

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a user gets there: every program
-# answers --help (and --version), has a man page that renders without warnings and describes
+# answers --help and --version, has a man page that renders without warnings and describes
 # every option --help lists; the desktop entries pass desktop-file-validate and start what is
 # installed; the launcher starts quarndesk in the data folder; the service unit starts the
 # installed quarnbatch; the udev rule and the completion work. Then builds the Debian package and
@@ -59,14 +59,9 @@ for program in "${programs[@]}"; do
     fi
     help=$("$exe" --help 2>&1) || fail "$program --help exits with status $?"
     [[ $help == *"$program"* ]] || fail "$program --help does not name the program: $help"
-    # --version is checked once the program lists it in its --help, so the check turns on by
-    # itself when a program learns it; then it must print the project's version.
-    if [[ $help == *--version* ]]; then
-        answer=$("$exe" --version 2>&1) || fail "$program --version exits with status $?"
-        [[ $answer == *"$version"* ]] || fail "$program --version prints '$answer', not the version $version"
-    else
-        echo "note: $program --help does not list --version yet; --version not checked"
-    fi
+    [[ $help == *--version* ]] || fail "$program --help does not list --version"
+    answer=$("$exe" --version 2>&1) || fail "$program --version exits with status $?"
+    [[ $answer == *"$version"* ]] || fail "$program --version prints '$answer', not the version $version"
 
     page=$prefix/share/man/man1/$program.1.gz
     if [[ ! -f $page ]]; then

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "sim/onewire_ds250x.h"
+#include "wire/ds250x_commands.h"
 #include "wire/wire_crc.h"
 
 namespace {
@@ -80,6 +82,24 @@ TEST(WireCrc, Crc16MatchesTheVectorsAndIsSentInverted) {
         EXPECT_EQ(wire::Crc16(framed), 0xB001);
     }
     EXPECT_EQ(simCrc16({0xA5}, 0x0001), 0xBB01);
+}
+
+// Read Serial Number's log line: the serial most significant byte first, and a CRC that
+// does not check says what it should be.
+TEST(WireCrc, SerialNumberLineSaysWhetherTheRomChecks) {
+    struct Case {
+        std::array<uint8_t, 8> rom;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{0x02, 0x1C, 0xB8, 0x01, 0x00, 0x00, 0x00, 0xA2},
+         "Serial # 00000001B81C  Family 02  CRC A2  CRC OK"},
+        {{0x02, 0x1C, 0xB8, 0x01, 0x00, 0x00, 0x80, 0xA2},
+         "Serial # 80000001B81C  Family 02  CRC A2  CRC bad, should be 2E"},
+        {{0x02, 0x1C, 0xB8, 0x01, 0x00, 0x00, 0x00, 0xA3},
+         "Serial # 00000001B81C  Family 02  CRC A3  CRC bad, should be A2"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wire::SerialNumberLine(c.rom), c.line);
 }
 
 }  // namespace

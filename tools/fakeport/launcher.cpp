@@ -16,6 +16,7 @@
 
 #include "sim/simulator.h"
 #include "tools/fakeport/fake_config.h"
+#include "quarnel/version.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ const char* Help =
     "                       denied (open refused: EACCES)\n"
     "  --log FILE           record every driver call (open, claim, modes, release) in FILE\n"
     "  --sim-part NAME, --sim-image FILE, --sim-fault LIST, ...\n"
-    "                       the simulated programmer and chip, as the programs take them\n";
+    "                       the simulated programmer and chip, as the programs take them\n"
+    "  --help, --version    print this text or the version and exit\n";
 
 int usage(const std::string& error) {
     std::fprintf(stderr, "quarn-fakeport: %s\n%s", error.c_str(), Help);
@@ -77,6 +79,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--help") {
             std::fputs(Help, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("quarn-fakeport %s\n", quarnel::Version);
             return 0;
         }
         if (arg.rfind("--", 0) != 0)

@@ -55,6 +55,28 @@ void WireController::deviceCommand(void (*command)(WireSession&)) {
     });
 }
 
+void WireController::programClicked() {
+    run([this] {
+        // The parts are add-only: a bit programmed to 0 stays 0. Nothing touches the port
+        // before the user said Yes.
+        if (!view_->confirm(ProgramQuestion(*session_), std::nullopt)) {
+            view_->setCaption(platform::Control::StatusLine, ProgramCancelledText);
+            view_->setStatusColour(StatusColour::Red);
+            return;
+        }
+        deviceCommand(ProgramClick);
+    });
+}
+
+std::string ProgramQuestion(const WireSession& s) {
+    std::string_view type = "part";
+    for (const auto& t : DeviceTypes)
+        if (t.deviceEnd == s.image.DeviceEnd) type = t.name;
+    return "The " + std::string(type) +
+           " is one-time programmable: a bit programmed to 0 can never be set back to 1. "
+           "Program it from the buffer now ?";
+}
+
 void WireController::quitClicked() {
     if (handlers_.commandRunning()) stopped_ = true;
     QuitClick(*session_);
@@ -80,7 +102,7 @@ void WireController::connectHandlers() {
     // The Quit click must land while a command runs: it is not wrapped.
     connect(w.Quit_Func_But, &QPushButton::clicked, this, [this] { quitClicked(); });
     command(w.Blank_Chk, BlankCheckClick);
-    command(w.Program_Eprom, ProgramClick);
+    connect(w.Program_Eprom, &QPushButton::clicked, this, [this] { programClicked(); });
     command(w.Verify_Eprom, VerifyClick);
     command(w.Move_Eprom, MoveClick);
     command(w.Compare, CompareClick);

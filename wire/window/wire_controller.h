@@ -19,6 +19,10 @@
 
 namespace wire {
 
+// The question before programming, and the status line after it was answered No.
+std::string ProgramQuestion(const WireSession& s);
+inline constexpr const char* ProgramCancelledText = "Program Cancelled, Nothing Was Written to the Part....";
+
 struct WireConfig {
     bool simulated = false;  // the simulated programmer: its clock does the waiting
     // On the simulator, the line that says so; the log's first line once the search has run.
@@ -50,6 +54,8 @@ public:
     void quitClicked();
     // A device command from its button: Blank_ChkClick, Program_EpromClick, ...
     void deviceCommand(void (*command)(WireSession&));
+    // Program_EpromClick: programs only after the user confirmed it.
+    void programClicked();
 
 private:
     void connectHandlers();

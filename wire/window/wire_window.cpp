@@ -1,7 +1,6 @@
 #include "wire/window/wire_window.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -9,8 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "qtkit/window_look.h"
 #include "wire/window/wiring_text.h"
 #include "wire/wire_session.h"
+#include "quarnel/version.h"
 
 namespace wire {
 
@@ -29,11 +30,14 @@ QPushButton* button(const char* caption, const char* hint, QWidget* parent) {
 }  // namespace
 
 WireWindow::WireWindow(QWidget* parent) : QWidget(parent) {
-    setWindowTitle("quarnwire");
+    setWindowTitle(QStringLiteral("quarnwire ") + QString::fromLatin1(quarnel::Version));
     build();
 }
 
 void WireWindow::build() {
+    // quarndesk's look: navy, the compact font, coloured panels behind the button groups.
+    qtkit::PaintWindow(*this);
+    const QFont fixed = qtkit::FixedFont();
     auto* top = new QVBoxLayout(this);
 
     auto* head = new QHBoxLayout;
@@ -42,7 +46,10 @@ void WireWindow::build() {
     StaticText3->setAutoFillBackground(true);
     StaticText3->setMinimumWidth(360);
     StaticText3->setFrameShape(QFrame::Panel);
+    StaticText3->setFrameShadow(QFrame::Sunken);
+    StaticText3->setAlignment(Qt::AlignCenter);
     Label1 = new QLabel("Timer=0", this);
+    qtkit::PaintWindowText(*Label1);
     head->addWidget(Quit_Func_But);
     head->addWidget(StaticText3, 1);
     head->addWidget(Label1);
@@ -54,6 +61,7 @@ void WireWindow::build() {
     auto* commandColumn = new QWidget(this);
     commandColumn->setFixedWidth(340);
     auto* commands = new QGridLayout(commandColumn);
+    commands->setContentsMargins(0, 0, 0, 0);
     Program_Eprom = button("&Program Device", "Programs the Device from the Buffer...", this);
     Verify_Eprom = button("&Verify Device", "Verifies Device Data to the Buffer...", this);
     Move_Eprom = button("&Move Device", "Moves Device Data to the Buffer...", this);
@@ -68,17 +76,40 @@ void WireWindow::build() {
     Load_But = button("&Load Buffer", "Loads Buffer from Disk File...", this);
     Save_But = button("&Save Buffer", "Saves Buffer to Disk File...", this);
     File_But = button("Binary File", "Binary Files Only...", this);
-    int row = 0;
-    for (auto* b : {Program_Eprom, Verify_Eprom, Move_Eprom, Blank_Chk, Compare, Status, Serial_Num})
-        commands->addWidget(b, row++, 0);
-    row = 0;
-    for (auto* b : {Device, Edit, Fill, Chk_Sum_But, Load_But, Save_But, File_But})
-        commands->addWidget(b, row++, 1);
-    commands->setRowStretch(row, 1);
+    Pin_Out_But = button("Pin Out", "Shows How to Wire the Part to the Zif Socket...", this);
+    Pin_Out_But->setCheckable(true);
+    const auto panel = [commandColumn](const char* name, const char* colour,
+                                       std::initializer_list<QPushButton*> buttons) {
+        auto* frame = new QFrame(commandColumn);
+        frame->setObjectName(name);
+        qtkit::PaintPanel(*frame, colour);
+        auto* column = new QVBoxLayout(frame);
+        column->setContentsMargins(4, 4, 4, 4);
+        column->setSpacing(0);
+        for (auto* b : buttons) column->addWidget(b);
+        return frame;
+    };
+    const QList<QFrame*> left = {panel("Panel7", qtkit::ProgramPanelColour, {Program_Eprom}),
+                                 panel("Panel1", qtkit::DevicePanelColour,
+                                       {Verify_Eprom, Move_Eprom, Blank_Chk, Compare, Status, Serial_Num})};
+    const QList<QFrame*> right = {
+        panel("DevicePanel", qtkit::DevicePanelColour, {Device}),
+        panel("Panel2", qtkit::BufferPanelColour, {Edit, Fill}),
+        panel("Panel5", qtkit::FilePanelColour, {Chk_Sum_But, Load_But, Save_But, File_But}),
+        panel("Panel4", qtkit::ViewPanelColour, {Pin_Out_But})};
+    auto* leftColumn = new QVBoxLayout;
+    for (auto* frame : left) leftColumn->addWidget(frame);
+    leftColumn->addStretch(1);
+    auto* rightColumn = new QVBoxLayout;
+    for (auto* frame : right) rightColumn->addWidget(frame);
+    rightColumn->addStretch(1);
+    commands->addLayout(leftColumn, 0, 0);
+    commands->addLayout(rightColumn, 0, 1);
     middle->addWidget(commandColumn, 0, Qt::AlignTop);
 
     auto* overlays = new QVBoxLayout;
     Device_Type = new QListWidget(this);
+    Device_Type->setFont(fixed);
     for (const auto& type : DeviceTypes) Device_Type->addItem(q(type.name));
     Device_Type->setFixedSize(120, 80);
     FillBox = new QListWidget(this);
@@ -93,20 +124,19 @@ void WireWindow::build() {
     overlays->addWidget(Fill_Edit);
     overlays->addStretch(1);
     middle->addLayout(overlays);
-    auto* right = new QWidget(this);
-    right->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* rightLayout = new QHBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    middle->addWidget(right, 1);
+    auto* memos = new QWidget(this);
+    memos->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* memosLayout = new QHBoxLayout(memos);
+    memosLayout->setContentsMargins(0, 0, 0, 0);
+    middle->addWidget(memos, 1);
 
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    Memo1 = new QPlainTextEdit(right);
+    Memo1 = new QPlainTextEdit(memos);
     Memo1->setReadOnly(true);
     Memo1->setFont(fixed);
     Memo1->setMinimumWidth(260);
-    rightLayout->addWidget(Memo1, 1);
+    memosLayout->addWidget(Memo1, 1);
 
-    Pin_Out = new QPlainTextEdit(right);
+    Pin_Out = new QPlainTextEdit(memos);
     Pin_Out->setReadOnly(true);
     Pin_Out->setFont(fixed);
     Pin_Out->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -115,21 +145,27 @@ void WireWindow::build() {
     Pin_Out->setPlainText(wiring.join('\n'));
     Pin_Out->setMinimumSize(QFontMetrics(fixed).horizontalAdvance(QString(70, 'M')),
                             QFontMetrics(fixed).lineSpacing() * 33);
-    rightLayout->addWidget(Pin_Out, 2);
+    memosLayout->addWidget(Pin_Out, 2);
     top->addLayout(middle, 1);
+    // The Pin Out button shows the drawing whenever it is wanted; it stays pressed while the
+    // drawing is up, whoever showed it (the start-up box shows it as well).
+    connect(Pin_Out_But, &QPushButton::toggled, Pin_Out, &QWidget::setVisible);
+    Pin_Out->installEventFilter(this);
+    Pin_Out_But->setChecked(!Pin_Out->isHidden());
 
     EditPanel = new QWidget(this);
     auto* editLayout = new QVBoxLayout(EditPanel);
     auto* editHead = new QHBoxLayout;
     Edit_Info = new QLabel(EditPanel);
     Edit_Info->setFont(fixed);
+    Edit_Info->setStyleSheet(QStringLiteral("background-color: white; color: black;"));
     Chg_Edit_Add = new qtkit::EntryBox(EditPanel);
     Chg_Edit_Add->setMaxLength(6);
     Chg_Edit_Add->setMaximumWidth(80);
     Chg_Edit_Add->setToolTip("Jump to Address...");
     editHead->addWidget(Edit_Info, 1);
     editHead->addWidget(Chg_Edit_Add);
-    Edit_1 = new qtkit::HexEditorView(EditPanel);
+    Edit_1 = new qtkit::HexEditorView(EditPanel, qtkit::HexEditorLook{qtkit::FixedPointSize});
     Edit_1->setMinimumHeight(QFontMetrics(Edit_1->font()).lineSpacing() * 18);
     editLayout->addLayout(editHead);
     editLayout->addWidget(Edit_1);
@@ -137,13 +173,16 @@ void WireWindow::build() {
 
     auto* bottom = new QHBoxLayout;
     StaticText4 = new QLabel("Last File Loaded in Buffer=No File Loaded", this);
+    qtkit::PaintWindowText(*StaticText4);
     Panel6 = new QFrame(this);
-    Panel6->setFrameShape(QFrame::Panel);
-    auto* panel = new QHBoxLayout(Panel6);
+    Panel6->setObjectName("Panel6");
+    qtkit::PaintPanel(*Panel6, qtkit::FilePanelColour);
+    auto* addresses = new QHBoxLayout(Panel6);
+    addresses->setContentsMargins(4, 4, 4, 4);
     Start_Add = button("Device Start=0000", "Device Start Address...", Panel6);
     End_Add = button("Device End=007F", "Device End Address...", Panel6);
-    panel->addWidget(Start_Add);
-    panel->addWidget(End_Add);
+    addresses->addWidget(Start_Add);
+    addresses->addWidget(End_Add);
     bottom->addWidget(StaticText4, 1);
     bottom->addWidget(Panel6);
     top->addLayout(bottom);
@@ -157,6 +196,13 @@ void WireWindow::build() {
     // Until the start-up has run, only the search can enable the device commands.
     for (auto* b : deviceButtons()) b->setEnabled(false);
     Quit_Func_But->setEnabled(false);
+}
+
+bool WireWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Pin_Out &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        Pin_Out_But->setChecked(event->type() == QEvent::ShowToParent);
+    return QWidget::eventFilter(watched, event);
 }
 
 QList<QPushButton*> WireWindow::deviceButtons() const {

@@ -1,7 +1,8 @@
 #pragma once
 // quarnwire's window: the command buttons, the device type list, the status line StaticText3
 // (a click searches for the programmer again), StaticText4, the timer label, the log memo, the
-// wiring instructions, the fill list and the page editor. It only builds and shows the
+// wiring instructions (and the Pin Out button that shows them), the fill list and the page
+// editor, in quarndesk's colours and fonts. It only builds and shows the
 // controls; WireController owns the session and wires the controls to the core's handlers.
 
 #include <QLabel>
@@ -50,6 +51,7 @@ public:
     QPushButton* Save_But = nullptr;
     QPushButton* Start_Add = nullptr;
     QPushButton* File_But = nullptr;
+    QPushButton* Pin_Out_But = nullptr;  // shows and hides the wiring instructions
     QPushButton* End_Add = nullptr;
     QPushButton* Device = nullptr;
     QPushButton* Edit = nullptr;
@@ -71,6 +73,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();

@@ -1,5 +1,6 @@
 // quarnwire's window on the simulated programmer: start-up, the buttons' groups, a command from
-// its button, the device type list, the fill list and the wiring instructions.
+// its button, the device type list, the fill list, the wiring instructions and the Pin Out
+// button, the serial number in the log and the question before programming.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <deque>
 #include <type_traits>
 
 #include "sim/onewire_hookup.h"
@@ -29,7 +32,10 @@ public:
     }
     bool confirm(QWidget*, const QString& text, std::optional<QPoint>) override {
         boxes.push_back(text);
-        return true;
+        if (answers.empty()) return true;
+        const bool yes = answers.front();
+        answers.pop_front();
+        return yes;
     }
     QString openFile(QWidget*, const qtkit::FileDialogRequest&) override { return openAnswer; }
     QString saveFile(QWidget*, const qtkit::FileDialogRequest&) override { return saveAnswer; }
@@ -38,6 +44,7 @@ public:
     std::vector<std::optional<QPoint>> places;
     std::function<void(const QString&)> onInform;
     QString openAnswer, saveAnswer;
+    std::deque<bool> answers;  // Yes when empty
 };
 
 struct WindowRig {
@@ -203,6 +210,62 @@ TEST(WireController, AQuitDuringACommandEndsItRed) {
     // The next command is not marked by the last one's stop.
     QTest::mouseClick(rig.window().Blank_Chk, Qt::LeftButton);
     EXPECT_TRUE(rig.window().StaticText3->styleSheet().contains("#00ff00"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WireWindow, PinOutShowsTheWiringWheneverClicked) {
+    WindowRig rig;
+    auto& w = rig.window();
+    ASSERT_FALSE(w.Pin_Out->isVisible());  // the start-up box has closed
+    EXPECT_FALSE(w.Pin_Out_But->isChecked());
+    QTest::mouseClick(w.Blank_Chk, Qt::LeftButton);  // also after a command
+    QTest::mouseClick(w.Pin_Out_But, Qt::LeftButton);
+    EXPECT_TRUE(w.Pin_Out->isVisible());
+    EXPECT_TRUE(
+        w.Pin_Out->toPlainText().contains(" Connect a 10K ohm resistor between   Zif Socket pins 18 & 24."));
+    EXPECT_TRUE(w.Pin_Out_But->isChecked());
+    QTest::mouseClick(w.Pin_Out_But, Qt::LeftButton);
+    EXPECT_FALSE(w.Pin_Out->isVisible());
+}
+
+TEST(WireWindow, ReadSerialNumberShowsTheNumberAndItsCrcInTheLog) {
+    WindowRig rig;
+    QTest::mouseClick(rig.window().Serial_Num, Qt::LeftButton);
+    EXPECT_EQ(rig.window().StaticText3->text(), "Status Bytes have been Moved to Buffer...");
+    EXPECT_TRUE(rig.window().Memo1->isVisible());
+    EXPECT_EQ(rig.window().Memo1->toPlainText().split('\n').first(),
+              "Serial # 00000001B81C  Family 09  CRC 14  CRC OK");
+}
+
+TEST(WireWindow, ProgrammingAsksFirstAndNoWritesNothing) {
+    WindowRig rig;
+    auto& w = rig.window();
+    auto& buffer = rig.controller.session().image.Buffer;
+    std::fill(buffer.begin(), buffer.end(), 0x00);
+    const auto blank = [&rig] {
+        const auto& part = rig.slave->contents();
+        return std::all_of(part.begin(), part.begin() + 0x80, [](uint8_t b) { return b == 0xFF; });
+    };
+
+    rig.dialogs.answers = {false};
+    QTest::mouseClick(w.Program_Eprom, Qt::LeftButton);
+    ASSERT_EQ(rig.dialogs.boxes.size(), 2);  // the start-up "OK", then the question
+    EXPECT_EQ(rig.dialogs.boxes[1].toStdString(),
+              "The DS2502 is one-time programmable: a bit programmed to 0 can never be set back to 1. "
+              "Program it from the buffer now ?");
+    EXPECT_TRUE(blank());
+    EXPECT_EQ(rig.slave->resets(), 0u);  // not even a presence reset
+    EXPECT_EQ(w.StaticText3->text(), wire::ProgramCancelledText);
+    EXPECT_TRUE(w.StaticText3->styleSheet().contains("#ff0000"));
+    EXPECT_TRUE(w.Program_Eprom->isEnabled());
+
+    rig.dialogs.answers = {true};
+    QTest::mouseClick(w.Program_Eprom, Qt::LeftButton);
+    EXPECT_EQ(w.StaticText3->text(), "Device Programmed O.K...");
+    EXPECT_EQ(rig.slave->contents()[0x7F], 0x00);
 }
 
 }  // namespace
