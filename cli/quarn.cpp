@@ -10,7 +10,6 @@
 
 #include "app/backend.h"
 #include "app/simulator_notice.h"
-#include "app/version.h"
 #include "catalogue/device_list.h"
 #include "cli/catalogue_commands.h"
 #include "cli/chip_commands.h"
@@ -22,6 +21,7 @@
 #include "cli/stop_signal.h"
 #include "cli/terminal_window.h"
 #include "cli/wire_commands.h"
+#include "quarnel/version.h"
 #include "wire/wire_session.h"
 
 namespace cli {
@@ -188,7 +188,7 @@ int Main(int argc, char** argv) {
         return FlushedStandardOutput(console) ? 0 : 2;
     }
     if (line.version) {
-        std::printf("quarn %s\n", app::Version);
+        std::printf("quarn %s\n", quarnel::Version);
         return FlushedStandardOutput(console) ? 0 : 2;
     }
     if (line.simList) {
