@@ -252,12 +252,18 @@ Outcome WireRun::status() {
     const int64_t first = int64_t{type_.deviceEnd} + 1;
     const int64_t count = int64_t{s_.state.BufferTop} - 8 - type_.deviceEnd;
     Json bytes = Json::Array();
+    // Appended piece by piece: "literal" + string here sets off a false -Wrestrict in GCC 12 at -O3.
     std::string dump;
     for (int64_t i = 0; i < count; ++i) {
         const uint8_t b = image_.Buffer[static_cast<size_t>(first + i)];
         bytes.push(static_cast<int>(b));
-        if (i % 16 == 0) dump += (i == 0 ? "" : "\n") + image::Hex(static_cast<uint32_t>(i), 4) + ":";
-        dump += " " + image::Hex(b, 2);
+        if (i % 16 == 0) {
+            if (i != 0) dump += '\n';
+            dump += image::Hex(static_cast<uint32_t>(i), 4);
+            dump += ':';
+        }
+        dump += ' ';
+        dump += image::Hex(b, 2);
     }
     out_.details.set("status", bytes);
     out_.output = dump + "\n";
