@@ -6,48 +6,21 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <random>
-#include <stdexcept>
-
-#include "algorithms/device_commands.h"
-#include "bench_support.h"
-#include "catalogue/select_device.h"
-#include "engine/voltage.h"
-#include "sim/config.h"
-#include "sim/simulator.h"
+#include "program_job.h"
 
 namespace {
 
 void ProgramAndVerify(benchmark::State& state, const char* part, int deviceNumber, int32_t bytes) {
     for (auto _ : state) {
         state.PauseTiming();
-        sim::Config config;
-        config.part = part;
-        std::string error;
-        auto simulator = sim::MakeSimulator(config, &error);
-        if (!simulator) throw std::runtime_error(error);
-        bench::NullWindow window;
-        platform::NullPriority priority;
-        auto session = std::make_unique<engine::Session>(simulator->port(), simulator->clock(), window, priority,
-                                                         qlink::Variant::Desk);
-        qlink::FindProgrammer(session->link, [&] { engine::ApplyVpp(*session); });
-        session->device.DeviceNumber = deviceNumber;
-        catalogue::SelectDevice(*session);
-        std::mt19937 rng(static_cast<unsigned>(deviceNumber));
-        for (int32_t i = 0; i < bytes; ++i) session->image.Buffer[i] = static_cast<uint8_t>(rng());
-        session->image.BufferLoaded = 1;
-        const auto before = simulator->virtualClock().nowNs();
+        bench::ProgramJob job(part, deviceNumber, bytes);
         state.ResumeTiming();
 
-        algorithms::ProgramCommand(*session);
+        job.run();
 
         state.PauseTiming();
-        state.counters["simulated_s"] = static_cast<double>(simulator->virtualClock().nowNs() - before) / 1e9;
-        const auto chip = simulator->contents();
-        if (!std::equal(chip.begin(), chip.begin() + bytes, session->image.Buffer.begin()) ||
-            session->link.FailureMarker != 0)
-            state.SkipWithError("the chip does not hold the image");
+        state.counters["simulated_s"] = job.simulatedSeconds();
+        if (!job.chipHoldsImage()) state.SkipWithError("the chip does not hold the image");
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "run_program.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(FakeParport, AnswersAsTheKernelDoes) {
     EXPECT_EQ(port.ioctl(h, _IO('q', 1), nullptr), EINVAL) << "an unknown request";
     EXPECT_EQ(port.ioctl(h, PPRELEASE, nullptr), 0);
     port.close(h);
-    const std::string record = fakeport_test::ReadFile(log);
+    const std::string record = testing_support::ReadFile(log);
     for (const char* line :
          {"PPWDATA before PPCLAIM", "PPCLAIM\n", "PPSETMODE COMPAT", "PPRELEASE\n", "unknown ioctl"})
         EXPECT_NE(record.find(line), std::string::npos) << line << " in\n" << record;

@@ -11,15 +11,15 @@
 #include <random>
 #include <sstream>
 
-#include "run_program.h"
+#include "support/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using fakeport_test::Program;
-using fakeport_test::ReadFile;
-using fakeport_test::WriteFile;
+using testing_support::Program;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
 class FakePort : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #pragma once
-// Runs a program from outside, in a folder of its own, with its output in files: bounded waits,
-// and a program still running at the end is killed.
+// Runs a program from outside, as a script would: in a folder of its own, standard input from
+// /dev/null, standard output and standard error into files there (so neither is a terminal).
+// Bounded waits; a program still running at the end is killed.
 
 #include <sys/types.h>
 
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace fakeport_test {
+namespace testing_support {
 
 class Program {
 public:
@@ -40,4 +41,4 @@ private:
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 
-}  // namespace fakeport_test
+}  // namespace testing_support

@@ -1,4 +1,4 @@
-#include "run_program.h"
+#include "support/program_run.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <thread>
 
-namespace fakeport_test {
+namespace testing_support {
 
 namespace fs = std::filesystem;
 
@@ -78,4 +78,4 @@ void Program::kill(int signal) {
 std::string Program::out() const { return ReadFile(folder_ / "stdout.txt"); }
 std::string Program::err() const { return ReadFile(folder_ / "stderr.txt"); }
 
-}  // namespace fakeport_test
+}  // namespace testing_support

@@ -1,0 +1,188 @@
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+namespace cli {
+
+namespace {
+
+bool IsSharedName(std::string_view name) {
+    return name == "port" || name == "trace" || name.rfind("sim-", 0) == 0;
+}
+
+struct Verbs {
+    Verb verb;
+    const char* word;
+    const char* description;
+};
+
+// clang-format off
+constexpr Verbs VerbTable[] = {
+    {Verb::List,   "list",   "List the devices"},
+    {Verb::Info,   "info",   "Show one device"},
+    {Verb::Id,     "id",     "Read the chip's identification bytes"},
+    {Verb::Read,   "read",   "Read the chip into a file"},
+    {Verb::Write,  "write",  "Write a file into the chip and verify it"},
+    {Verb::Verify, "verify", "Compare the chip with a file"},
+    {Verb::Blank,  "blank",  "Check that the chip is blank"},
+    {Verb::Erase,  "erase",  "Erase the chip"},
+    {Verb::Status, "status", "Read a 1-Wire part's status memory"},
+    {Verb::Serial, "serial", "Read a 1-Wire part's registration number"},
+};
+// clang-format on
+
+}  // namespace
+
+const char* VerbWord(Verb verb) {
+    for (const auto& v : VerbTable)
+        if (v.verb == verb) return v.word;
+    return "";
+}
+
+SplitArguments SplitSharedOptions(const std::vector<std::string>& args) {
+    SplitArguments split;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            split.rest.insert(split.rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        }
+        const std::string_view name =
+            arg.rfind("--", 0) == 0 ? std::string_view(arg).substr(2, arg.find('=') - 2) : "";
+        if (name.empty() || !IsSharedName(name)) {
+            split.rest.push_back(arg);
+            continue;
+        }
+        split.shared.push_back(arg);
+        // Every shared option takes a value but --sim-list; the suite's parser checks the rest.
+        if (arg.find('=') == std::string::npos && name != "sim-list" && i + 1 < args.size())
+            split.shared.push_back(args[++i]);
+    }
+    return split;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    const SplitArguments split = SplitSharedOptions(args);
+    for (const auto& arg : split.rest) line.json = line.json || arg == "--json";
+
+    Invocation in;
+    const platform::ParsedOptions shared = platform::ParseOptions(split.shared);
+    if (shared.error) {
+        line.error = *shared.error;
+        return line;
+    }
+    in.shared = shared.options;
+    line.simList = shared.options.simList;
+
+    CLI::App app{"quarn"};
+    app.set_help_flag();
+    app.add_flag("-h,--help", line.help);
+    app.add_flag("--version", line.version);
+    app.add_flag("--json", in.json);
+    app.add_flag("-q,--quiet", in.quiet);
+    app.add_flag("-v,--verbose", in.verbose);
+    app.fallthrough();
+    app.require_subcommand(0, 1);
+
+    std::string file;
+    int pass = 1;
+    int pulse = 1;
+    std::vector<std::pair<CLI::App*, Verb>> commands;
+    auto command = [&](Verb verb) {
+        for (const auto& v : VerbTable) {
+            if (v.verb != verb) continue;
+            CLI::App* sub = app.add_subcommand(v.word, v.description);
+            commands.emplace_back(sub, verb);
+            return sub;
+        }
+        return static_cast<CLI::App*>(nullptr);
+    };
+    auto device = [&](CLI::App* sub, bool required) {
+        auto* option = sub->add_option("-d,--device", in.device, "The device");
+        if (required) option->required();
+    };
+    auto socket = [&](CLI::App* sub) {
+        sub->add_flag("--no-socket-check", in.noSocketCheck, "No socket check");
+    };
+    auto fileAndWindow = [&](CLI::App* sub) {
+        sub->add_option("file", file, "The image file")->required();
+        sub->add_option("--format", in.format, "auto, bin, ihex, srec, tek or ascii");
+        sub->add_option("--range", in.range, "START:END device addresses in hex");
+        sub->add_option("--buffer-start", in.bufferStart, "The image offset of START, in hex");
+        sub->add_option("--split", in.split, "even or odd: one byte lane of a 16-bit image")
+            ->check(CLI::IsMember({"even", "odd"}));
+    };
+    auto force = [&](CLI::App* sub) {
+        sub->add_flag("--force", in.force, "Write or erase whatever the chip's ID");
+    };
+    auto noVerify = [&](CLI::App* sub) {
+        sub->add_flag("--no-verify", in.noVerify, "No verify or blank check after it");
+    };
+    auto pulseOption = [&](CLI::App* sub) {
+        return sub->add_option("--pulse", pulse, "Port reads per delay unit")->check(CLI::Range(1, 65535));
+    };
+
+    command(Verb::List)->add_option("pattern", in.pattern, "Name, maker or number; * and ? match anything");
+    command(Verb::Info)->add_option("device", in.device, "The device")->required();
+    CLI::App* id = command(Verb::Id);
+    device(id, false);
+    socket(id);
+    CLI::App* read = command(Verb::Read);
+    device(read, true);
+    fileAndWindow(read);
+    socket(read);
+    CLI::App* write = command(Verb::Write);
+    device(write, true);
+    fileAndWindow(write);
+    socket(write);
+    force(write);
+    noVerify(write);
+    write->add_flag("--erase", in.erase, "Erase the chip first");
+    CLI::Option* passOption =
+        write->add_option("--pass", pass, "Overprogram multiplier (default 1)")->check(CLI::Range(0, 65535));
+    CLI::Option* writePulse = pulseOption(write);
+    CLI::App* verify = command(Verb::Verify);
+    device(verify, true);
+    fileAndWindow(verify);
+    socket(verify);
+    CLI::App* blank = command(Verb::Blank);
+    device(blank, true);
+    blank->add_option("--range", in.range, "START:END device addresses in hex");
+    socket(blank);
+    CLI::App* erase = command(Verb::Erase);
+    device(erase, true);
+    socket(erase);
+    force(erase);
+    noVerify(erase);
+    CLI::Option* erasePulse = pulseOption(erase);
+    device(command(Verb::Status), true);
+    device(command(Verb::Serial), true);
+    app.add_subcommand("help", "Print the manual")->callback([&line] { line.help = true; });
+
+    std::vector<std::string> kept{"quarn"};
+    kept.insert(kept.end(), split.rest.begin(), split.rest.end());
+    std::vector<char*> argv;
+    for (auto& arg : kept) argv.push_back(arg.data());
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::ParseError& error) {
+        line.error = error.what();
+        return line;
+    }
+    if (line.help || line.version || line.simList) return line;
+
+    for (const auto& [sub, verb] : commands) {
+        if (!sub->parsed()) continue;
+        in.verb = verb;
+        in.file = file;
+        if (passOption->count() > 0) in.pass = static_cast<uint16_t>(pass);
+        if (writePulse->count() > 0 || erasePulse->count() > 0) in.pulse = static_cast<uint16_t>(pulse);
+        line.invocation = in;
+        return line;
+    }
+    line.error = "no command given";
+    return line;
+}
+
+}  // namespace cli

@@ -1,0 +1,36 @@
+#include "cli/command_run.h"
+
+#include "cli/stop_signal.h"
+
+namespace cli {
+
+Outcome CommandRun::finish(ExitStatus status, std::string summary) {
+    out_.status = status;
+    out_.summary = std::move(summary);
+    return std::move(out_);
+}
+
+std::optional<Outcome> CommandRun::interrupted(const qlink::Link& link, const std::string& what) {
+    if (const int signal = StopSignal()) {
+        out_.signal = signal;
+        return finish(ExitStatus::Interrupted,
+                      "stopped " + what + "; the programmer is left in its safe state");
+    }
+    if (link.ProgrammerFound == qlink::NotFound)
+        return finish(ExitStatus::NoProgrammer,
+                      "the port failed " + what + "; the programmer can no longer be reached");
+    return std::nullopt;
+}
+
+std::optional<Outcome> CommandRun::searched(const qlink::Link& link) {
+    if (const int signal = StopSignal()) {
+        out_.signal = signal;
+        return finish(ExitStatus::Interrupted, "stopped while looking for the programmer");
+    }
+    if (link.ProgrammerFound == qlink::NotFound)
+        return finish(ExitStatus::NoProgrammer,
+                      "no programmer answers: is the power pack plugged in and the cable on the port?");
+    return std::nullopt;
+}
+
+}  // namespace cli

@@ -1,0 +1,142 @@
+#include "cli/help_text.h"
+
+#include <sstream>
+
+#include "platform/options.h"
+
+namespace cli {
+
+namespace {
+
+constexpr const char* Head =
+    R"(quarn - read, write, verify, blank-check and erase chips on the Quarnel programmer, one command a run
+
+USAGE
+  quarn list    [PATTERN]
+  quarn info    DEVICE
+  quarn id      [-d DEVICE]
+  quarn read    -d DEVICE FILE
+  quarn write   -d DEVICE FILE [--no-verify] [--erase] [--force]
+  quarn verify  -d DEVICE FILE
+  quarn blank   -d DEVICE
+  quarn erase   -d DEVICE [--no-verify] [--force]
+  quarn status  -d DS2502|DS2505|DS2506
+  quarn serial  -d DS2502|DS2505|DS2506
+
+COMMANDS
+  list     The devices: number, name, maker, size, voltage and family; the 1-Wire parts last.
+           PATTERN picks by name, maker or number (case-blind; * and ? are wildcards).
+  info     One device: size, voltages, family, whether quarn can write and erase it, its
+           identification bytes and the adapter it needs.
+  id       Reads the chip's identification bytes and names the devices that answer them; with
+           -d also says whether they are that device's.
+  read     The chip (or --range of it) into FILE.
+  write    FILE into the chip, then verifies it. Where the device has identification bytes the
+           chip's are read first: a chip that answers other bytes is not written (--force).
+  verify   Compares the chip with FILE.
+  blank    Checks that the chip is blank.
+  erase    Erases the whole chip (parts with an erase command), then blank-checks it. The
+           identification is checked first, as for write.
+  status   1-Wire parts: reads the status memory and prints it in hex on standard output.
+  serial   1-Wire parts: reads the registration number (family code, serial number, CRC).
+  The 1-Wire DS2502, DS2505 and DS2506 take read, write, verify, blank, status and serial;
+  before a write their family code is checked against the chosen part.
+
+DEVICE
+  A number of the device list (22), or a name in any case (27c256, Am29F040, 28hc64, with the
+  list's optional letters in parentheses taken or left out). A name that several devices
+  share is settled by the maker or the number after '@' (27C256@National, 29F040@MXIC,
+  27C256@22); quarn names the candidates. 'quarn list' shows them all.
+
+FILES
+  Formats: bin (raw bytes), ihex (Intel hex), srec (Motorola S-records), tek (Tektronix hex),
+  ascii (hex digits, no addresses). A file that is read (write, verify) has its format told
+  from its content: ':' Intel, 'S' and a digit Motorola, '/' or '%' Tektronix, only hex digits
+  ASCII hex, anything with bytes that are no text binary; other text is refused (give
+  --format). A file that is written (read) gets its format from its name: .hex Intel hex,
+  .s19 .s28 .s37 .srec .mot Motorola S-records (S2 records), .tek Tektronix hex, anything else
+  binary. Files are written whole or not at all; a symbolic link or a read-only file is never
+  written through.
+  A binary file holds exactly the range's bytes. A hex file keeps addresses: the image offset
+  of device address START is --buffer-start (START by default, so a whole-chip file keeps the
+  chip's addresses). Without --range a file with data beyond the chip is refused (write,
+  verify); with --range, data outside the range is left out with a note.
+
+OPTIONS
+  -d, --device DEVICE     The device (see DEVICE).
+  --format FORMAT         auto (the default), bin, ihex, srec, tek or ascii (see FILES).
+  --range START:END       Device addresses in hex (0x optional), END included; START: runs to
+                          the chip's end, :END starts at 0. The whole chip by default.
+  --buffer-start OFFSET   The image offset of START, in hex (default START).
+  --split even|odd        The chip holds the even or the odd bytes of a 16-bit image: device
+                          address A is image offset 2*A (+1 for odd). A read keeps the other
+                          lane of an existing FILE, so two reads make the whole image.
+  --pass N                The overprogram multiplier of the EPROM pulses (default 1).
+  --pulse N               Port reads per delay unit, in place of the measured value.
+  --no-socket-check       No socket check (the backwards test) before the command.
+  --no-verify             write: no verify after programming; erase: no blank check after it.
+  --erase                 write: erase the chip first (the whole chip; no --range).
+  --force                 Write or erase although the chip's identification differs.
+  --json                  One JSON object on standard output: the command, "outcome" (done,
+                          failed, usage-error, no-programmer, interrupted), "exit_code",
+                          "summary", the device, the counts ("differences" and the first
+                          ones), "messages" and "log". Nothing else goes to standard output.
+  -q, --quiet             No progress and no notes: errors, and the simulator's notice, only.
+  -v, --verbose           The programmer's log lines on standard error as well.
+  --version               Prints the version.
+  -h, --help              Prints this text.
+
+  The programmer (the options every program of the suite takes):
+)";
+
+constexpr const char* Tail =
+    R"(  On the simulated programmer (the default) with no --sim-part, the socket holds the chosen
+  device where the simulator has it, so 'quarn write -d 27C256 f.hex' works as it is; without
+  --sim-image the simulated chip starts blank and is gone when quarn ends. quarn then says
+  first, on standard error and even with -q or --json: "Simulated programmer: 27C256 in the
+  socket, no real chip is touched".
+
+PROGRESS AND STOPPING
+  Progress goes to standard error: on a terminal a bar with percent, bytes per second and time
+  left; elsewhere one line each tenth of the way. Failures say where: "verify failed at 0x00010:
+  expected 0x01, found 0x00; 3 bytes differ". SIGINT (Ctrl-C) stops the command where the Quit
+  button would (an erase runs to its end first), leaves the programmer in its safe state and
+  exits with 130; SIGTERM and SIGHUP do the same with 143 and 129. quarn never asks questions.
+
+EXIT STATUS
+  0    Done.
+  1    A device command failed: not blank, verify mismatch, program or erase failure, ID
+       mismatch, socket check failed (a chip in backwards or missing), no 1-Wire part answers.
+  2    Usage error, or a file that cannot be read or written.
+  3    No programmer found, or the port failed.
+  130  Interrupted by SIGINT (128 + the signal's number: 143 SIGTERM, 129 SIGHUP).
+
+EXAMPLES
+  quarn list 27c5*
+  quarn write -d 27C256 firmware.hex
+  quarn read -d 27C512 --range 0:7FFF low-half.bin
+  quarn write -d 27C256 --split even image16.bin && quarn write -d 27C256 --split odd image16.bin
+  quarn verify -d Am29F040 --json image.s19
+  quarn write -d 27C256 --port ppdev=/dev/parport0 firmware.hex
+)";
+
+}  // namespace
+
+std::string HelpText() {
+    // The shared options as the suite's own parser documents them, without its usage line and
+    // the options quarn has commands for.
+    std::string shared;
+    std::istringstream lines(platform::OptionsHelp("quarn"));
+    bool skipping = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Usage:", 0) == 0) continue;
+        if (line.rfind("  --", 0) == 0)
+            skipping = line.rfind("  --list-devices", 0) == 0 || line.rfind("  --help", 0) == 0;
+        if (!skipping) shared += line + "\n";
+    }
+    return std::string(Head) + shared + Tail;
+}
+
+std::string UsageLine() { return "Try 'quarn --help' for the commands and options."; }
+
+}  // namespace cli

@@ -1,0 +1,34 @@
+#include "cli/hex_digits.h"
+
+namespace cli {
+
+std::optional<uint32_t> TakeHex(std::string_view& text, size_t minDigits, size_t maxDigits) {
+    size_t n = 0;
+    uint32_t value = 0;
+    while (n < text.size() && n < maxDigits) {
+        const char c = text[n];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            break;
+        value = value * 16 + static_cast<uint32_t>(digit);
+        ++n;
+    }
+    if (n < minDigits) return std::nullopt;
+    text.remove_prefix(n);
+    return value;
+}
+
+std::optional<uint32_t> ParseHex(std::string_view text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+    const auto value = TakeHex(text, 1);
+    if (!value || !text.empty()) return std::nullopt;
+    return value;
+}
+
+}  // namespace cli

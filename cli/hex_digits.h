@@ -1,0 +1,19 @@
+#pragma once
+// Hexadecimal numbers as quarn reads them: what a person types (--range 0x100:1FF) and what the
+// core writes (the progress control's "&Quit = 00100", the mismatch lines' "01A0").
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace cli {
+
+// The hex digits at the front of `text` (either case), at least `minDigits` and at most
+// `maxDigits` of them, taken off `text`; none, with `text` unchanged, when there are fewer.
+std::optional<uint32_t> TakeHex(std::string_view& text, size_t minDigits, size_t maxDigits = 8);
+
+// A whole text that is a hex number of one to eight digits, with or without 0x.
+std::optional<uint32_t> ParseHex(std::string_view text);
+
+}  // namespace cli

@@ -1,0 +1,11 @@
+#pragma once
+// quarn from its command line to its exit status: the command line read, the device found,
+// the programmer opened (the simulated one by default), the command run, and the outcome told:
+// one line on standard error (the data of list, info, id, status and serial on standard
+// output), or with --json one JSON object on standard output.
+
+namespace cli {
+
+int Main(int argc, char** argv);
+
+}  // namespace cli

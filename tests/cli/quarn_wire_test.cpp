@@ -1,0 +1,51 @@
+// quarn on the 1-Wire parts through quarnwire's core, on the simulated programmer.
+
+#include <gtest/gtest.h>
+
+#include "quarn_run.h"
+
+namespace cli_test {
+namespace {
+
+TEST(QuarnWire, WriteReadAndVerifyADs2502) {
+    Folder folder;
+    const std::string image = ImageBytes(128, 5);
+    WriteFile(folder / "image.bin", image);
+    Result r = Quarn({"write", "-d", "ds2502", "-q", "image.bin", "--sim-image", "part.bin"}, folder.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = Quarn({"read", "-d", "DS2502", "-q", "copy.hex", "--sim-image", "part.bin"}, folder.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = Quarn({"verify", "-d", "DS2502", "-q", "copy.hex", "--sim-image", "part.bin"}, folder.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    r = Quarn({"read", "-d", "DS2502", "-q", "copy.bin", "--sim-image", "part.bin"}, folder.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFile(folder / "copy.bin"), image);
+
+    r = Quarn({"blank", "-d", "DS2502", "--sim-image", "part.bin"}, folder.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("not blank at 0x00000"), std::string::npos) << r.err;
+}
+
+TEST(QuarnWire, TheFamilyCodeGuardsTheWrite) {
+    Folder folder;
+    WriteFile(folder / "image.bin", ImageBytes(128));
+    Result r = Quarn({"write", "-d", "DS2506", "image.bin", "--sim-part", "DS2502"}, folder.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("family code 09 (DS2502), not the DS2506's 0F"), std::string::npos) << r.err;
+
+    r = Quarn({"serial", "-d", "DS2505", "--sim-serial", "0123456789AB"}, folder.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("family 0B  serial 0123456789AB  crc ", 0), 0u) << r.out;
+    r = Quarn({"status", "-d", "DS2502"}, folder.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "0000: FF FF FF FF FF FF FF FF\n");
+
+    r = Quarn({"serial", "-d", "DS2502", "--sim-fault", "empty"}, folder.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("no 1-Wire part answers"), std::string::npos) << r.err;
+    r = Quarn({"erase", "-d", "DS2502"}, folder.path());
+    EXPECT_EQ(r.exitCode, 2);
+}
+
+}  // namespace
+}  // namespace cli_test

@@ -1,0 +1,119 @@
+// What quarn reads back from the core and from files: identification bytes against the
+// device rows, mismatch lines, and the format of an image file.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "catalogue/device_list.h"
+#include "cli/device_ids.h"
+#include "cli/file_format.h"
+#include "cli/mismatch.h"
+
+namespace cli {
+namespace {
+
+std::vector<std::string> Texts(const std::vector<KnownId>& ids) {
+    std::vector<std::string> texts;
+    for (const auto& id : ids) texts.push_back(IdText(id.bytes));
+    return texts;
+}
+
+TEST(DeviceIds, ARowTakesItsOwnBytesOrItsTwins) {
+    using Ids = std::vector<std::string>;
+    EXPECT_EQ(Texts(IdBytesOf(*catalogue::FindDevice(117))), (Ids{"1F/52", "1F/D5"}));  // AT29C010: its own
+    EXPECT_EQ(Texts(IdBytesOf(*catalogue::FindDevice(121))), (Ids{"1F/17"}));  // AT49F010: the AT49LV010's
+    EXPECT_EQ(Texts(IdBytesOf(*catalogue::FindDevice(130))), (Ids{"1F/35"}));  // AT29BV010: its 3 V twin only
+    EXPECT_TRUE(IdBytesOf(*catalogue::FindDevice(173)).empty());               // DS1220Y: no bytes, no check
+    // Every byte pair the tables name a row for is that row's.
+    for (const auto& row : catalogue::DeviceList) {
+        if (!row.isDevice()) continue;
+        for (const KnownId& id : IdBytesOf(row)) {
+            const auto rows = RowsAnswering(id.bytes);
+            EXPECT_NE(std::find(rows.begin(), rows.end(), &row), rows.end()) << row.RowText;
+        }
+    }
+    EXPECT_EQ(DescribedIdText({0x1F, 0xD5}), "1F/D5 (Mfg. Atmel Flash 29C010)");
+    EXPECT_EQ(DescribedIdText({0xFF, 0xFF}), "FF/FF (no maker has the byte FF)");
+}
+
+TEST(Mismatch, ReadsTheCoresListingLines) {
+    struct Case {
+        const char* line;
+        bool parses;
+        uint32_t address;
+        std::optional<uint32_t> position;
+        uint8_t expected, found;
+    };
+    const Case cases[] = {
+        {"00012  EXPECTED-41 FOUND-FF", true, 0x12, std::nullopt, 0x41, 0xFF},  // verify
+        {"01A0  EXPECTED-FF FOUND-7E", true, 0x1A0, std::nullopt, 0xFF, 0x7E},  // blank check
+        {"00020 - 0010  EXPECTED-41 FOUND-FF", true, 0x10, 0x20u, 0x41, 0xFF},  // verify, word lanes
+        {"0010 EXPECTED-FF FOUND-7E", true, 0x10, std::nullopt, 0xFF, 0x7E},    // quarnwire
+        {"3FFFFF  EXPECTED-00 FOUND-01", true, 0x3FFFFF, std::nullopt, 0x00, 0x01},
+        {"0010 EXPECTED-55 CRC ERROR", false, 0, std::nullopt, 0, 0},
+        {"0000-001F INVALID READ", false, 0, std::nullopt, 0, 0},
+        {"Port-0378 - A5 - A5", false, 0, std::nullopt, 0, 0},
+        {"00012  EXPECTED-41 FOUND-FF more", false, 0, std::nullopt, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto m = ParseMismatchLine(c.line);
+        ASSERT_EQ(m.has_value(), c.parses) << c.line;
+        if (!m) continue;
+        EXPECT_EQ(m->address, c.address) << c.line;
+        EXPECT_EQ(m->position, c.position) << c.line;
+        EXPECT_EQ(m->expected, c.expected) << c.line;
+        EXPECT_EQ(m->found, c.found) << c.line;
+    }
+
+    MismatchTally tally;
+    for (uint32_t a = 0; a < MismatchTally::KeptLimit + 5; ++a) tally.add({a, std::nullopt, 1, 2});
+    EXPECT_EQ(tally.count(), MismatchTally::KeptLimit + 5);
+    EXPECT_EQ(tally.kept().size(), MismatchTally::KeptLimit);
+    EXPECT_EQ(tally.first()->address, 0u);
+}
+
+TEST(FileFormat, TheContentSaysWhatIsRead) {
+    using image::FileType;
+    struct Case {
+        std::string head;
+        std::optional<FileType> type;
+    };
+    const Case cases[] = {
+        {":10000000", FileType::IntelHex},
+        {"\r\n  :00000001FF\r\n", FileType::IntelHex},
+        {"S00600004844521B\nS1130000", FileType::MotorolaHex},
+        {"/00001001", FileType::TektronixHex},
+        {"%4E6", FileType::TektronixHex},
+        {"0102A0ff\r\n03\n", FileType::AsciiHex},
+        {std::string("\x00\x01\x02:", 4), FileType::Binary},
+        {"\xFF\xFF\xFF", FileType::Binary},
+        {":looks like hex\x01", FileType::Binary},
+        {"", FileType::Binary},
+        {"A README, not an image.\n", std::nullopt},
+        {"01 02 03\n", std::nullopt},
+        {"Sensor table\n", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatOfContent(c.head), c.type) << c.head;
+}
+
+TEST(FileFormat, TheNameSaysWhatIsWritten) {
+    using image::FileType;
+    EXPECT_EQ(FormatOfExtension("a.hex"), FileType::IntelHex);
+    EXPECT_EQ(FormatOfExtension("A.HEX"), FileType::IntelHex);
+    for (const char* name : {"a.s19", "a.s28", "a.s37", "a.srec", "a.mot"})
+        EXPECT_EQ(FormatOfExtension(name), FileType::MotorolaHex) << name;
+    EXPECT_EQ(FormatOfExtension("a.tek"), FileType::TektronixHex);
+    for (const char* name : {"a.bin", "a.rom", "a", ".hex.bak"})
+        EXPECT_EQ(FormatOfExtension(name), FileType::Binary) << name;
+    for (const char* word : {"bin", "ihex", "srec", "tek", "ascii"}) {
+        const auto type = FormatByName(word);
+        ASSERT_TRUE(type) << word;
+        EXPECT_EQ(FormatName(*type), word);
+    }
+    EXPECT_FALSE(FormatByName("auto"));
+    EXPECT_FALSE(FormatByName("elf"));
+}
+
+}  // namespace
+}  // namespace cli
