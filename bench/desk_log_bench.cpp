@@ -2,9 +2,10 @@
 // programmed 27C322 (4 MiB) lists every one of its 4,194,304 bytes. The window runs offscreen
 // with its log shown, and the same Blank Check on the erased part gives the time of the scan
 // itself. Target: the listing adds at most the time of the scan.
-//   DeskBlankCheckListing   Counters: scan_s (erased part, nothing listed), listed_s (programmed
-//                           part, every byte listed and shown), added (listed_s / scan_s - 1, at
-//                           most 1), rows (the log's rows: its cap and the note about the rest).
+//   DeskBlankCheckListing   Counters (processor seconds, the better of two runs): scan_s (erased
+//                           part, nothing listed), listed_s (programmed part, every byte listed
+//                           and shown), added (listed_s / scan_s - 1, at most 1), rows (the log's
+//                           rows: its cap and the note about the lines dropped).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -25,16 +26,6 @@
 
 namespace {
 
-// The one application object of the run, offscreen unless told otherwise.
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "desk_log_bench";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication application(argc, argv);
-    return application;
-}
-
 class SilentDialogs final : public qtkit::UserDialogs {
 public:
     void inform(QWidget*, const QString&, std::optional<QPoint>) override {}
@@ -45,19 +36,30 @@ public:
 
 constexpr int Part27C322 = 84;
 
+// The processor time of the process so far: a busy machine stretches the wall time of both
+// runs unevenly, not the work each does.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // One Blank Check click on the 27C322 holding `fill` in every byte, until the log is shown.
 double BlankCheckSeconds(desk::Desk& desk, sim::Simulator& simulator, uint8_t fill) {
     std::fill(simulator.contents().begin(), simulator.contents().end(), fill);
-    QElapsedTimer clock;
-    clock.start();
+    const double start = CpuSeconds();
     desk.Blank_ChkClick();
     desk.form().Memo1->log().flush();
     QCoreApplication::processEvents();  // the rows in sight painted
-    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    return CpuSeconds() - start;
 }
 
 void DeskBlankCheckListing(benchmark::State& state) {
-    Application();
+    int argc = 1;
+    char name[] = "desk_log_bench";
+    char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
     sim::Config config;
     config.part = "27C322";
     std::string error;
@@ -77,10 +79,13 @@ void DeskBlankCheckListing(benchmark::State& state) {
     desk.DeviceClick();
     desk.Device_Box2Click(catalogue::FindListRow(Part27C322));
 
-    double scan = 0, listed = 0;
+    // The better of two runs each.
+    double scan = 1e9, listed = 1e9;
     for (auto _ : state) {
-        scan = BlankCheckSeconds(desk, *simulator, 0xFF);
-        listed = BlankCheckSeconds(desk, *simulator, 0x00);
+        for (int run = 0; run < 2; ++run) {
+            scan = std::min(scan, BlankCheckSeconds(desk, *simulator, 0xFF));
+            listed = std::min(listed, BlankCheckSeconds(desk, *simulator, 0x00));
+        }
     }
     state.counters["scan_s"] = scan;
     state.counters["listed_s"] = listed;

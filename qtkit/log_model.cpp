@@ -1,7 +1,6 @@
 #include "qtkit/log_model.h"
 
 #include <QBrush>
-#include <QSize>
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -54,11 +53,6 @@ void LogModel::setCaps(size_t lines, size_t bytes) {
     trim();
 }
 
-void LogModel::setMetrics(int charWidth, int lineHeight) {
-    charWidth_ = charWidth;
-    lineHeight_ = lineHeight;
-}
-
 void LogModel::add(std::string_view line, platform::LogEnd where) {
     LogLines& pending = where == platform::LogEnd::Top ? pendingAbove_ : pendingBelow_;
     if (line.size() > MaxLineBytes)
@@ -101,6 +95,7 @@ void LogModel::insertPending(LogLines& pending, bool top) {
     const int first = noteOffset() + (top ? 0 : static_cast<int>(lineCount()));
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(count) - 1);
     LogLines& kept = top ? above_ : below_;
+    const size_t widest = widest_;
     for (size_t i = 0; i < count; ++i) {
         const std::string_view line = pending.at(i);
         widest_ = std::max(widest_, line.size());
@@ -108,6 +103,7 @@ void LogModel::insertPending(LogLines& pending, bool top) {
     }
     pending.clear();
     endInsertRows();
+    if (widest_ > widest) emit widened();
 }
 
 void LogModel::trim() {
@@ -198,11 +194,6 @@ QVariant LogModel::data(const QModelIndex& index, int role) const {
         case Qt::ForegroundRole:
             if (note) return QBrush(Qt::darkGray);
             return {};
-        case Qt::SizeHintRole:
-            // One size for every row (the view asks once): as wide as the widest line.
-            if (charWidth_ <= 0) return {};
-            return QSize(static_cast<int>(std::min<size_t>(widest_ + 2, MaxLineBytes + 2)) * charWidth_,
-                         lineHeight_);
         default:
             return {};
     }

@@ -1,7 +1,7 @@
 #pragma once
-// The log memo's lines as a list model, for a list view that shows only the rows in sight: a
-// blank check of a fully programmed 4 MiB part lists four million lines without slowing the
-// scan down.
+// The log memo's lines as a list model, for a view that shows only the rows in sight: a blank
+// check of a fully programmed 4 MiB part lists four million lines without slowing the scan
+// down.
 //
 // Lines come in at either end (platform::LogEnd): newest on top for the findings of a scan,
 // at the bottom for the lines of a search. They are taken at once and shown in batches, when
@@ -46,11 +46,14 @@ public:
     // Every row from the top, flushed first.
     QStringList rows();
 
-    // The width of the widest line for the view's rows: the view gives its font's measures.
-    void setMetrics(int charWidth, int lineHeight);
+    // Bytes of the longest line since the last clear (the view's column follows it).
+    size_t widestLine() const { return widest_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+signals:
+    void widened();  // a longer line than any before came in
 
 private:
     std::string_view lineAt(size_t k) const;  // k-th line from the top
@@ -72,8 +75,6 @@ private:
     bool noteShown_ = false;  // the row about dropped lines
     bool noteAtTop_ = false;
     size_t widest_ = 0;  // bytes of the longest line since the last clear
-    int charWidth_ = 0;
-    int lineHeight_ = 0;
 };
 
 }  // namespace qtkit

@@ -3,38 +3,58 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <algorithm>
 
 namespace qtkit {
 
-LogView::LogView(QWidget* parent) : QListView(parent), model_(this) {
+LogView::LogView(QWidget* parent) : QTableView(parent), model_(this) {
     setModel(&model_);
-    // One row height for all: the view then lays out a million rows as cheaply as ten.
-    setUniformItemSizes(true);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    // Every row as high as the next: no row is measured, however many there are.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setTextElideMode(Qt::ElideRight);
-    measureFont();
+    connect(&model_, &LogModel::widened, this, &LogView::fitColumn);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &LogView::fitColumn);
+    fitRows();
 }
 
 QString LogView::toPlainText() { return model_.rows().join(QLatin1Char('\n')); }
 
-void LogView::measureFont() {
+void LogView::fitRows() {
+    const int height = QFontMetrics(font()).height() + 2;
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(height);
+    fitColumn();
+}
+
+void LogView::fitColumn() {
     const QFontMetrics metrics(font());
-    model_.setMetrics(std::max(metrics.horizontalAdvance(QLatin1Char('M')), metrics.averageCharWidth()),
-                      metrics.height());
+    const int charWidth = std::max(metrics.horizontalAdvance(QLatin1Char('M')), metrics.averageCharWidth());
+    const auto widest = static_cast<int>(std::min<size_t>(model_.widestLine(), LogModel::MaxLineBytes + 4));
+    setColumnWidth(0, std::max(viewport()->width(), (widest + 1) * charWidth));
 }
 
 void LogView::changeEvent(QEvent* event) {
-    QListView::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        measureFont();
-        scheduleDelayedItemsLayout();
-    }
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) fitRows();
+}
+
+void LogView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    fitColumn();
 }
 
 void LogView::keyPressEvent(QKeyEvent* event) {
@@ -42,7 +62,7 @@ void LogView::keyPressEvent(QKeyEvent* event) {
         copySelection();
         return;
     }
-    QListView::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 void LogView::copySelection() {

@@ -1,9 +1,11 @@
 #pragma once
-// The log memo (Memo1) of every window: a list of the log model's rows in a fixed-pitch font,
-// newest on top for findings, that lists millions of lines as quickly as a scan finds them and
-// keeps the newest up to the model's caps. Rows can be selected and copied (Ctrl+C).
+// The log memo (Memo1) of every window: the log model's rows as a one-column table in a
+// fixed-pitch font, newest on top for findings. A table view places its rows by a fixed row
+// height, so a batch of rows added to a million costs it next to nothing and the rows in sight
+// are painted while a scan still lists: the log lists as quickly as a scan finds. Rows can be
+// selected and copied (Ctrl+C).
 
-#include <QListView>
+#include <QTableView>
 #include <string_view>
 
 #include "platform/window.h"
@@ -11,7 +13,7 @@
 
 namespace qtkit {
 
-class LogView : public QListView {
+class LogView : public QTableView {
     Q_OBJECT
 public:
     explicit LogView(QWidget* parent = nullptr);
@@ -25,10 +27,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void copySelection();
-    void measureFont();
+    void fitRows();    // the row height to the font
+    void fitColumn();  // the column as wide as the view or the widest line
 
     LogModel model_;
 };

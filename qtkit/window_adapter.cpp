@@ -44,7 +44,10 @@ void WindowBasics::processMessages() {
         floodPasses_ = 0;
     else if (floodPasses_ < FloodPasses)
         ++floodPasses_;
-    if (floodPasses_ < FloodPasses || lastPass_.hasExpired(FloodPassMs)) {
+    // In a flood the clock is read at every 16th request only: reading it costs as much as
+    // taking the line.
+    const bool flood = floodPasses_ == FloodPasses;
+    if (!flood || ((++floodRequests_ & 15) == 0 && lastPass_.hasExpired(FloodPassMs))) {
         linesSincePass_ = false;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         lastPass_.restart();

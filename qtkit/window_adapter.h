@@ -61,6 +61,7 @@ private:
     QElapsedTimer lastPass_;
     bool linesSincePass_ = false;
     int floodPasses_ = 0;
+    unsigned floodRequests_ = 0;
     bool realWaits_ = true;
     bool closing_ = false;
     QPointer<QEventLoop> waitLoop_;

@@ -7,11 +7,8 @@
 // quarndesk-blank-check.png (a blank check of a fully programmed 27C322 under way: the listing
 // and the progress bar with the time left).
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QPixmap>
 #include <QTest>
 #include <QTimer>
@@ -48,8 +45,9 @@ struct Session {
             std::fprintf(stderr, "quarndesk-screenshots: %s\n", error.c_str());
             std::exit(1);
         }
-        folder =
-            std::filesystem::temp_directory_path() / ("quarndesk-screenshots-" + std::to_string(::getpid()));
+        // A fixed name: the picture shows where the loaded file lies.
+        folder = std::filesystem::temp_directory_path() / "quarndesk-screenshots";
+        std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         desk::DeskConfig deskConfig;
         deskConfig.simulated = true;
@@ -97,7 +95,13 @@ int main(int argc, char** argv) {
         // The editor over a loaded file, a few cells in.
         Session s("27C256");
         s.select(22);
-        s.answers.openName = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+        const auto sample = s.folder / "notes.bin";
+        std::error_code copyError;
+        if (!std::filesystem::copy_file(argv[2], sample, copyError)) {
+            std::fprintf(stderr, "quarndesk-screenshots: %s: %s\n", argv[2], copyError.message().c_str());
+            return 1;
+        }
+        s.answers.openName = QString::fromStdString(sample.string());
         s.desk->Load_ButClick();
         s.desk->EditClick();
         for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_4})

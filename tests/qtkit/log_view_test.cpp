@@ -112,6 +112,25 @@ TEST_F(LogModelTest, LinesReachTheViewInBatchesThroughTheEventLoop) {
     EXPECT_GT(view.model()->rowCount(), 0);
 }
 
+TEST(LogView, ShowsTheRowsInSightWhileAFloodOfLinesGoesOn) {
+    qtkit::LogView view;
+    view.resize(300, 200);
+    view.show();
+    constexpr int Lines = 300000;
+    for (int i = 0; i < Lines; ++i) {
+        view.addLine("line " + std::to_string(i), LogEnd::Top);
+        if (i % 5000 == 0) QCoreApplication::processEvents();
+    }
+    QTest::qWait(100);  // the last batch
+    const QModelIndex top = view.indexAt(QPoint(2, 2));
+    ASSERT_TRUE(top.isValid());
+    EXPECT_EQ(top.data().toString(), QString("line %1").arg(Lines - 1));
+    // A line longer than the view widens the column: it can be scrolled to.
+    view.addLine(std::string(400, 'w'), LogEnd::Top);
+    view.log().flush();
+    EXPECT_GT(view.columnWidth(0), view.viewport()->width());
+}
+
 TEST(LogView, CopiesTheSelectedRowsInOrder) {
     qtkit::LogView view;
     for (const char* line : {"c", "b", "a"}) view.addLine(line, LogEnd::Top);
