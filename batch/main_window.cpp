@@ -5,8 +5,6 @@
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QThread>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -20,12 +18,6 @@ namespace batch {
 
 namespace {
 
-// The memo keeps the newest lines; a program that serves command files for days must not grow
-// without bound.
-constexpr int MaxLogLines = 5000;
-// The memo shows a line up to this many bytes: a text view lays out every character of a
-// line, and one line of a megabyte stalls it for minutes. Standard output gets the whole line.
-constexpr size_t MaxShownLineBytes = 1000;
 constexpr int PollIntervalMs = 100;
 
 QString Text(std::string_view text) {
@@ -37,11 +29,6 @@ QLabel* Box(const QString& text) {
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setMinimumWidth(140);
     return label;
-}
-
-QString MemoLine(const std::string& shown) {
-    if (shown.size() <= MaxShownLineBytes) return Text(shown);
-    return Text(std::string_view(shown).substr(0, MaxShownLineBytes)) + QStringLiteral(" \u2026");
 }
 
 void Echo(FILE* stream, std::string_view text) {
@@ -73,8 +60,8 @@ MainWindow::MainWindow() {
     startBuf_ = Box("Buffer Start=00000");
     startAdd_ = Box("Device Start=00000");
     endAdd_ = Box("Device End=00000");
-    memo_ = new QPlainTextEdit;
-    memo_->setReadOnly(true);
+    memo_ = new qtkit::LogView;
+    memo_->setObjectName(QStringLiteral("Memo1"));
     memo_->setFocusPolicy(Qt::NoFocus);
     memo_->setMinimumSize(320, 300);
 
@@ -158,22 +145,7 @@ void MainWindow::clearLog() { memo_->clear(); }
 
 void MainWindow::addLog(std::string_view line, platform::LogEnd where) {
     const std::string shown = ShownText(line);
-    QTextCursor cursor(memo_->document());
-    const bool top = where == platform::LogEnd::Top;
-    if (top) {
-        cursor.movePosition(QTextCursor::Start);
-        cursor.insertText(MemoLine(shown) +
-                          (memo_->document()->isEmpty() ? QString() : QStringLiteral("\n")));
-    } else {
-        memo_->appendPlainText(MemoLine(shown));
-    }
-    // Drop the oldest lines: at the bottom when the newest go on top, and the other way round.
-    while (memo_->document()->blockCount() > MaxLogLines) {
-        QTextCursor drop(top ? memo_->document()->lastBlock() : memo_->document()->firstBlock());
-        drop.select(QTextCursor::BlockUnderCursor);
-        drop.removeSelectedText();
-        if (!top) drop.deleteChar();
-    }
+    memo_->addLine(shown, where);
     Echo(stdout, shown);
 }
 

@@ -7,14 +7,14 @@
 // memo and to standard error, so the program goes on serving command files when nobody is at
 // the screen, on a desktop or under -platform offscreen. Every log line is also written to
 // standard output, oldest first, for the driving program's records. Text from a command file
-// reaches neither the memo nor the terminal raw: control characters are shown escaped, and the
-// memo shows long lines cut and keeps a bounded number of them.
+// reaches neither the memo nor the terminal raw: control characters are shown escaped. The memo
+// is the kit's log list: it shows long lines cut and keeps the newest lines up to its caps (a
+// program that serves command files for days must not grow without bound).
 //
 // A close (the user, a stop signal) never cuts into a command: while the interpreter is busy it
 // asks for a stop, and the window closes once the running tick has returned.
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
@@ -23,6 +23,7 @@
 #include "batch/host.h"
 #include "batch/interpreter.h"
 #include "platform/window.h"
+#include "qtkit/log_view.h"
 
 namespace batch {
 
@@ -94,7 +95,7 @@ private:
     QLabel* startBuf_;
     QLabel* startAdd_;
     QLabel* endAdd_;
-    QPlainTextEdit* memo_;
+    qtkit::LogView* memo_;
 };
 
 }  // namespace batch

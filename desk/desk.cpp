@@ -44,6 +44,10 @@ Desk::Desk(platform::PortIo& port, platform::Clock& clock, platform::Priority& p
     form_->onCloseRequest = [this] { return closeRequested(); };
     form_->onFirstShow = [this] { QTimer::singleShot(0, this, [this] { run([this] { start(); }); }); };
     form_->Edit_1->setEditor(&editor_);
+    form_->canDrop = [this] {
+        return !handlers_.busy() && !handlers_.closed() && form_->Load_But->isEnabled();
+    };
+    form_->onFileDropped = [this](const QString& name) { run([this, name] { FileDropped(name); }); };
 
     // FormCreate: the values the window starts with.
     auto& s = *session_;
@@ -64,6 +68,7 @@ Desk::~Desk() {
     form_->Vpp_But->removeEventFilter(this);
     form_->onCloseRequest = nullptr;
     form_->onFirstShow = nullptr;
+    form_->onFileDropped = nullptr;
     form_.reset();
 }
 
@@ -76,7 +81,10 @@ void Desk::run(Fn&& handler) {
 }
 
 void Desk::deviceCommand(void (*command)(engine::Session&)) {
+    // The progress bar: a command without steps of its own (an erase) shows that it works.
+    form_->Progress->begin(true);
     handlers_.runCommand([this, command] { command(*session_); });
+    form_->Progress->end(!session_->engine.Stopped && session_->link.FailureMarker == 0);
 }
 
 void Desk::connectControls() {

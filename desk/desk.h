@@ -109,6 +109,8 @@ public:
     void File_TypeClick(int row);
     void Load_ButClick();
     void Save_ButClick();
+    // A file dropped on the window: loaded in the format its content shows.
+    void FileDropped(const QString& name);
 
     // Device list.
     void DeviceClick();
@@ -162,6 +164,8 @@ private:
     void showTestCaptions();
     void showEntryBox(EntryCode code);  // ShowEntryBox over the button of entry code `code`
     void loadFile(const QString& name);
+    // The files the load dialog offers: the last file and those before it that still exist.
+    QStringList recentFiles() const;
     void findProgrammer();
     void afterMessages();
     void stopRunning();  // the stop of a close or a stop signal, as the Quit button stops
@@ -183,6 +187,7 @@ private:
     int testStep_ = 4;   // Test_Vpp's Tag
     int panelVppCode_ = 0;
     QString lastFile_;
+    std::vector<std::string> earlierFiles_;  // loaded before lastFile_, newest first
     QString dialogDirectory_;
     bool started_ = false;
     qtkit::HandlerFrame handlers_;

@@ -8,7 +8,9 @@
 #include "engine/command_frame.h"
 #include "image/address_window.h"
 #include "image/checksum.h"
+#include "image/detect_format.h"
 #include "image/entry.h"
+#include "image/file_report.h"
 #include "image/image_files.h"
 
 namespace desk {
@@ -164,19 +166,41 @@ void Desk::File_TypeClick(int row) {
 
 namespace {
 
-qtkit::FileDialogRequest DialogRequest(int fileType, const QString& directory, const QString& fileName) {
+qtkit::FileDialogRequest DialogRequest(int fileType, const QString& directory, const QString& fileName,
+                                       QStringList recent = {}) {
     const auto type = image::FileTypeFromDeskCode(fileType);
     const bool binary = type == image::FileType::Binary;
     return qtkit::FileDialogRequest{directory, fileName,
-                                    binary ? QStringLiteral("Bin") : QStringLiteral("Hex"), binary ? 1 : 2};
+                                    binary ? QStringLiteral("Bin") : QStringLiteral("Hex"), binary ? 1 : 2,
+                                    std::move(recent)};
+}
+
+// The files before `next` once it becomes the last file: `last` first, then the earlier ones.
+std::vector<std::string> EarlierAfter(const QString& next, const QString& last,
+                                      std::vector<std::string> earlier) {
+    if (next == last) return earlier;
+    earlier.insert(earlier.begin(), last.toStdString());
+    auto recent = RecentFiles(next.toStdString(), earlier);
+    return {recent.begin() + 1, recent.end()};
 }
 
 }  // namespace
 
+QStringList Desk::recentFiles() const {
+    QStringList offered;
+    for (const auto& name : RecentFiles(lastFile_.toStdString(), earlierFiles_)) {
+        const QString file = QString::fromStdString(name);
+        if (KeepableFileName(name) && QFileInfo(file).isFile()) offered << file;
+    }
+    return offered;
+}
+
 void Desk::loadFile(const QString& name) {
     auto& s = *session_;
     const image::FileOptions options{image::FileVariant::Desk, image::FileTypeFromDeskCode(fileType_)};
+    form_->Progress->begin(false);
     const auto outcome = image::LoadImageFile(s.image, *window_, name.toStdString(), options);
+    form_->Progress->end(outcome.loaded());
     if (outcome.opened) engine::ShowChecksum(s);
     // A load that stopped short or stored nothing (a bad record, a file that is not there) is a
     // failure; marked after the checksum's own frame, so the command's end shows it.
@@ -187,8 +211,9 @@ void Desk::loadFile(const QString& name) {
 void Desk::Load_ButClick() {
     engine::BeginCommand(*session_);
     const QString name =
-        dialogs_.openFile(form_.get(), DialogRequest(fileType_, dialogDirectory_, lastFile_));
+        dialogs_.openFile(form_.get(), DialogRequest(fileType_, dialogDirectory_, lastFile_, recentFiles()));
     if (!name.isEmpty()) {
+        earlierFiles_ = EarlierAfter(name, lastFile_, std::move(earlierFiles_));
         lastFile_ = name;
         dialogDirectory_ = QFileInfo(name).absolutePath();
         loadFile(name);
@@ -202,8 +227,29 @@ void Desk::Save_ButClick() {
     if (!name.isEmpty()) {
         dialogDirectory_ = QFileInfo(name).absolutePath();
         const image::FileOptions options{image::FileVariant::Desk, image::FileTypeFromDeskCode(fileType_)};
-        // A failed save has shown its own box; the outcome needs nothing more here.
-        (void)image::SaveImageFile(session_->image, *window_, name.toStdString(), options);
+        // A failed save has shown its own box; the bar says whether it was written.
+        form_->Progress->begin(true);
+        const auto outcome = image::SaveImageFile(session_->image, *window_, name.toStdString(), options);
+        form_->Progress->end(outcome.saved);
+    }
+    engine::EndCommand(*session_);
+}
+
+void Desk::FileDropped(const QString& name) {
+    engine::BeginCommand(*session_);
+    // The format is the content's, whatever type the file button shows: the button follows it,
+    // so that the next start loads the file again the same way.
+    const auto detection = image::DetectFileFormat(name.toStdString());
+    if (detection.type) {
+        fileType_ = image::DeskCodeOf(*detection.type);
+        showFileType();
+        earlierFiles_ = EarlierAfter(name, lastFile_, std::move(earlierFiles_));
+        lastFile_ = name;
+        dialogDirectory_ = QFileInfo(name).absolutePath();
+        loadFile(name);
+    } else {
+        image::FileReport(*window_, image::FileVariant::Desk).notLoaded(detection.error, true);
+        session_->link.FailureMarker = 1;
     }
     engine::EndCommand(*session_);
 }

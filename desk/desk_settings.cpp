@@ -2,8 +2,6 @@
 // and the hidden test panel.
 
 #include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 
@@ -13,6 +11,7 @@
 #include "engine/voltage.h"
 #include "image/quit_codes.h"
 #include "link/link.h"
+#include "qtkit/screen_fit.h"
 
 namespace desk {
 
@@ -97,23 +96,20 @@ void Desk::applySettings(const SettingsLines& lines) {
         form_->Scale->setText(QStringLiteral("Small Buttons"));
         form_->showCommandRows(catalogue::CommandPanelRows(s.device));
     }
-    // The saved place and size, kept on the screen and never smaller than the layout (a
-    // damaged or short file would otherwise leave a window too small to use).
-    QRect place(static_cast<int>(v.Left), static_cast<int>(v.Top), static_cast<int>(v.Width),
-                static_cast<int>(v.Height));
-    place.setSize(place.size().expandedTo(form_->designSize()));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect avail = screen->availableGeometry();
-        if (!avail.intersects(place)) place.moveTopLeft(avail.topLeft());
-    }
-    form_->resize(place.size());
-    form_->move(place.topLeft());
+    // The saved place and size, never smaller than the layout (a damaged or short file would
+    // otherwise leave a window too small to use), and whole on a screen (the screens may have
+    // changed since).
+    qtkit::PlaceOnScreen(*form_,
+                         QRect(static_cast<int>(v.Left), static_cast<int>(v.Top), static_cast<int>(v.Width),
+                               static_cast<int>(v.Height)),
+                         form_->designSize());
 
     showFileType();
     showSplitCaption();
     showAutoVerifyCaption();
     engine::ShowAddressWindow(s);
 
+    earlierFiles_ = v.EarlierFiles;
     if (!v.LastFile.empty()) {
         lastFile_ = QString::fromStdString(v.LastFile);
         loadFile(lastFile_);
@@ -153,6 +149,7 @@ SettingsValues Desk::currentSettings() const {
     v.LargeButtons = s.options.LargeButtons;
     v.ListRow = form_->Device_Box2->currentRow();
     v.LastFile = lastFile_.toStdString();
+    v.EarlierFiles = earlierFiles_;
     v.Lpt4Address = s.link.Lpt4Address;
     v.ByteOrder = s.engine.ByteOrder;
     v.ListRow2 = v.ListRow;

@@ -1,8 +1,14 @@
 #include "desk/form.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontDatabase>
+#include <QMimeData>
+#include <QResizeEvent>
 #include <QShowEvent>
+#include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -45,6 +51,10 @@ QFont FixedFont() {
     font.setPointSizeF(EditorPointSize);
     return font;
 }
+
+// The font resolution the designed sizes assume; a screen that sets a larger one (a larger text
+// scale) would otherwise overflow every fixed-size button.
+constexpr qreal DesignDpi = 96;
 
 // Panel7's height for 1, 2 or 3 rows of buttons, at the normal and the large button size.
 constexpr int CommandPanelHeights[2][3] = {{28, 48, 68}, {34, 58, 82}};
@@ -182,7 +192,12 @@ Form::Form(QWidget* parent) : QWidget(parent) {
     StaticText4->setText(QStringLiteral("Last File Loaded in Buffer=No File Loaded"));
     StaticText4->setStyleSheet(QStringLiteral("color: white;"));
 
-    Memo1 = memo("Memo1", QRect(136, 32, 388, 448), true);
+    Memo1 = make<qtkit::LogView>(this, "Memo1", QRect(136, 32, 388, 448));
+    Memo1->setFont(FixedFont());
+    design_[Memo1].pointSize = Memo1->font().pointSizeF();
+
+    Progress = make<qtkit::ProgressMeter>(this, "Progress", QRect(528, 292, 148, 20));
+    Progress->setToolTip(QStringLiteral("How far the command has come..."));
 
     Panel6 = panel("Panel6", QRect(528, 316, 148, 128), "aqua");
     Start_Buf_Add = button(Panel6, "Start_Buf_Add", Row(0, 140), "Buffer Start=00000", "");
@@ -262,10 +277,17 @@ Form::Form(QWidget* parent) : QWidget(parent) {
         make<HexEditorView>(this, "Edit_1", QRect(136, 54, 536, 290), qtkit::HexEditorLook{EditorPointSize});
     design_[Edit_1].pointSize = Edit_1->font().pointSizeF();
     Edit_1->hide();
-    Chg_Edit_Add = make<EntryBox>(this, "Chg_Edit_Add", QRect(136, 54, 80, 20));
+    Chg_Edit_Label = make<QLabel>(this, "Chg_Edit_Label", QRect(136, 54, 92, 20));
+    Chg_Edit_Label->setText(QStringLiteral("Go to &Address:"));
+    Chg_Edit_Label->setFrameShape(QFrame::Panel);
+    Chg_Edit_Label->setFrameShadow(QFrame::Raised);
+    Chg_Edit_Label->setStyleSheet(QStringLiteral("background-color: silver; color: black;"));
+    Chg_Edit_Add = make<EntryBox>(this, "Chg_Edit_Add", QRect(228, 54, 80, 20));
     Chg_Edit_Add->setMaxLength(6);
     Chg_Edit_Add->setFont(FixedFont());
+    Chg_Edit_Add->setToolTip(QStringLiteral("The address to show, in hex; Enter goes there..."));
     design_[Chg_Edit_Add].pointSize = Chg_Edit_Add->font().pointSizeF();
+    Chg_Edit_Add->setLabel(Chg_Edit_Label);
     Chg_Edit_Add->hide();
 
     Edit_Add = make<EntryBox>(this, "Edit_Add", QRect(532, 320, 140, 20));
@@ -274,6 +296,31 @@ Form::Form(QWidget* parent) : QWidget(parent) {
     Fill_Edit->setMaxLength(2);
     Fill_Edit->hide();
 
+    // A larger window: the log, the help, the editor and the status lines take the room; the
+    // right column keeps to the right (and the address panel, the test panel and the progress
+    // bar to the lower edge).
+    follow(StaticText3, Widens);
+    follow(StaticText4, MovesDown | Widens);
+    for (QWidget* area :
+         {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Help1), static_cast<QWidget*>(Edit_1)})
+        follow(area, Widens | Deepens);
+    follow(Edit_Info, Widens);
+    for (QWidget* right :
+         {static_cast<QWidget*>(Mfg), static_cast<QWidget*>(Dev), static_cast<QWidget*>(Flash_x16)})
+        follow(right, MovesRight);
+    for (QWidget* lowerRight : {static_cast<QWidget*>(Panel6), static_cast<QWidget*>(Test),
+                                static_cast<QWidget*>(Progress), static_cast<QWidget*>(Edit_Add)})
+        follow(lowerRight, MovesRight | MovesDown);
+
+    setAcceptDrops(true);
+    // Every control keeps the font size it has at the design's scale and resolution, and gets
+    // it set on itself from now on: a font set on the window alone does not reach the controls
+    // inside the colour panels (their style sheets stop it).
+    QFont base = font();
+    base.setPointSizeF(basePointSize_);
+    setFont(base);
+    for (auto it = design_.begin(); it != design_.end(); ++it)
+        if (it.value().pointSize <= 0) it.value().pointSize = it.key()->font().pointSizeF();
     applyScale(1.0);
 }
 
@@ -296,29 +343,62 @@ QList<QPushButton*> Form::bufferButtons() const {
             End_Add,       Device,       Help_1,      Scale,     Edit,     Fill};
 }
 
+void Form::follow(QWidget* widget, int how) {
+    auto it = design_.find(widget);
+    if (it != design_.end()) it.value().follow = how;
+}
+
 void Form::applyScale(double scale) {
+    const double ratio = scale / scale_;
     scale_ = scale;
-    auto scaled = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+    applyFonts();
+    setMinimumSize(designSize());
+    // The whole window scales, and never below the layout.
+    resize(
+        QSize(static_cast<int>(std::lround(width() * ratio)), static_cast<int>(std::lround(height() * ratio)))
+            .expandedTo(designSize()));
+    relayout();
+}
+
+void Form::applyFonts() {
+    const int dpi = logicalDpiY();
+    const qreal text = dpi > 0 ? DesignDpi / dpi : 1.0;
     QFont base = font();
-    base.setPointSizeF(basePointSize_ * scale);
+    base.setPointSizeF(basePointSize_ * scale_ * text);
     setFont(base);
     for (auto it = design_.constBegin(); it != design_.constEnd(); ++it) {
-        const QRect r = it.value().place;
-        it.key()->setGeometry(scaled(r.x()), scaled(r.y()), scaled(r.width()), scaled(r.height()));
-        if (it.value().pointSize > 0) {
-            QFont f = it.key()->font();
-            f.setPointSizeF(it.value().pointSize * scale);
-            it.key()->setFont(f);
-        }
+        QFont f = it.key()->font();
+        f.setPointSizeF(it.value().pointSize * scale_ * text);
+        it.key()->setFont(f);
     }
-    setMinimumSize(designSize());
-    if (width() < minimumWidth() || height() < minimumHeight() || scale == 1.0) resize(designSize());
+}
+
+void Form::place(QWidget* widget) const {
+    const auto it = design_.constFind(widget);
+    if (it == design_.constEnd()) return;
+    auto scaled = [this](int v) { return static_cast<int>(std::lround(v * scale_)); };
+    const QRect r = it.value().place;
+    QRect at(scaled(r.x()), scaled(r.y()), scaled(r.width()), scaled(r.height()));
+    const int how = it.value().follow;
+    if (how != Stays) {
+        const QSize room = (size() - designSize()).expandedTo(QSize(0, 0));
+        if (how & MovesRight) at.translate(room.width(), 0);
+        if (how & MovesDown) at.translate(0, room.height());
+        if (how & Widens) at.setWidth(at.width() + room.width());
+        if (how & Deepens) at.setHeight(at.height() + room.height());
+    }
+    widget->setGeometry(at);
+}
+
+void Form::relayout() {
+    for (auto it = design_.constBegin(); it != design_.constEnd(); ++it) place(it.key());
 }
 
 void Form::setScaledHeight(QWidget* widget, int pixels) {
     auto it = design_.find(widget);
     if (it == design_.end()) return;
     it.value().place.setHeight(static_cast<int>(std::lround(pixels / scale_)));
+    place(widget);
     widget->resize(widget->width(), pixels);
 }
 
@@ -331,7 +411,7 @@ void Form::setDesignTop(QWidget* widget, int top) {
     auto it = design_.find(widget);
     if (it == design_.end()) return;
     it.value().place.moveTop(top);
-    widget->move(widget->x(), static_cast<int>(std::lround(top * scale_)));
+    place(widget);
 }
 
 QSize Form::designSize() const {
@@ -353,8 +433,41 @@ void Form::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shown_) {
         shown_ = true;
+        // Moved to a screen of another text resolution: the fonts follow.
+        if (QWindow* window = windowHandle())
+            connect(window, &QWindow::screenChanged, this, [this] { applyFonts(); });
+        applyFonts();
         if (onFirstShow) onFirstShow();
     }
+}
+
+void Form::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+QString Form::droppedFile(const QDropEvent& event) const {
+    // One local file, and only while the window takes one (no command running).
+    const QMimeData* data = event.mimeData();
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+    const QUrl url = data->urls().front();
+    if (!url.isLocalFile() || (canDrop && !canDrop())) return {};
+    return url.toLocalFile();
+}
+
+void Form::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(*event).isEmpty()) event->acceptProposedAction();
+}
+
+void Form::dragMoveEvent(QDragMoveEvent* event) {
+    if (!droppedFile(*event).isEmpty()) event->acceptProposedAction();
+}
+
+void Form::dropEvent(QDropEvent* event) {
+    const QString file = droppedFile(*event);
+    if (file.isEmpty()) return;
+    event->acceptProposedAction();
+    if (onFileDropped) onFileDropped(file);
 }
 
 }  // namespace desk

@@ -2,6 +2,12 @@
 // quarndesk's window and its controls, named as the rest of the program knows them. The form
 // only builds and lays out the widgets (fixed places, as the panels were designed, scaled
 // whole for the large buttons); what the controls do is wired up by Desk.
+//
+// The designed places are those of the window at its design size. A larger window gives its
+// extra room to the log and the editor (and the status lines); the address panel and the other
+// controls of the right column keep to the right and the lower edge. Font sizes follow the
+// screen's text scale inversely, so that every caption keeps its button on a screen that sets a
+// larger font resolution: high-resolution screens scale the whole window instead.
 
 #include <QGroupBox>
 #include <QHash>
@@ -17,6 +23,8 @@
 #include "qtkit/click_label.h"
 #include "qtkit/entry_box.h"
 #include "qtkit/hex_editor_view.h"
+#include "qtkit/log_view.h"
+#include "qtkit/progress_meter.h"
 #include "qtkit/status_line.h"
 
 namespace desk {
@@ -60,6 +68,9 @@ public:
     std::function<bool()> onCloseRequest;
     // Called once, the first time the window is shown.
     std::function<void()> onFirstShow;
+    // A file dropped on the window, when canDrop says one is welcome now.
+    std::function<bool()> canDrop;
+    std::function<void(const QString& file)> onFileDropped;
 
     QPushButton* Quit_Func_But;
     ClickLabel* StaticText3;  // the status line
@@ -80,7 +91,8 @@ public:
     QFrame* Panel6;
     QPushButton *Start_Buf_Add, *Start_Add, *End_Add, *Start_Hex, *End_Hex, *Offset;
 
-    QPlainTextEdit* Memo1;
+    qtkit::ProgressMeter* Progress;  // the run in hand, beside the address panel
+    qtkit::LogView* Memo1;
     QPlainTextEdit* Help1;
     QPlainTextEdit* BriskPicture;
     QPlainTextEdit* TallowPicture;
@@ -99,6 +111,7 @@ public:
     HexEditorView* Edit_1;
     ClickLabel* Edit_Info;
     EntryBox* Chg_Edit_Add;
+    QLabel* Chg_Edit_Label;  // names the jump box
     QLabel* Mfg;
     QLabel* Dev;
     EntryBox* Edit_Add;
@@ -107,8 +120,23 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // How a control follows a window larger than the design: moved with the right or lower
+    // edge, or grown with it.
+    enum Follow { Stays = 0, MovesRight = 1, MovesDown = 2, Widens = 4, Deepens = 8 };
+    void follow(QWidget* widget, int how);
+    // Every control at its scaled place, moved and grown by the room beyond the design size.
+    void relayout();
+    void place(QWidget* widget) const;
+    // The fonts at the scale and the screen's text resolution.
+    void applyFonts();
+    QString droppedFile(const QDropEvent& event) const;
+
     template <class W, class... Args>
     W* make(QWidget* parent, const char* name, QRect place, Args&&... args);
     QPushButton* button(QWidget* parent, const char* name, QRect place, const QString& caption,
@@ -119,7 +147,8 @@ private:
 
     struct Design {
         QRect place;
-        qreal pointSize = 0;  // 0: the control takes the window's font
+        qreal pointSize = 0;  // at the design's scale and resolution (0 until the form is built)
+        int follow = Stays;
     };
     QHash<QWidget*, Design> design_;
     qreal basePointSize_ = 9;

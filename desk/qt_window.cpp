@@ -117,6 +117,8 @@ void QtWindow::commandStarted() {
     form_.setStatusColour(qtkit::StatusColour::Running);
 }
 
+void QtWindow::showProgress(std::uint64_t done, std::uint64_t total) { form_.Progress->report(done, total); }
+
 void QtWindow::commandEnded() {
     const FrameState state = frameState ? frameState() : FrameState{};
     if (state.programmerFound)

@@ -33,6 +33,7 @@ public:
     void setTitle(std::string_view title) override;
     void commandStarted() override;
     void commandEnded() override;
+    void showProgress(std::uint64_t done, std::uint64_t total) override;
 
     std::function<FrameState()> frameState;
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -77,6 +78,7 @@ SettingsLines ParseSettingsText(std::string_view text) {
     size_t pos = 0;
     for (auto& line : lines.text) {
         if (pos >= text.size()) break;
+        ++lines.present;
         size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) end = text.size();
         line = std::string(text.substr(pos, end - pos));
@@ -168,7 +170,28 @@ SettingsValues ReadSettings(const SettingsLines& lines, const SettingsValues& cu
         }
     }
     values.LastFile = lines.line(LastFileLine);
+    std::vector<std::string> earlier;
+    for (int n = SettingsLineCount + 1; n <= std::min(lines.present, SettingsLinesRead); ++n)
+        earlier.push_back(lines.line(n));
+    auto recent = RecentFiles(values.LastFile, earlier);
+    values.EarlierFiles.assign(recent.begin() + 1, recent.end());
     return values;
+}
+
+bool KeepableFileName(std::string_view name) {
+    if (name.empty() || name.front() != '/') return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+std::vector<std::string> RecentFiles(std::string_view file, const std::vector<std::string>& earlier) {
+    std::vector<std::string> recent{std::string(file)};
+    for (const auto& name : earlier) {
+        if (recent.size() > static_cast<size_t>(EarlierFileLines)) break;
+        if (KeepableFileName(name) && std::find(recent.begin(), recent.end(), name) == recent.end())
+            recent.push_back(name);
+    }
+    return recent;
 }
 
 std::string RejectedLinesText(const std::filesystem::path& file, const std::vector<int>& rejected) {
@@ -183,10 +206,16 @@ std::string FormatSettings(const SettingsValues& values) {
     for (int n = 1; n <= SettingsLineCount; ++n) {
         const Field field = NumericLines[static_cast<size_t>(n - 1)].field;
         if (field == nullptr)
-            out << values.LastFile;
+            out << (KeepableFileName(values.LastFile) ? values.LastFile : std::string());
         else
             out << values.*field;
         out << "\r\n";
+    }
+    int earlier = 0;
+    for (const auto& name : values.EarlierFiles) {
+        if (!KeepableFileName(name) || earlier == EarlierFileLines) continue;
+        out << name << "\r\n";
+        ++earlier;
     }
     return out.str();
 }

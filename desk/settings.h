@@ -1,6 +1,8 @@
 #pragma once
 // quarndesk's settings file: 26 decimal lines (one is a file name) written with CR LF at every
-// normal exit and read back at start-up. No toolkit here: the window applies what this reads.
+// normal exit and read back at start-up, then up to three lines more with the files loaded
+// before the last one (lines 27 to 29, which the file's readers have always skipped). No
+// toolkit here: the window applies what this reads.
 
 #include <array>
 #include <cstdint>
@@ -14,7 +16,8 @@ namespace desk {
 
 inline constexpr const char* SettingsFileName = "quarndesk.Cfg";
 inline constexpr int SettingsLineCount = 26;  // lines written
-inline constexpr int SettingsLinesRead = 29;  // lines read; 27 to 29 are ignored
+inline constexpr int SettingsLinesRead = 29;  // lines read; 27 to 29 are the earlier files
+inline constexpr int EarlierFileLines = SettingsLinesRead - SettingsLineCount;
 
 // Every value the file carries, in file order (line n is the n-th member).
 struct SettingsValues {
@@ -44,12 +47,21 @@ struct SettingsValues {
     int64_t Lpt4Address = 0x278;    // 24
     int64_t ByteOrder = 0;          // 25
     int64_t ListRow2 = -1;          // 26: the same row as line 22
+    // 27 to 29: the files loaded before LastFile, newest first (the load dialog offers them).
+    std::vector<std::string> EarlierFiles;
 };
+
+// A file name the settings file can keep: a full path in one line, without control characters.
+bool KeepableFileName(std::string_view name);
+// `file` first, then the names of `earlier` that are keepable and not repeated, at most
+// EarlierFileLines + 1 in all.
+std::vector<std::string> RecentFiles(std::string_view file, const std::vector<std::string>& earlier);
 
 // The lines of a settings file as read: always SettingsLinesRead of them, a missing line
 // reading as "1". Line ends (CR, LF or CR LF) are not part of a line.
 struct SettingsLines {
     std::array<std::string, SettingsLinesRead> text;
+    int present = 0;  // lines the file really has (up to SettingsLinesRead)
     // Line n (1-based).
     const std::string& line(int n) const { return text[static_cast<size_t>(n - 1)]; }
 };
@@ -77,14 +89,18 @@ std::optional<int64_t> WholeNumber(std::string_view text);
 //   split mode of 7, a window width of 2147483647), leaves its value as it was: the file is
 //   normally written only by the program itself, and a damaged line must not stop the start.
 //   Such lines are listed in `rejected` (line numbers, in order) for the user to be told;
-// - line 23 is the file name as written.
+// - line 23 is the file name as written;
+// - lines 27 to 29, where the file has them, are the earlier files: a name that is not
+//   keepable, or repeats one before it, is left out.
 SettingsValues ReadSettings(const SettingsLines& lines, const SettingsValues& current,
                             std::vector<int>* rejected = nullptr);
 // The message for rejected lines: the file, the line numbers, and that the built-in values are
 // used for them.
 std::string RejectedLinesText(const std::filesystem::path& file, const std::vector<int>& rejected);
 
-// The file's text: lines 1 to 26, each ended by CR LF.
+// The file's text: lines 1 to 26 and a line for each earlier file, each ended by CR LF. A file
+// name that is not keepable is written as an empty line 23 (loaded again it would be another
+// file, and a line break in it would shift every line after it) and left out of lines 27 to 29.
 std::string FormatSettings(const SettingsValues& values);
 
 // Writes the file whole or not at all. Returns the error text, or none.

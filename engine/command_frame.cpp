@@ -25,8 +25,15 @@ std::string ProgressCaption(qlink::Variant variant, int32_t address) {
 }
 
 void ShowProgress(Session& session) {
+    const auto& im = session.image;
     session.window().setCaption(Control::ProgressButton,
-                                ProgressCaption(session.variant(), session.image.CurrentAddress));
+                                ProgressCaption(session.variant(), im.CurrentAddress));
+    // The share of the command's window done: addresses before CurrentAddress, all of them once
+    // the loop has stepped past DeviceEnd. An empty or inverted window has no share to show.
+    const int64_t total = int64_t{im.DeviceEnd} - im.DeviceStart + 1;
+    if (total <= 0) return;
+    const int64_t done = std::clamp<int64_t>(int64_t{im.CurrentAddress} - im.DeviceStart, 0, total);
+    session.window().showProgress(static_cast<uint64_t>(done), static_cast<uint64_t>(total));
 }
 
 void BeginCommand(Session& session) {

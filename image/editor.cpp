@@ -56,6 +56,8 @@ void Editor::open(int64_t imageEnd) {
     pageStart_ = RowStart(start);
     row_ = 0;
     column_ = static_cast<int>(start - pageStart_);
+    typed_.clear();
+    highDigitTyped_ = false;
     showPage();
 }
 
@@ -99,6 +101,7 @@ void Editor::wrap() {
 
 bool Editor::keyDown(EditorKey key) {
     const int64_t before = pageStart_;
+    if (key != EditorKey::Other) highDigitTyped_ = false;
     bool paged = false;
     switch (key) {
         case EditorKey::PageUp:
@@ -148,6 +151,8 @@ bool Editor::keyPress(char ch) {
     if (!image_.holds(cellOffset())) return false;
     uint8_t& byte = image_.Buffer[at];
     if (asciiSide_) {
+        remember(cellOffset(), byte);
+        highDigitTyped_ = false;
         byte = static_cast<uint8_t>(ch);
         ++column_;
         return true;
@@ -155,17 +160,46 @@ bool Editor::keyPress(char ch) {
     const int v = HexDigitValue(ch);
     if (v < 0) return false;
     if (!lowNibble_) {
+        remember(cellOffset(), byte);
         byte = static_cast<uint8_t>(v * 16 + (byte & 0x0F));
         lowNibble_ = true;
+        highDigitTyped_ = true;
     } else {
+        // The low digit right after the high one finishes the same step.
+        if (!highDigitTyped_ || typed_.empty() || typed_.back().offset != cellOffset())
+            remember(cellOffset(), byte);
         byte = static_cast<uint8_t>((byte & 0xF0) + v);
         lowNibble_ = false;
+        highDigitTyped_ = false;
         ++column_;
     }
     return true;
 }
 
+void Editor::remember(int64_t offset, uint8_t before) {
+    typed_.push_back({offset, before});
+    if (typed_.size() > MaxUndo) typed_.pop_front();
+}
+
+bool Editor::undo() {
+    highDigitTyped_ = false;
+    if (typed_.empty()) return false;
+    const Typed last = typed_.back();
+    typed_.pop_back();
+    if (image_.holds(last.offset)) image_.Buffer[static_cast<size_t>(last.offset)] = last.before;
+    // The caret goes to the cell; a cell off the page brings its row to the top of a new page.
+    if (last.offset < pageStart_ || last.offset >= pageStart_ + EditorPageBytes) {
+        pageStart_ = RowStart(last.offset);
+        showPage();
+    }
+    row_ = static_cast<int>((last.offset - pageStart_) / EditorColumns);
+    column_ = static_cast<int>((last.offset - pageStart_) % EditorColumns);
+    lowNibble_ = false;
+    return true;
+}
+
 void Editor::click(int line, int column) {
+    highDigitTyped_ = false;
     row_ = std::clamp(line, 0, EditorRows - 1);
     int x = std::max(column - 7, 0);
     if (x < 48) {
@@ -181,6 +215,7 @@ void Editor::click(int line, int column) {
 }
 
 void Editor::jumpTo(uint64_t address) {
+    highDigitTyped_ = false;
     pageStart_ = static_cast<int64_t>(address & 0x1FFFFF0);
     showPage();
 }

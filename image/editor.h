@@ -11,6 +11,7 @@
 // last row holds the image's last byte (up to 15 bytes after it show, all inside the buffer).
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ public:
     void click(int line, int column);
     // Chg_Edit_AddKeyPress's Enter with a value: the page of that address (a multiple of 16).
     void jumpTo(uint64_t address);
+    // Ctrl+Z: the byte typed last since the editor opened back as it was, the caret on its cell
+    // (the page moves to it when needed). The two digits of a hex byte typed one after the
+    // other are one step. Returns false when nothing typed is left to undo.
+    bool undo();
+    bool canUndo() const { return !typed_.empty(); }
 
     // What the view shows.
     std::vector<std::string> pageLines() const;
@@ -83,7 +89,17 @@ private:
     void wrap();  // a column or row that left the page moves to the next cell, row or page
     void changePage(int64_t delta);
 
+    // A byte typed over, and what it held before.
+    struct Typed {
+        int64_t offset;
+        uint8_t before;
+    };
+    static constexpr size_t MaxUndo = 100000;
+    void remember(int64_t offset, uint8_t before);
+
     Image& image_;
+    std::deque<Typed> typed_;
+    bool highDigitTyped_ = false;  // the last key typed the high digit of the current byte
     int64_t pageStart_ = 0;
     int64_t imageEnd_ = 0;
     int row_ = 0;

@@ -1,6 +1,9 @@
 #include "image/file_report.h"
 
+#include <algorithm>
 #include <string>
+
+#include "image/image.h"
 
 namespace image {
 
@@ -72,6 +75,9 @@ void FileReport::progress(uint32_t address) {
     for (int i = digits - 1; i >= 0; --i) *p++ = Digits[(address >> (4 * i)) & 0xF];
     window_.setCaption(platform::Control::ProgressButton,
                        std::string_view(text, static_cast<size_t>(p - text)));
+    // A load fills the buffer upwards; its share is the address within the program's buffer.
+    const uint64_t extent = variant_ == FileVariant::Wire ? WireBufferSize : DeskBufferSize;
+    window_.showProgress(std::min<uint64_t>(address, extent), extent);
 }
 
 }  // namespace image

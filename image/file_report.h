@@ -27,7 +27,8 @@ public:
     // file that cannot be opened and add `detail` ("<file>: <reason>") for a file refused on
     // purpose; quarnbatch, which has nobody to ask, always logs the detail.
     void notLoaded(std::string_view detail, bool refusal);
-    // The address in work, shown on the progress button.
+    // The address in work, shown on the progress button, and as a share of the program's
+    // buffer on its progress bar.
     void progress(uint32_t address);
 
 private:

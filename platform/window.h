@@ -5,6 +5,7 @@
 // The core speaks in the names of the window's own controls (`Control`), so a front end
 // maps each to its widget and a recorder keeps the latest caption, visibility and state.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,11 @@ public:
     // colours, overlays); the core does the counters, latches and priority itself.
     virtual void commandStarted() {}
     virtual void commandEnded() {}
+
+    // How far a long run has come: `done` of `total` steps (addresses of the command's window,
+    // positions of a file load). Called often (every address page); the window keeps it cheap.
+    // A front end without a progress bar ignores it.
+    virtual void showProgress(std::uint64_t /*done*/, std::uint64_t /*total*/) {}
 };
 
 }  // namespace platform

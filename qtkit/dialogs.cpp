@@ -1,8 +1,13 @@
 #include "qtkit/dialogs.h"
 
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QStringList>
+#include <QUrl>
 #include <algorithm>
 
 #include "qtkit/start_errors.h"
@@ -35,6 +40,36 @@ void Prepare(QFileDialog& dialog, const FileDialogRequest& request) {
 
 }  // namespace
 
+void AddRecentFiles(QFileDialog& dialog, const QStringList& files) {
+    if (files.isEmpty()) return;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (grid == nullptr) return;
+    auto* label = new QLabel(QStringLiteral("&Recent files:"), &dialog);
+    auto* list = new QComboBox(&dialog);
+    list->setObjectName(QStringLiteral("recentFiles"));
+    list->addItem(QString());  // nothing chosen yet
+    QList<QUrl> places = dialog.sidebarUrls();
+    for (const QString& file : files) {
+        list->addItem(QFileInfo(file).fileName() + QStringLiteral("  (") + QFileInfo(file).absolutePath() +
+                          QLatin1Char(')'),
+                      file);
+        const QUrl folder = QUrl::fromLocalFile(QFileInfo(file).absolutePath());
+        if (!places.contains(folder)) places << folder;
+    }
+    dialog.setSidebarUrls(places);
+    label->setBuddy(list);
+    QObject::connect(list, &QComboBox::activated, &dialog, [&dialog, list](int row) {
+        const QString file = list->itemData(row).toString();
+        if (file.isEmpty()) return;
+        dialog.setDirectory(QFileInfo(file).absolutePath());
+        dialog.selectFile(file);
+    });
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0);
+    grid->addWidget(list, row, 1, 1, grid->columnCount() - 1);
+}
+
 void QtDialogs::inform(QWidget* parent, const QString& text, std::optional<QPoint> at) {
     if (!Interactive()) {
         PrintNote(program_, text);
@@ -59,6 +94,7 @@ QString QtDialogs::openFile(QWidget* parent, const FileDialogRequest& request) {
     QFileDialog dialog(parent, QStringLiteral("Load Buffer"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);  // an existing path and file only
+    AddRecentFiles(dialog, request.recentFiles);
     Prepare(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();

@@ -4,8 +4,10 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace qtkit {
@@ -16,7 +18,13 @@ struct FileDialogRequest {
     QString fileName;                               // the name offered
     QString defaultSuffix = QStringLiteral("Bin");  // "Bin" or "Hex"
     int filterIndex = 1;                            // 1 Bin, 2 Hex, 3 All
+    QStringList recentFiles;                        // the load dialog offers them, newest first
 };
+
+// The load dialog's row of recent files: a list under the dialog's own rows whose choice puts
+// that file in the dialog (its folder shown, its name in the name box), ready to open. Needs the
+// toolkit's own dialog (the desktop's native one takes no added rows); nothing for no files.
+void AddRecentFiles(QFileDialog& dialog, const QStringList& files);
 
 class UserDialogs {
 public:

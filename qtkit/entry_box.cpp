@@ -13,6 +13,21 @@ bool FocusMovedWithin(const QFocusEvent& event) {
 
 EntryBox::EntryBox(QWidget* parent) : QLineEdit(parent) {}
 
+void EntryBox::setLabel(QLabel* label) {
+    label_ = label;
+    if (label_ == nullptr) return;
+    label_->setBuddy(this);
+    label_->setVisible(!isHidden());
+}
+
+void EntryBox::setVisible(bool visible) {
+    QLineEdit::setVisible(visible);
+    if (label_) {
+        label_->setVisible(visible);
+        if (visible) label_->raise();
+    }
+}
+
 void EntryBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         emit entered();

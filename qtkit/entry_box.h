@@ -2,7 +2,9 @@
 // The hex entry boxes of the windows (address values, the fill byte, the editor's jump box):
 // only hex digits and Backspace are typed, letters go upper case, Enter hands the text over.
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace qtkit {
 
@@ -11,6 +13,10 @@ class EntryBox : public QLineEdit {
 public:
     explicit EntryBox(QWidget* parent = nullptr);
 
+    // A label that names the box: shown and hidden with it, and its buddy (Alt + its letter).
+    void setLabel(QLabel* label);
+    void setVisible(bool visible) override;
+
 signals:
     void entered();  // Enter or Return was pressed
     void left();     // the box lost the keyboard focus to another control
@@ -18,6 +24,9 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QPointer<QLabel> label_;
 };
 
 // True when the focus left a control for another control of the program (not for another

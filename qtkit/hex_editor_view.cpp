@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QWheelEvent>
 
 #include "qtkit/entry_box.h"
 
@@ -53,7 +54,8 @@ HexEditorView::HexEditorView(QWidget* parent, HexEditorLook look) : QPlainTextEd
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChangesFocus(true);
-    setCursorWidth(2);
+    // A thin caret in the gap before the digit; the cell's colours say which digit it is.
+    setCursorWidth(1);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::TypeWriter);
     if (look.pointSize > 0) font.setPointSizeF(look.pointSize);
@@ -77,11 +79,47 @@ void HexEditorView::placeCaret() {
     QTextCursor cursor(block);
     cursor.setPosition(block.position() + std::min(caret.column, block.length() - 1));
     setTextCursor(cursor);
+    markCell(block, caret.column);
+}
+
+void HexEditorView::markCell(const QTextBlock& line, int column) {
+    // The digit or character the next key replaces in the selection colours; the same byte in
+    // the other column in a lighter shade.
+    const int cell = editor_->column();
+    const int twin =
+        editor_->asciiSide() ? image::EditorHexColumn + 3 * cell : image::EditorAsciiColumn + cell;
+    const int twinLength = editor_->asciiSide() ? 2 : 1;
+    auto mark = [&](int at, int length, const QColor& back, const QColor& fore) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(line);
+        selection.cursor.setPosition(line.position() + at);
+        selection.cursor.setPosition(line.position() + std::min(at + length, line.length() - 1),
+                                     QTextCursor::KeepAnchor);
+        selection.format.setBackground(back);
+        selection.format.setForeground(fore);
+        return selection;
+    };
+    const QColor highlight = palette().color(QPalette::Highlight);
+    setExtraSelections({mark(column, 1, highlight, palette().color(QPalette::HighlightedText)),
+                        mark(twin, twinLength, highlight.lighter(170), palette().color(QPalette::Text))});
+}
+
+void HexEditorView::page(image::EditorKey key) {
+    editor_->keyDown(key);
+    showPage();
+    emit cellChanged();
 }
 
 void HexEditorView::keyPressEvent(QKeyEvent* event) {
     if (editor_ == nullptr || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
         QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    if (event->matches(QKeySequence::Undo)) {
+        if (editor_->undo()) {
+            showPage();
+            emit cellChanged();
+        }
         return;
     }
     editor_->keyDown(KeyOf(event->key()));
@@ -107,6 +145,21 @@ void HexEditorView::mousePressEvent(QMouseEvent* event) {
 // No selections: the page is a grid of cells, not text to copy.
 void HexEditorView::mouseMoveEvent(QMouseEvent*) {}
 void HexEditorView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void HexEditorView::wheelEvent(QWheelEvent* event) {
+    if (editor_ == nullptr) return;
+    // A notch is 120 eighths of a degree; a touchpad sends smaller steps that add up to one.
+    wheelTurn_ += event->angleDelta().y();
+    event->accept();
+    while (wheelTurn_ >= 120) {
+        wheelTurn_ -= 120;
+        page(image::EditorKey::PageUp);
+    }
+    while (wheelTurn_ <= -120) {
+        wheelTurn_ += 120;
+        page(image::EditorKey::PageDown);
+    }
+}
 
 void HexEditorView::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);

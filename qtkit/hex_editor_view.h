@@ -2,6 +2,9 @@
 // The page editor's view (Edit_1) in both windows: draws the editor model's 16 lines in a
 // fixed-pitch font, puts the caret on the current cell and hands keys and clicks to the model.
 // Typing never edits the text directly; every change goes through the model into the buffer.
+// The digit (or character) the next key replaces is marked by its colours, its twin in the
+// other column lightly, so the caret never hides it. The wheel turns pages as Page Up and Page
+// Down do; Ctrl+Z takes back the bytes typed since the editor opened.
 // Which control may take the focus without closing the editor is the window's business: the
 // view only says that it lost the focus.
 
@@ -39,10 +42,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void markCell(const QTextBlock& line, int column);
+    void page(image::EditorKey key);
+
     image::Editor* editor_ = nullptr;
+    int wheelTurn_ = 0;  // eighths of a degree the wheel turned short of a whole notch
 };
 
 // The character a key types into the page, or none: printable characters of one byte only

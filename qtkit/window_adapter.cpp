@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QPlainTextEdit>
-#include <QTextCursor>
 #include <QTimer>
+
+#include "qtkit/log_view.h"
 
 namespace qtkit {
 
@@ -33,11 +33,25 @@ QPoint PlaceOf(platform::BoxPlace place) {
     return {375, 325};
 }
 
-WindowBasics::WindowBasics(QWidget& owner, UserDialogs& dialogs, QPlainTextEdit& log)
-    : owner_(owner), dialogs_(dialogs), log_(log) {}
+WindowBasics::WindowBasics(QWidget& owner, UserDialogs& dialogs, LogView& log)
+    : owner_(owner), dialogs_(dialogs), log_(log) {
+    lastPass_.start();
+}
 
 void WindowBasics::processMessages() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // A flood: FloodPasses passes in a row, each after new log lines.
+    if (!linesSincePass_)
+        floodPasses_ = 0;
+    else if (floodPasses_ < FloodPasses)
+        ++floodPasses_;
+    // In a flood the clock is read at every 16th request only: reading it costs as much as
+    // taking the line.
+    const bool flood = floodPasses_ == FloodPasses;
+    if (!flood || ((++floodRequests_ & 15) == 0 && lastPass_.hasExpired(FloodPassMs))) {
+        linesSincePass_ = false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        lastPass_.restart();
+    }
     if (afterMessages) afterMessages();
 }
 
@@ -63,17 +77,15 @@ void WindowBasics::endWaits() {
     if (waitLoop_) waitLoop_->quit();
 }
 
-void WindowBasics::clearLog() { log_.clear(); }
+void WindowBasics::clearLog() {
+    log_.clear();
+    linesSincePass_ = false;
+    floodPasses_ = 0;
+}
 
 void WindowBasics::addLog(std::string_view line, platform::LogEnd where) {
-    if (where == platform::LogEnd::Bottom || log_.document()->isEmpty()) {
-        log_.appendPlainText(FromView(line));
-        return;
-    }
-    // The newest finding goes on top.
-    QTextCursor cursor(log_.document());
-    cursor.movePosition(QTextCursor::Start);
-    cursor.insertText(FromView(line) + QLatin1Char('\n'));
+    log_.addLine(line, where);
+    linesSincePass_ = true;
 }
 
 void WindowBasics::message(std::string_view text, std::optional<platform::BoxPlace> at) {

@@ -1,9 +1,11 @@
 #pragma once
 // The core's Window as every Qt window implements it alike: message passes through Qt's event
-// loop, the timed wait that the window's close ends, the log memo (newest on top or at the
-// bottom), and the boxes through UserDialogs at the places this window gives the named boxes.
+// loop, the timed wait that the window's close ends, the log memo (a LogView: newest on top or
+// at the bottom), and the boxes through UserDialogs at the places this window gives the named
+// boxes.
 // A window's adapter derives from WindowAdapter<its interface> and adds its own controls.
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <functional>
 #include <optional>
@@ -13,10 +15,14 @@
 #include "qtkit/dialogs.h"
 
 class QEventLoop;
-class QPlainTextEdit;
 class QWidget;
 
 namespace qtkit {
+
+class LogView;
+
+inline constexpr int FloodPassMs = 10;
+inline constexpr int FloodPasses = 64;
 
 // The core's texts are ASCII; file names in them are UTF-8, as the file system gives them.
 QString FromView(std::string_view text);
@@ -26,8 +32,12 @@ QPoint PlaceOf(platform::BoxPlace place);
 
 class WindowBasics {
 public:
-    WindowBasics(QWidget& owner, UserDialogs& dialogs, QPlainTextEdit& log);
+    WindowBasics(QWidget& owner, UserDialogs& dialogs, LogView& log);
 
+    // A pass through the window's events. While log lines pour in (a scan lists a finding and
+    // asks for a pass each time, FloodPasses times in a row) a pass runs at most every
+    // FloodPassMs: a million passes would cost more than the scan, and the window stays as
+    // lively at a hundred a second. Any other pass runs when asked for.
     void processMessages();
     void waitMs(unsigned ms);
     void clearLog();
@@ -47,7 +57,11 @@ public:
 private:
     QWidget& owner_;
     UserDialogs& dialogs_;
-    QPlainTextEdit& log_;
+    LogView& log_;
+    QElapsedTimer lastPass_;
+    bool linesSincePass_ = false;
+    int floodPasses_ = 0;
+    unsigned floodRequests_ = 0;
     bool realWaits_ = true;
     bool closing_ = false;
     QPointer<QEventLoop> waitLoop_;
@@ -56,7 +70,7 @@ private:
 template <class Interface>
 class WindowAdapter : public Interface {
 public:
-    WindowAdapter(QWidget& owner, UserDialogs& dialogs, QPlainTextEdit& log) : basics_(owner, dialogs, log) {}
+    WindowAdapter(QWidget& owner, UserDialogs& dialogs, LogView& log) : basics_(owner, dialogs, log) {}
 
     void processMessages() override { basics_.processMessages(); }
     void waitMs(unsigned ms) override { basics_.waitMs(ms); }

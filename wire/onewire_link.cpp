@@ -135,6 +135,7 @@ void SendCommandAddress(WireSession& s, uint8_t command) {
     WriteWireByte(s, address & 0xFF);
     WriteWireByte(s, (address >> 8) & 0xFF);
     s.view.setCaption(platform::Control::ProgressButton, "&Quit = " + Hex(address & 0xFFFF, 4));
+    ShowProgress(s);
     s.view.processMessages();
 }
 

@@ -1,5 +1,6 @@
 #include "wire/wire_frame.h"
 
+#include <algorithm>
 #include <string>
 
 #include "image/checksum.h"
@@ -26,6 +27,13 @@ std::string QuitCaption(const WireSession& s) {
     return "&Quit = " + Hex(static_cast<uint32_t>(s.image.CurrentAddress), 5);
 }
 
+void ShowProgress(WireSession& s) {
+    const int64_t total = int64_t{s.state.LastAddress} - s.image.DeviceStart + 1;
+    if (total <= 0) return;
+    const int64_t done = std::clamp<int64_t>(int64_t{s.image.CurrentAddress} - s.image.DeviceStart, 0, total);
+    s.view.showProgress(static_cast<uint64_t>(done), static_cast<uint64_t>(total));
+}
+
 void BeginCommand(WireSession& s) {
     ResetOperation(s);
     s.view.setGroupEnabled(ButtonGroup::Quit, false);
@@ -37,6 +45,7 @@ void BeginCommand(WireSession& s) {
     s.link.FailureMarker = 0;
     s.view.setCaption(platform::Control::ProgressButton, QuitCaption(s));
     s.view.commandStarted();
+    ShowProgress(s);
     s.view.processMessages();
 }
 
@@ -49,6 +58,7 @@ void EndCommand(WireSession& s) {
     s.view.commandEnded();  // hides FillBox and Fill_Edit
     s.view.setVisible(platform::Control::AddressPanel, true);
     s.view.setCaption(platform::Control::ProgressButton, QuitCaption(s));
+    ShowProgress(s);
     s.view.setStatusColour(s.link.FailureMarker == 0 ? StatusColour::Lime : StatusColour::Red);
     qlink::LowerPriority(s.link);
     ResetOperation(s);

@@ -23,6 +23,9 @@ void ShowChecksum(WireSession& s);
 // Chk_Sum_ButClick: the sum inside BeginCommand and EndCommand.
 void ChecksumClick(WireSession& s);
 
+// The share of the command's addresses done (DeviceStart to LastAddress) on the progress bar.
+void ShowProgress(WireSession& s);
+
 // "&Quit = " and CurrentAddress as five hex digits.
 std::string QuitCaption(const WireSession& s);
 

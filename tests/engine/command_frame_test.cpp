@@ -53,6 +53,32 @@ TEST_F(EngineTest, BeginCommandClearsTheFailureMarkerAndShowsTheStartAddress) {
     EXPECT_EQ(writesSince(0), safeState);
 }
 
+TEST_F(EngineTest, ProgressCountsTheAddressesDoneInTheCommandsWindow) {
+    auto& im = session.image;
+    im.DeviceStart = 0x100;
+    im.DeviceEnd = 0x4FF;  // 1024 addresses
+    engine::BeginCommand(session);
+    im.CurrentAddress = 0x300;
+    engine::ShowProgress(session);
+    im.CurrentAddress = 0x500;  // the loop stepped past DeviceEnd: all done
+    engine::EndCommand(session);
+    using Shown = std::pair<uint64_t, uint64_t>;
+    EXPECT_EQ(window.progress, (std::vector<Shown>{{0, 1024}, {512, 1024}, {1024, 1024}}));
+    // The Quit caption keeps its address.
+    EXPECT_EQ(window.caption(Control::ProgressButton), "&Quit = 00500");
+
+    // An inverted window has no share to show; an address outside it is held to its ends.
+    window.progress.clear();
+    im.DeviceEnd = 0x0FF;
+    engine::ShowProgress(session);
+    im.DeviceEnd = 0x1FF;
+    im.CurrentAddress = 0x50;
+    engine::ShowProgress(session);
+    im.CurrentAddress = 0x7000;
+    engine::ShowProgress(session);
+    EXPECT_EQ(window.progress, (std::vector<Shown>{{0, 256}, {256, 256}}));
+}
+
 TEST_F(EngineTest, EndCommandShowsWhereTheCommandStoppedThenResets) {
     engine::BeginCommand(session);
     session.image.CurrentAddress = 0x123456;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -182,6 +183,41 @@ TEST_F(EditorFixture, WholeBufferImageEndsOnTheBuffersLastPage) {
     EXPECT_EQ(editor.pageStart(), 0x3FFF00);
     EXPECT_TRUE(editor.keyPress('7'));
     EXPECT_EQ(im.Buffer[0x3FFF00], 0x7F);
+}
+
+TEST_F(EditorFixture, UndoTakesBackTypedBytesOneByOneSinceTheEditorOpened) {
+    open();
+    editor.keyPress('4');
+    editor.keyPress('1');  // one step: both digits of 0x41 at offset 0
+    editor.keyPress('5');  // the high digit alone at offset 1
+    editor.click(0, image::EditorAsciiColumn + 5);
+    editor.keyPress('Z');  // the character column at offset 5
+    editor.keyDown(EditorKey::PageDown);
+    editor.click(0, image::EditorHexColumn);
+    editor.keyPress('0');
+    editor.keyPress('0');  // 0x00 at 0x100, on the next page
+    ASSERT_EQ(im.Buffer[0x100], 0x00);
+
+    struct Step {
+        int64_t offset;
+        uint8_t restored;
+        int64_t pageStart;
+    };
+    for (const Step step : {Step{0x100, 0xFF, 0x100}, Step{5, 0xFF, 0}, Step{1, 0xFF, 0}, Step{0, 0xFF, 0}}) {
+        ASSERT_TRUE(editor.undo()) << step.offset;
+        EXPECT_EQ(im.Buffer[static_cast<size_t>(step.offset)], step.restored) << step.offset;
+        EXPECT_EQ(editor.cellOffset(), step.offset);  // the caret on the byte given back
+        EXPECT_EQ(editor.pageStart(), step.pageStart);
+        EXPECT_FALSE(editor.lowNibble());
+    }
+    EXPECT_FALSE(editor.undo());
+    EXPECT_EQ(std::count(im.Buffer.begin(), im.Buffer.begin() + 0x8000, 0xFF), 0x8000);
+
+    // A new editing session starts with nothing to undo.
+    editor.keyPress('A');
+    open();
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_EQ(im.Buffer[0], 0xAF);
 }
 
 TEST_F(EditorFixture, InfoDescribesTheCurrentCell) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -12,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "image/editor.h"
 
@@ -90,6 +92,65 @@ TEST_P(HexEditorViewTest, KeysAndClicksEditThroughTheModelAndLeavingIsReported) 
     QSignalSpy left(view, &qtkit::HexEditorView::left);
     other->setFocus();
     EXPECT_EQ(left.count(), 1);
+}
+
+TEST_P(HexEditorViewTest, TheDigitToTypeIsMarkedNotHiddenByTheCaret) {
+    // The marked character is the one the next key replaces: the high digit, then the low one.
+    auto marked = [this] {
+        const auto selections = view->extraSelections();
+        return selections.isEmpty() ? QString() : selections.front().cursor.selectedText();
+    };
+    auto markedAt = [this] {
+        const auto selections = view->extraSelections();
+        return selections.isEmpty() ? -1 : selections.front().cursor.selectionStart();
+    };
+    image.Buffer[0] = 0x5A;
+    view->showPage();
+    EXPECT_LE(view->cursorWidth(), 1);
+    EXPECT_EQ(marked(), "5");
+    EXPECT_EQ(markedAt(), image::EditorHexColumn);
+    QTest::keyClick(view, Qt::Key_3);
+    EXPECT_EQ(marked(), "A");
+    EXPECT_EQ(markedAt(), image::EditorHexColumn + 1);
+    ASSERT_EQ(view->extraSelections().size(), 2);  // and the byte's twin in the character column
+    EXPECT_EQ(view->extraSelections()[1].cursor.selectedText(), ":");  // 0x3A
+}
+
+TEST_P(HexEditorViewTest, WheelAndPageKeysTurnPagesAndCtrlZTakesTypingBack) {
+    ASSERT_TRUE(windowActive);
+    QTest::keyClick(view, Qt::Key_PageDown);
+    EXPECT_EQ(editor.pageStart(), 0x100);
+    QTest::keyClick(view, Qt::Key_PageUp);
+    EXPECT_EQ(editor.pageStart(), 0);
+
+    // A notch away from the user shows the next page, towards the user the one before; a
+    // touchpad's small steps add up to a notch.
+    auto wheel = [this](int delta) {
+        QWheelEvent event(QPointF(20, 20), view->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+    wheel(-120);
+    EXPECT_EQ(editor.pageStart(), 0x100);
+    EXPECT_TRUE(line(0).startsWith("000100"));
+    for (int i = 0; i < 3; ++i) wheel(40);
+    EXPECT_EQ(editor.pageStart(), 0);
+
+    // Typing, then Ctrl+Z: byte by byte back, the caret on each.
+    QTest::keyClicks(view, "12AB");
+    EXPECT_EQ(image.Buffer[0], 0x12);
+    EXPECT_EQ(image.Buffer[1], 0xAB);
+    wheel(-120);  // away from the typed page
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(image.Buffer[1], 0x00);
+    EXPECT_EQ(editor.pageStart(), 0);  // back on the page of the byte
+    EXPECT_EQ(editor.cellOffset(), 1);
+    EXPECT_TRUE(line(0).startsWith("000000  12 00"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(image.Buffer[0], 0x00);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);  // nothing left: nothing changes
+    EXPECT_EQ(image.Buffer[0], 0x00);
+    EXPECT_EQ(editor.cellOffset(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, HexEditorViewTest,

@@ -3,11 +3,13 @@
 // Confirmation answers and what happens while messages are processed are scriptable.
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/window.h"
@@ -45,6 +47,7 @@ public:
     void setTitle(std::string_view title) override { this->title = title; }
     void commandStarted() override { ++commandsStarted; }
     void commandEnded() override { ++commandsEnded; }
+    void showProgress(std::uint64_t done, std::uint64_t total) override { progress.push_back({done, total}); }
 
     // What was shown.
     std::vector<std::string> statusHistory;  // every status line caption, in order
@@ -64,6 +67,7 @@ public:
     std::string title;
     int commandsStarted = 0;
     int commandsEnded = 0;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;  // every (done, total) shown
 
     // Scripting.
     std::deque<bool> confirmAnswers;  // default Yes when empty

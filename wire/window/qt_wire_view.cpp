@@ -1,5 +1,8 @@
 #include "wire/window/qt_wire_view.h"
 
+#include <QBoxLayout>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -8,8 +11,59 @@ namespace wire {
 
 using qtkit::FromView;
 
+namespace {
+
+// The box layout that holds `widget` directly, searched from `layout` down.
+QBoxLayout* HolderOf(QLayout* layout, QWidget* widget) {
+    if (layout == nullptr) return nullptr;
+    if (layout->indexOf(widget) >= 0) return qobject_cast<QBoxLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i)
+        if (QBoxLayout* found = HolderOf(layout->itemAt(i)->layout(), widget)) return found;
+    return nullptr;
+}
+
+// Puts `added` into the layout of `beside`, right after it (or before it); a widget outside any
+// box layout keeps its place and `added` goes in as its sibling.
+void PutBeside(QWidget* beside, QWidget* added, bool before = false) {
+    QWidget* parent = beside->parentWidget();
+    added->setParent(parent);
+    QBoxLayout* holder = parent != nullptr ? HolderOf(parent->layout(), beside) : nullptr;
+    if (holder != nullptr) holder->insertWidget(holder->indexOf(beside) + (before ? 0 : 1), added);
+}
+
+// The kit's log list in the place of the window's log memo, under the memo's name.
+qtkit::LogView& TakeLogPlace(WireWindow& window) {
+    QPlainTextEdit* memo = window.Memo1;
+    auto* log = new qtkit::LogView(memo->parentWidget());
+    log->setObjectName(QStringLiteral("Memo1"));
+    memo->setObjectName(QStringLiteral("Memo1Text"));
+    log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    log->setMinimumWidth(memo->minimumWidth());
+    log->setSizePolicy(memo->sizePolicy());
+    QBoxLayout* holder = HolderOf(memo->parentWidget()->layout(), memo);
+    if (holder != nullptr)
+        holder->insertWidget(holder->indexOf(memo), log, holder->stretch(holder->indexOf(memo)));
+    log->setVisible(!memo->isHidden());
+    memo->hide();
+    if (holder != nullptr) holder->removeWidget(memo);
+    return *log;
+}
+
+}  // namespace
+
 QtWireView::QtWireView(WireWindow& window, qtkit::UserDialogs& dialogs)
-    : qtkit::WindowAdapter<WireView>(window, dialogs, *window.Memo1), window_(window) {}
+    : qtkit::WindowAdapter<WireView>(window, dialogs, TakeLogPlace(window)),
+      window_(window),
+      log_(window.findChild<qtkit::LogView*>(QStringLiteral("Memo1"))),
+      progress_(new qtkit::ProgressMeter) {
+    progress_->setObjectName(QStringLiteral("Progress"));
+    progress_->setMinimumWidth(160);
+    progress_->setToolTip(QStringLiteral("How far the command has come..."));
+    PutBeside(window.Quit_Func_But, progress_);
+    auto* jumpLabel = new QLabel(QStringLiteral("Go to &Address:"));
+    PutBeside(window.Chg_Edit_Add, jumpLabel, true);
+    window.Chg_Edit_Add->setLabel(jumpLabel);
+}
 
 void QtWireView::setCaption(platform::Control control, std::string_view text) {
     switch (control) {
@@ -38,9 +92,15 @@ void QtWireView::setCaption(platform::Control control, std::string_view text) {
 }
 
 void QtWireView::setVisible(platform::Control control, bool visible) {
-    if (control == platform::Control::Log) window_.Memo1->setVisible(visible);
+    if (control == platform::Control::Log) log_->setVisible(visible);
     if (control == platform::Control::AddressPanel) window_.Panel6->setVisible(visible);
 }
+
+// Every frame opens a run of the progress bar; one that never moves (a checksum, a fill)
+// leaves it empty. The frame's status colour at its end says how the run ended.
+void QtWireView::commandStarted() { progress_->begin(false); }
+
+void QtWireView::showProgress(std::uint64_t done, std::uint64_t total) { progress_->report(done, total); }
 
 void QtWireView::commandEnded() {
     window_.FillBox->hide();
@@ -85,6 +145,7 @@ void QtWireView::setStatusColour(StatusColour colour) {
             shown = qtkit::StatusColour::Failed;
             break;
     }
+    if (colour != StatusColour::Yellow) progress_->end(shown == qtkit::StatusColour::Succeeded);
     qtkit::PaintStatusLine(*window_.StaticText3, shown);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -66,6 +67,8 @@ struct WindowRig {
     AnsweringDialogs dialogs;
     wire::WireController controller;
     wire::WireWindow& window() { return controller.window(); }
+    // The log list the view put in the memo's place.
+    qtkit::LogView& log() { return *window().findChild<qtkit::LogView*>(QStringLiteral("Memo1")); }
     sim::Ds250x* slave = nullptr;
     bool wiringShownWithOk = false;
 };
@@ -92,8 +95,17 @@ TEST(WireWindow, ButtonsRunTheCommandsOnThePart) {
     QTest::mouseClick(rig.window().Blank_Chk, Qt::LeftButton);
     EXPECT_EQ(rig.window().StaticText3->text(), "Device is NOT Erased....");
     EXPECT_TRUE(rig.window().StaticText3->styleSheet().contains("#ff0000"));
-    EXPECT_EQ(rig.window().Memo1->toPlainText(), "0010 EXPECTED-FF FOUND-7E");
+    EXPECT_EQ(rig.log().toPlainText(), "0010 EXPECTED-FF FOUND-7E");
     EXPECT_EQ(rig.window().Label1->text(), "Timer=1000");
+    // The whole part was read, though not erased: the bar stands at the end.
+    auto* progress = rig.window().findChild<qtkit::ProgressMeter*>(QStringLiteral("Progress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->text(), "100 %");
+    // The log list took the memo's place; the editor's jump box has a label.
+    EXPECT_TRUE(rig.window().Memo1->isHidden());
+    const auto labels = rig.window().EditPanel->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [&rig](QLabel* label) { return label->buddy() == rig.window().Chg_Edit_Add; }));
 
     QTest::mouseClick(rig.window().Move_Eprom, Qt::LeftButton);
     EXPECT_EQ(rig.window().StaticText4->text(), "Device Moved to Buffer...");
@@ -187,7 +199,7 @@ TEST(WireController, RunsACommandThatTheWindowOnlyShows) {
     rig.controller.deviceCommand(wire::BlankCheckClick);
     EXPECT_EQ(rig.controller.session().link.ProgrammerFound, qlink::Probing);
     EXPECT_EQ(rig.window().StaticText3->text(), "Device is NOT Erased....");
-    EXPECT_EQ(rig.window().Memo1->toPlainText(), "0020 EXPECTED-FF FOUND-00");
+    EXPECT_EQ(rig.log().toPlainText(), "0020 EXPECTED-FF FOUND-00");
     EXPECT_TRUE(rig.window().Blank_Chk->isEnabled());
 }
 
