@@ -30,9 +30,11 @@ TEST_F(ProgressTest, ABlankCheckReachesTheEndAndListsEveryByteNewestFirst) {
     EXPECT_EQ(status(), "Device is NOT Erased....");
     EXPECT_TRUE(statusIs(Red));
     EXPECT_EQ(progress(), "100 %");  // failed, but every address was read
+    // The summary on top, then the listing.
     const auto lines = memoLines();
-    ASSERT_EQ(lines.size(), 0x8000u);
-    EXPECT_EQ(lines.front(), "7FFF  EXPECTED-FF FOUND-00");
+    ASSERT_EQ(lines.size(), 0x8001u);
+    EXPECT_EQ(lines.front(), "32768 bytes differ; first at 00000: expected FF, found 00");
+    EXPECT_EQ(lines[1], "7FFF  EXPECTED-FF FOUND-00");
     EXPECT_EQ(lines.back(), "0000  EXPECTED-FF FOUND-00");
 }
 

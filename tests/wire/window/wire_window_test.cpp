@@ -247,8 +247,8 @@ TEST(WireWindow, ReadSerialNumberShowsTheNumberAndItsCrcInTheLog) {
     WindowRig rig;
     QTest::mouseClick(rig.window().Serial_Num, Qt::LeftButton);
     EXPECT_EQ(rig.window().StaticText3->text(), "Status Bytes have been Moved to Buffer...");
-    EXPECT_TRUE(rig.window().Memo1->isVisible());
-    EXPECT_EQ(rig.window().Memo1->toPlainText().split('\n').first(),
+    EXPECT_TRUE(rig.log().isVisible());
+    EXPECT_EQ(rig.log().toPlainText().split('\n').first(),
               "Serial # 00000001B81C  Family 09  CRC 14  CRC OK");
 }
 
