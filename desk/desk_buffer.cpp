@@ -236,6 +236,7 @@ void Desk::Save_ButClick() {
 }
 
 void Desk::FileDropped(const QString& name) {
+    Edit_1Exit();  // an open page would show the bytes from before the load
     engine::BeginCommand(*session_);
     // The format is the content's, whatever type the file button shows: the button follows it,
     // so that the next start loads the file again the same way.

@@ -28,6 +28,31 @@ TEST(SettingsFile, WritesTwentySixCrLfLinesInFileOrder) {
     EXPECT_NE(text.find("\r\n/home/user/rom.bin\r\n632\r\n0\r\n25\r\n"), std::string::npos);
 }
 
+TEST(SettingsFile, KeepsTheEarlierFilesAfterLine26AndNoNameThatWouldBreakALine) {
+    SettingsValues v;
+    v.LastFile = "/images/new.hex";
+    v.EarlierFiles = {"/images/b.bin", "relative.bin", "/images/c.bin", "/images/d.bin", "/images/e.bin"};
+    auto lines = ParseSettingsText(desk::FormatSettings(v));
+    EXPECT_EQ(lines.present, 29);  // three earlier files at most; the relative name is left out
+    EXPECT_EQ(lines.line(27), "/images/b.bin");
+    EXPECT_EQ(lines.line(29), "/images/d.bin");
+    auto back = ReadSettings(lines, SettingsValues{});
+    EXPECT_EQ(back.EarlierFiles,
+              (std::vector<std::string>{"/images/b.bin", "/images/c.bin", "/images/d.bin"}));
+
+    // A name with a line break would shift every line after it: it is not kept.
+    v.LastFile = "/images/two\nlines.bin";
+    v.EarlierFiles = {"/images/tab\there.bin"};
+    const std::string text = desk::FormatSettings(v);
+    lines = ParseSettingsText(text);
+    EXPECT_EQ(lines.present, 26);
+    EXPECT_EQ(lines.line(23), "");
+    EXPECT_EQ(lines.line(24), "632");
+
+    // A file of 26 lines has no earlier files, and no missing line is taken for one.
+    EXPECT_TRUE(ReadSettings(ParseSettingsText("160\r\n5\r\n"), SettingsValues{}).EarlierFiles.empty());
+}
+
 TEST(SettingsFile, RoundTripsEveryValue) {
     SettingsValues v;
     v.ProgramPulse = 160;
