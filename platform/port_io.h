@@ -16,6 +16,18 @@ public:
     virtual void out(uint16_t port, uint8_t value) = 0;
     virtual uint8_t in(uint16_t port) = 0;
 
+    // A run of identical accesses to one port, as the latch protocol and the counted waits make
+    // them: exactly `count` calls of out() or in(), in order (in() returns the last byte read, 0
+    // for none). Every backend may take these defaults; the simulator answers a run at once.
+    virtual void outRepeated(uint16_t port, uint8_t value, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i) out(port, value);
+    }
+    virtual uint8_t inRepeated(uint16_t port, uint32_t count) {
+        uint8_t last = 0;
+        for (uint32_t i = 0; i < count; ++i) last = in(port);
+        return last;
+    }
+
     // True when the port range must be opened for this process before use: real hardware
     // needs it, the simulator not.
     virtual bool needsAccess() const { return false; }

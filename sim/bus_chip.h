@@ -97,8 +97,9 @@ protected:
 private:
     std::string name_;
     const BusPinout& pinout_;
-    int addressBits_;
     bool x16_;
+    PinGather addressBus_, dataBus_;
+    PinLevels pinLevels_;
     std::unordered_map<uint32_t, uint8_t> stuck_;
     std::unordered_map<uint32_t, bool> dead_;
 

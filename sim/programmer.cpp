@@ -46,6 +46,26 @@ uint8_t Programmer::in(uint16_t port) {
     }
 }
 
+void Programmer::outRepeated(uint16_t port, uint8_t value, uint32_t count) {
+    if (count == 0) return;
+    out(port, value);
+    // Writing a register the value it already holds is no edge and no change: only time passes.
+    clock_.ticks(count - 1);
+}
+
+uint8_t Programmer::inRepeated(uint16_t port, uint32_t count) {
+    if (count == 0) return 0;
+    // A chip whose outputs follow time can change the bus between two status reads (and the bus
+    // keeper remembers each level), so those reads are made one by one. Every other read answers
+    // what the registers hold, which a read does not change.
+    if (fixtureFollowsTime_ && port == base_ + 1) {
+        for (uint32_t i = 1; i < count; ++i) (void)in(port);
+    } else {
+        clock_.ticks(count - 1);
+    }
+    return in(port);
+}
+
 uint8_t Programmer::status() {
     if (!circuit_.powered()) return 0x7F;  // every status input floats high; the port inverts bit 7
     if (fixtureFollowsTime_) resolveBus();
@@ -65,7 +85,8 @@ void Programmer::settle(bool linesChanged) {
     // The chip sees what the programmer side puts on the data lines: its driver, or the level
     // the bus holds.
     const bool dataChanged = circuit_.setData(circuit_.driverEnabled() ? circuit_.latch(L10) : bus_);
-    if (fixture_ && (linesChanged || dataChanged)) fixture_->update(circuit_.lines(), clock_.nowNs());
+    const LineSet changed = circuit_.takeChanged();
+    if (fixture_ && (linesChanged || dataChanged)) fixture_->update(circuit_.lines(), changed, clock_.nowNs());
     resolveBus();
 }
 
@@ -94,6 +115,7 @@ void Programmer::setPowered(bool on) {
 void Programmer::insert(std::unique_ptr<Fixture> fixture) {
     fixture_ = std::move(fixture);
     fixtureFollowsTime_ = fixture_ && fixture_->followsTime();
+    circuit_.markAllChanged();
     settle(true);
 }
 

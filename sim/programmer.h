@@ -15,12 +15,16 @@ namespace sim {
 
 enum class Revision { II, IIA };
 
-class Programmer : public platform::PortIo {
+class Programmer final : public platform::PortIo {
 public:
     Programmer(VirtualClock& clock, uint16_t base = 0x378, Revision revision = Revision::IIA);
 
     void out(uint16_t port, uint8_t value) override;
     uint8_t in(uint16_t port) override;
+    // A run of identical accesses costs one tick each, as single ones do, but is answered at once
+    // where the register cannot change under it.
+    void outRepeated(uint16_t port, uint8_t value, uint32_t count) override;
+    uint8_t inRepeated(uint16_t port, uint32_t count) override;
 
     // The power pack. Off: the latches drive nothing, the status inputs float high.
     void setPowered(bool on);
