@@ -1,25 +1,22 @@
 #include "sim/circuit.h"
 
+#include <bit>
+
 namespace sim {
 
 namespace {
 
 // The wiring table turned round, once at compile time, so that a latch write recomputes only the
-// lines that latch drives: for each line its logic driver and its switch (an index into Wires,
-// -1 for none), and for each latch the lines it reaches.
+// lines its changed bits drive: for each line its logic driver and its switch (an index into
+// Wires, -1 for none), and for each latch and each set of changed bits the lines they reach.
 struct LineDrivers {
     int8_t logic = -1;
     int8_t closer = -1;  // a VPP or VCC switch, which overrides the logic level when closed
 };
 
-struct LatchReach {
-    std::array<uint8_t, 8> lines{};
-    uint8_t count = 0;
-};
-
 struct WiringIndex {
     std::array<LineDrivers, LineCount> lines{};
-    std::array<LatchReach, LatchCount> latches{};
+    std::array<std::array<LineSet, 256>, LatchCount> reach{};  // [latch][changed bits]
 };
 
 consteval WiringIndex IndexWires() {
@@ -29,10 +26,8 @@ consteval WiringIndex IndexWires() {
         int8_t& slot = w.kind == WireKind::Logic ? index.lines[w.line].logic : index.lines[w.line].closer;
         if (slot >= 0) throw "a line with two logic drivers or two switches has no single level";
         slot = static_cast<int8_t>(i);
-        LatchReach& reach = index.latches[w.latch];
-        bool known = false;
-        for (uint8_t k = 0; k < reach.count; ++k) known = known || reach.lines[k] == w.line;
-        if (!known) reach.lines[reach.count++] = w.line;
+        for (unsigned bits = 0; bits < 256; ++bits)
+            if ((bits >> w.bit) & 1) index.reach[w.latch][bits] |= LineSet{1} << w.line;
     }
     return index;
 }
@@ -44,17 +39,15 @@ constexpr WiringIndex Wiring = IndexWires();
 Circuit::Circuit() { recomputeAll(); }
 
 bool Circuit::setLatch(int index, uint8_t value) {
-    if (latches_[index] == value) return false;
+    const uint8_t before = latches_[index];
+    if (before == value) return false;
     latches_[index] = value;
     if (index == L10) return false;  // the data register reaches the socket only through setData
     if (!powered_) return false;
-    if (index == L9) {
-        recomputeLatch9();
-    } else if ((index == L2 || index == L3) && RailsFor(latches_[L2], latches_[L3]) != lines_.rails) {
+    if ((index == L2 || index == L3) && RailsFor(latches_[L2], latches_[L3]) != lines_.rails) {
         recomputeAll();  // every high level moves with the rails
     } else {
-        const LatchReach& reach = Wiring.latches[index];
-        for (uint8_t k = 0; k < reach.count; ++k) recomputeLine(reach.lines[k]);
+        for (LineSet m = Wiring.reach[index][before ^ value]; m != 0; m &= m - 1) recomputeLine(std::countr_zero(m));
     }
     return true;
 }
@@ -76,10 +69,15 @@ void Circuit::recomputeLine(int line) {
 }
 
 bool Circuit::setData(uint8_t data) {
-    if (lines_.data == data) return false;
+    const uint8_t moved = lines_.data ^ data;
+    if (!moved) return false;
     lines_.data = data;
-    if (!powered_) return false;
-    for (int i = 0; i < 8; ++i) setLine(DataLines[i], ((data >> i) & 1) ? lines_.rails.vcc : 0);
+    if (!powered_) return false;  // the lines follow at power-up (recomputeAll)
+    // While powered each data line stands at its bit's level: only the moved bits change.
+    for (unsigned m = moved; m != 0; m &= m - 1) {
+        const int bit = std::countr_zero(m);
+        setLine(DataLines[bit], ((data >> bit) & 1) ? lines_.rails.vcc : 0);
+    }
     return true;
 }
 
@@ -88,13 +86,6 @@ bool Circuit::setPowered(bool on) {
     powered_ = on;
     recomputeAll();
     return true;
-}
-
-void Circuit::recomputeLatch9() {
-    const Millivolts high = lines_.rails.vcc;
-    const uint8_t v = latches_[L9];
-    // s12..s5 carry bits 0..7 (the first eight wires of Wires).
-    for (int bit = 0; bit < 8; ++bit) setLine(12 - bit, ((v >> bit) & 1) ? high : 0);
 }
 
 void Circuit::recomputeAll() {

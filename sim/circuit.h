@@ -147,7 +147,6 @@ public:
 
 private:
     void recomputeAll();
-    void recomputeLatch9();
     void recomputeLine(int line);
     void setLine(int line, Millivolts mv) {
         if (lines_.mv[line] == mv) return;

@@ -155,9 +155,10 @@ void Eprom::programFor(uint32_t address, uint16_t data, uint64_t ns) {
     for (int bit = 0; bit < traits_.pinout->dataBits; ++bit) {
         if (!((wanted >> bit) & 1)) continue;
         const uint32_t byteAddress = static_cast<uint32_t>(at + bit / 8);
-        if (dead_.count(byteAddress)) continue;
+        if (!dead_.empty() && dead_.count(byteAddress)) continue;
         uint64_t need = programNs_;
-        if (const auto w = weak_.find(byteAddress); w != weak_.end()) need *= w->second;
+        if (!weak_.empty())
+            if (const auto w = weak_.find(byteAddress); w != weak_.end()) need *= w->second;
         const uint64_t sum = std::min<uint64_t>(static_cast<uint64_t>(given[bit]) + ns, 0xFFFFFFFFu);
         if (sum >= need) {
             cell = static_cast<uint16_t>(cell ^ (1u << bit));

@@ -122,8 +122,12 @@ void BareSocket::update(const SocketLines& lines, LineSet changed, uint64_t nowN
         reversePowered_ = lines.mv[BareSocketLine(n, part_->gndPin(), true)] > 2000;
         return;
     }
-    for (int pin = 1; pin <= n; ++pin) pins_.mv[pin] = lines.mv[pin + offset_];
-    pins_.changed = (changed >> offset_) & chipPins_;  // pin p sits on line p + offset
+    // Pin p sits on line p + offset; the others keep what they were given before.
+    pins_.changed = (changed >> offset_) & chipPins_;
+    for (PinSet m = pins_.changed; m != 0; m &= m - 1) {
+        const int pin = std::countr_zero(m);
+        pins_.mv[pin] = lines.mv[pin + offset_];
+    }
     part_->update(pins_, nowNs);
 }
 
