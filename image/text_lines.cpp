@@ -11,8 +11,23 @@ constexpr size_t MinimumChunk = 1024;  // longer than any line the reader keeps
 
 inline bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 
+// A byte of the word equal to LF or CR: the usual test for a zero byte, on the word xor'ed with
+// each (exact as a yes or no).
+bool holdsLineEnd(uint64_t word) {
+    constexpr uint64_t Ones = 0x0101010101010101, Highs = 0x8080808080808080;
+    const uint64_t lf = word ^ (Ones * '\n');
+    const uint64_t cr = word ^ (Ones * '\r');
+    return (((lf - Ones) & ~lf) | ((cr - Ones) & ~cr)) & Highs;
+}
+
 size_t findLineEnd(const char* data, size_t from, size_t end) {
-    for (size_t i = from; i < end; ++i)
+    size_t i = from;
+    // Eight bytes at a time up to the word that holds the line end.
+    for (uint64_t word; i + 8 <= end; i += 8) {
+        std::memcpy(&word, data + i, 8);
+        if (holdsLineEnd(word)) break;
+    }
+    for (; i < end; ++i)
         if (isLineEnd(data[i])) return i;
     return end;
 }

@@ -48,8 +48,8 @@ void SetSafeState(Link& link) {
     PutLatch(link, Latch::Latch3, wire ? 0x80 : 0x10);
     if (wire) PutLatch(link, Latch::Latch10, 0x00);
     const uint32_t repeats = wire ? 1 : 3;
-    link.port.outRepeated(link.ControlPort, 0x08, repeats);
-    link.port.outRepeated(link.ControlPort, 0x0C, repeats);
+    const platform::PortWrite safe[] = {{link.ControlPort, 0x08, repeats}, {link.ControlPort, 0x0C, repeats}};
+    link.port.outSequence(safe);
 }
 
 void LoopbackTest(Link& link, uint8_t testByte) {

@@ -9,21 +9,29 @@ namespace {
 
 constexpr uint8_t Strobe = 0x04;
 
+// `count` writes of one value to ControlPort.
+void outRun(Link& link, uint8_t value, uint32_t count) {
+    const platform::PortWrite run{link.ControlPort, value, count};
+    link.port.outSequence({&run, 1});
+}
+
 }  // namespace
 
 // The repeated identical writes are the only settling time the strobe gets: each one is a real
-// port access (a run of them is one outRepeated call, which a backend must issue access by
-// access), so nothing can merge or drop them.
+// port access (the sequence stands for every one of them, and a backend makes each), so nothing
+// can merge or drop them.
 void WriteLatch(Link& link, Latch latch) {
     if (PortUnusable(link)) return;
     const auto code = static_cast<uint8_t>(latch);
     const uint32_t before = link.variant == Variant::Wire ? 1 : 3;
-    auto& port = link.port;
-    port.out(link.DataPort, link.LatchByte);
-    port.outRepeated(link.ControlPort, code, before);
-    port.outRepeated(link.ControlPort, code | Strobe, 3);
-    port.out(link.ControlPort, code);
-    port.out(link.ControlPort, 0x00);
+    const platform::PortWrite writes[] = {
+        {link.DataPort, link.LatchByte},
+        {link.ControlPort, code, before},
+        {link.ControlPort, static_cast<uint8_t>(code | Strobe), 3},
+        {link.ControlPort, code},
+        {link.ControlPort, 0x00},
+    };
+    link.port.outSequence(writes);
 }
 
 void PutLatch(Link& link, Latch latch, uint32_t value) {
@@ -40,11 +48,11 @@ void ReadStatusByte(Link& link) {
     const uint32_t reads = wire ? 1 : 4;
     auto& port = link.port;
 
-    port.outRepeated(link.ControlPort, 0x00, settle);
+    outRun(link, 0x00, settle);
     const uint8_t high = port.inRepeated(link.StatusPort, reads);
     const uint8_t value = (high ^ 0x80) & 0xF0;
 
-    port.outRepeated(link.ControlPort, Strobe, settle);
+    outRun(link, Strobe, settle);
     const uint8_t low = port.inRepeated(link.StatusPort, reads);
     port.out(link.ControlPort, 0x00);
 

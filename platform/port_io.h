@@ -5,9 +5,17 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace platform {
+
+// One step of a write sequence: `count` writes of `value` to `port`.
+struct PortWrite {
+    uint16_t port;
+    uint8_t value;
+    uint32_t count = 1;
+};
 
 class PortIo {
 public:
@@ -16,12 +24,15 @@ public:
     virtual void out(uint16_t port, uint8_t value) = 0;
     virtual uint8_t in(uint16_t port) = 0;
 
-    // A run of identical accesses to one port, as the latch protocol and the counted waits make
-    // them: exactly `count` calls of out() or in(), in order (in() returns the last byte read, 0
-    // for none). Every backend may take these defaults; the simulator answers a run at once.
-    virtual void outRepeated(uint16_t port, uint8_t value, uint32_t count) {
-        for (uint32_t i = 0; i < count; ++i) out(port, value);
+    // The writes of a sequence in order, each `count` times, as the latch protocol makes them:
+    // exactly the out() calls they stand for. Every backend may take this default; the simulator
+    // answers a whole sequence in one call.
+    virtual void outSequence(std::span<const PortWrite> writes) {
+        for (const PortWrite& w : writes)
+            for (uint32_t i = 0; i < w.count; ++i) out(w.port, w.value);
     }
+    // `count` reads of one port in a row, as the counted waits and the status reads make them:
+    // exactly that many in() calls, returning the last byte read (0 for none).
     virtual uint8_t inRepeated(uint16_t port, uint32_t count) {
         uint8_t last = 0;
         for (uint32_t i = 0; i < count; ++i) last = in(port);

@@ -7,11 +7,13 @@ namespace sim {
 namespace {
 
 // The wiring table turned round, once at compile time, so that a latch write recomputes only the
-// lines its changed bits drive: for each line its logic driver and its switch (an index into
-// Wires, -1 for none), and for each latch and each set of changed bits the lines they reach.
+// lines its changed bits drive: for each line its logic driver and its switch, and for each latch
+// and each set of changed bits the lines they reach.
 struct LineDrivers {
-    int8_t logic = -1;
-    int8_t closer = -1;  // a VPP or VCC switch, which overrides the logic level when closed
+    Wire logic{};
+    Wire closer{};  // a VPP or VCC switch, which overrides the logic level when closed
+    bool hasLogic = false;
+    bool hasCloser = false;
 };
 
 struct WiringIndex {
@@ -23,9 +25,11 @@ consteval WiringIndex IndexWires() {
     WiringIndex index;
     for (size_t i = 0; i < std::size(Wires); ++i) {
         const Wire& w = Wires[i];
-        int8_t& slot = w.kind == WireKind::Logic ? index.lines[w.line].logic : index.lines[w.line].closer;
-        if (slot >= 0) throw "a line with two logic drivers or two switches has no single level";
-        slot = static_cast<int8_t>(i);
+        LineDrivers& d = index.lines[w.line];
+        const bool logic = w.kind == WireKind::Logic;
+        if (logic ? d.hasLogic : d.hasCloser) throw "a line with two logic drivers or two switches has no single level";
+        (logic ? d.logic : d.closer) = w;
+        (logic ? d.hasLogic : d.hasCloser) = true;
         for (unsigned bits = 0; bits < 256; ++bits)
             if ((bits >> w.bit) & 1) index.reach[w.latch][bits] |= LineSet{1} << w.line;
     }
@@ -56,15 +60,9 @@ bool Circuit::setLatch(int index, uint8_t value) {
 void Circuit::recomputeLine(int line) {
     const LineDrivers& d = Wiring.lines[line];
     Millivolts mv = 0;
-    if (d.logic >= 0) {
-        const Wire& w = Wires[d.logic];
-        if (((latches_[w.latch] >> w.bit) & 1) != w.inverted) mv = lines_.rails.vcc;
-    }
-    if (d.closer >= 0) {
-        const Wire& w = Wires[d.closer];
-        if (((latches_[w.latch] >> w.bit) & 1) != w.inverted)
-            mv = w.kind == WireKind::VccSwitch ? lines_.rails.vcc : lines_.rails.vpp;
-    }
+    if (d.hasLogic && ((latches_[d.logic.latch] >> d.logic.bit) & 1) != d.logic.inverted) mv = lines_.rails.vcc;
+    if (d.hasCloser && ((latches_[d.closer.latch] >> d.closer.bit) & 1) != d.closer.inverted)
+        mv = d.closer.kind == WireKind::VccSwitch ? lines_.rails.vcc : lines_.rails.vpp;
     setLine(line, mv);
 }
 

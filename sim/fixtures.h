@@ -61,6 +61,7 @@ public:
     void update(const SocketLines& lines, LineSet changed, uint64_t nowNs) override;
     BusDrive drive(uint64_t nowNs) override;
     bool followsTime() const override { return !reversed_ && part_->followsTime(); }
+    uint64_t steadyUntil(uint64_t nowNs) override { return part_->steadyUntil(nowNs); }
     Part* part() override { return part_.get(); }
 
 private:
@@ -81,6 +82,7 @@ public:
     void update(const SocketLines& lines, LineSet changed, uint64_t nowNs) override;
     BusDrive drive(uint64_t nowNs) override;
     bool followsTime() const override { return part_->followsTime(); }
+    uint64_t steadyUntil(uint64_t nowNs) override { return part_->steadyUntil(nowNs); }
     Part* part() override { return part_.get(); }
 
 private:

@@ -149,6 +149,9 @@ public:
     // once, when the part goes into the socket: a model whose outputs ever follow time says so
     // for its whole life.
     virtual bool followsTime() const { return false; }
+    // For a part that follows time: until when drive() answers as it does at nowNs, unless an
+    // input changes first. By default nothing is promised past nowNs.
+    virtual uint64_t steadyUntil(uint64_t nowNs) { return nowNs + 1; }
 
     // The memory contents, as an image file holds them (x16 parts: low byte first).
     virtual std::span<uint8_t> contents() = 0;
@@ -169,6 +172,8 @@ public:
     virtual void update(const SocketLines& lines, LineSet changed, uint64_t nowNs) = 0;
     virtual BusDrive drive(uint64_t nowNs) = 0;
     virtual bool followsTime() const { return false; }
+    // As Part::steadyUntil, for what the fixture drives.
+    virtual uint64_t steadyUntil(uint64_t nowNs) { return nowNs + 1; }
     // The chip it carries, if any.
     virtual Part* part() = 0;
 };
