@@ -102,6 +102,7 @@ bool eightDigits(uint64_t chars, uint32_t& bytes) {
 bool parseHexBytes(std::string_view text, uint8_t* out, uint32_t& sum) {
     const size_t n = text.size() / 2;
     size_t i = 0;
+    uint32_t s = 0;
     // Little-endian words put the first digit lowest, as eightDigits takes them.
     if constexpr (std::endian::native == std::endian::little) {
         for (; i + 4 <= n; i += 4) {
@@ -110,6 +111,8 @@ bool parseHexBytes(std::string_view text, uint8_t* out, uint32_t& sum) {
             std::memcpy(&chars, text.data() + 2 * i, 8);
             if (!eightDigits(chars, bytes)) return false;
             std::memcpy(out + i, &bytes, 4);
+            const uint32_t pairs = (bytes & 0x00FF00FF) + ((bytes >> 8) & 0x00FF00FF);
+            s += (pairs & 0xFFFF) + (pairs >> 16);
         }
     }
     for (; i < n; ++i) {
@@ -118,9 +121,8 @@ bool parseHexBytes(std::string_view text, uint8_t* out, uint32_t& sum) {
         const unsigned lo = static_cast<uint8_t>(HexTable[static_cast<unsigned char>(text[2 * i + 1])]);
         if ((hi | lo) & 0xF0) return false;
         out[i] = static_cast<uint8_t>((hi << 4) | lo);
+        s += out[i];
     }
-    uint32_t s = 0;
-    for (i = 0; i < n; ++i) s += out[i];
     sum = s;
     return true;
 }
@@ -414,12 +416,14 @@ private:
     static bool quickSRecordFields(Fields& fields, size_t addressDigits, uint32_t& count, uint32_t& address,
                                    RecordData& data, uint32_t& checksum) {
         const std::string_view rest = fields.rest();
-        if (!parseHex(rest.substr(0, 2), 2, count) || !parseHex(rest.substr(2, addressDigits), addressDigits, address))
+        if (!parseHex(rest.substr(0, 2), 2, count) ||
+            !parseHex(rest.substr(2, addressDigits), addressDigits, address))
             return false;
         const size_t head = 2 + addressDigits;
         if (count < addressDigits / 2 + 1) return false;
         const size_t dataBytes = count - addressDigits / 2 - 1;
-        const size_t room = addressDigits > 4 ? std::min(rest.size() - head, LongAddressRest) : rest.size() - head;
+        const size_t room =
+            addressDigits > 4 ? std::min(rest.size() - head, LongAddressRest) : rest.size() - head;
         if (2 * dataBytes + 2 > room ||
             !parseHexBytes(rest.substr(head, 2 * dataBytes), data.bytes.data(), data.sum) ||
             !parseHex(rest.substr(head + 2 * dataBytes, 2), 2, checksum))
@@ -485,7 +489,8 @@ private:
         if (folded && foldedRecords_++ == 0) firstFoldedLine_ = lineNumber_;
         report_.progress(static_cast<uint32_t>(address));
         const auto first = static_cast<int64_t>(address);
-        if (data.count > 0 && image_.holds(first) && image_.holds(first + static_cast<int64_t>(data.count) - 1)) {
+        if (data.count > 0 && image_.holds(first) &&
+            image_.holds(first + static_cast<int64_t>(data.count) - 1)) {
             std::memcpy(image_.Buffer.data() + first, data.bytes.data(), data.count);
             stored_ += data.count;
             return true;

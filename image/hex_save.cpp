@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "image/atomic_file.h"
@@ -28,6 +29,17 @@ constexpr std::array<char, 512> MakeDigitPairs() {
     return pairs;
 }
 constexpr std::array<char, 512> DigitPairs = MakeDigitPairs();
+
+// The eight upper-case digits of four bytes, as the characters of a little-endian word: each
+// byte's two nibbles spread to a lane each, then every lane turned into its digit at once.
+uint64_t EightDigitsOf(uint32_t bytes) {
+    uint64_t x = bytes;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFF;
+    x = (x | (x << 8)) & 0x00FF00FF00FF00FF;
+    const uint64_t nibbles = ((x >> 4) & 0x000F000F000F000F) | ((x & 0x000F000F000F000F) << 8);
+    const uint64_t letters = ((nibbles + 0x0606060606060606) >> 4) & 0x0101010101010101;  // 10..15
+    return nibbles + 0x3030303030303030 + letters * ('A' - '0' - 10);
+}
 
 // The text of a file, written straight into its string: there is always room for one more line
 // of at most MaxLineChars (made at the start and after each line end), so a line's characters go
@@ -92,7 +104,18 @@ struct RecordData {
         const int64_t at = p;
         const int64_t n = std::min({int64_t{RecordBytes}, 0x10000 - (at & 0xFFFF), end - at + 1});
         count = static_cast<uint32_t>(std::max<int64_t>(n, 1));
-        for (uint32_t i = 0; i < count; ++i) {
+        uint32_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; i + 4 <= count; i += 4) {
+                uint32_t four;
+                std::memcpy(&four, bytes + i, 4);
+                const uint64_t chars = EightDigitsOf(four);
+                std::memcpy(&digits[2 * i], &chars, 8);
+                const uint32_t pairs = (four & 0x00FF00FF) + ((four >> 8) & 0x00FF00FF);
+                byteSum += (pairs & 0xFFFF) + (pairs >> 16);
+            }
+        }
+        for (; i < count; ++i) {
             std::memcpy(&digits[2 * i], &DigitPairs[2 * bytes[i]], 2);
             byteSum += bytes[i];
         }

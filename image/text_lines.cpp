@@ -1,6 +1,7 @@
 #include "image/text_lines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -11,9 +12,10 @@ constexpr size_t MinimumChunk = 1024;  // longer than any line the reader keeps
 
 inline bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 
-// A byte of the word equal to LF or CR: the usual test for a zero byte, on the word xor'ed with
-// each (exact as a yes or no).
-bool holdsLineEnd(uint64_t word) {
+// The bytes of the word equal to LF or CR, as their high bits: the usual test for a zero byte
+// on the word xor'ed with each. Exact for the lowest such byte (a borrow can mark bytes above
+// it too, never below), which is all that is asked of it.
+uint64_t lineEndsIn(uint64_t word) {
     constexpr uint64_t Ones = 0x0101010101010101, Highs = 0x8080808080808080;
     const uint64_t lf = word ^ (Ones * '\n');
     const uint64_t cr = word ^ (Ones * '\r');
@@ -22,10 +24,13 @@ bool holdsLineEnd(uint64_t word) {
 
 size_t findLineEnd(const char* data, size_t from, size_t end) {
     size_t i = from;
-    // Eight bytes at a time up to the word that holds the line end.
-    for (uint64_t word; i + 8 <= end; i += 8) {
-        std::memcpy(&word, data + i, 8);
-        if (holdsLineEnd(word)) break;
+    // Eight bytes at a time; a little-endian word has its first byte lowest.
+    if constexpr (std::endian::native == std::endian::little) {
+        for (uint64_t word; i + 8 <= end; i += 8) {
+            std::memcpy(&word, data + i, 8);
+            if (const uint64_t ends = lineEndsIn(word))
+                return i + static_cast<size_t>(std::countr_zero(ends)) / 8;
+        }
     }
     for (; i < end; ++i)
         if (isLineEnd(data[i])) return i;

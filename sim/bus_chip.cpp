@@ -14,7 +14,10 @@ BusChip::BusChip(std::string name, const BusPinout& pinout, int addressBits, boo
       x16_(x16),
       // Multiplexed parts take each half of the address on 11 pins.
       addressBus_(std::span(pinout.address).first(static_cast<size_t>(pinout.rc ? 11 : addressBits))),
-      dataBus_(pinout.data) {}
+      dataBus_(pinout.data) {
+    for (uint8_t pin : {pinout.vpp, pinout.a9, pinout.reset, pinout.oe}) levelPins_ |= PinSet{1} << pin;
+    levelPins_ &= AllPins;
+}
 
 void BusChip::setFaults(const CellFaults& faults) {
     stuck_.clear();
@@ -51,10 +54,12 @@ void BusChip::update(const ChipPins& p, uint64_t nowNs) {
     const auto high = [&](uint8_t pin) { return ((pinLevels >> pin) & 1) != 0; };
 
     levels_.vcc = vcc;
-    levels_.vpp = pinout_.vpp ? p.mv[pinout_.vpp] : 0;
-    levels_.a9High = pinout_.a9 && p.mv[pinout_.a9] >= IdentifyLevel;
-    levels_.resetHigh = pinout_.reset && p.mv[pinout_.reset] >= VhMin;
-    levels_.oeHigh = p.mv[pinout_.oe] >= VhMin;
+    if (pinLevels_.moved() & levelPins_) {
+        levels_.vpp = pinout_.vpp ? p.mv[pinout_.vpp] : 0;
+        levels_.a9High = pinout_.a9 && p.mv[pinout_.a9] >= IdentifyLevel;
+        levels_.resetHigh = pinout_.reset && p.mv[pinout_.reset] >= VhMin;
+        levels_.oeHigh = p.mv[pinout_.oe] >= VhMin;
+    }
 
     if (pinout_.reset && !high(pinout_.reset)) {
         if (!inReset_) busReset(nowNs);

@@ -106,6 +106,7 @@ private:
     bool x16_;
     PinGather addressBus_, dataBus_;
     PinLevels pinLevels_;
+    PinSet levelPins_ = 0;  // the pins BusLevels reads (VPP, A9, RESET#, /OE)
     std::unordered_map<uint32_t, uint8_t> stuck_;
     std::unordered_map<uint32_t, bool> dead_;
 

@@ -12,8 +12,9 @@ namespace {
 struct LineDrivers {
     Wire logic{};
     Wire closer{};  // a VPP or VCC switch, which overrides the logic level when closed
-    bool hasLogic = false;
-    bool hasCloser = false;
+    // 1 where the line has that driver, 0 where not (a missing driver then reads low or open).
+    uint8_t logicMask = 0;
+    uint8_t closerMask = 0;
 };
 
 struct WiringIndex {
@@ -27,9 +28,10 @@ consteval WiringIndex IndexWires() {
         const Wire& w = Wires[i];
         LineDrivers& d = index.lines[w.line];
         const bool logic = w.kind == WireKind::Logic;
-        if (logic ? d.hasLogic : d.hasCloser) throw "a line with two logic drivers or two switches has no single level";
+        if (logic ? d.logicMask : d.closerMask)
+            throw "a line with two logic drivers or two switches has no single level";
         (logic ? d.logic : d.closer) = w;
-        (logic ? d.hasLogic : d.hasCloser) = true;
+        (logic ? d.logicMask : d.closerMask) = 1;
         for (unsigned bits = 0; bits < 256; ++bits)
             if ((bits >> w.bit) & 1) index.reach[w.latch][bits] |= LineSet{1} << w.line;
     }
@@ -51,7 +53,8 @@ bool Circuit::setLatch(int index, uint8_t value) {
     if ((index == L2 || index == L3) && RailsFor(latches_[L2], latches_[L3]) != lines_.rails) {
         recomputeAll();  // every high level moves with the rails
     } else {
-        for (LineSet m = Wiring.reach[index][before ^ value]; m != 0; m &= m - 1) recomputeLine(std::countr_zero(m));
+        for (LineSet m = Wiring.reach[index][before ^ value]; m != 0; m &= m - 1)
+            recomputeLine(std::countr_zero(m));
     }
     return true;
 }
@@ -59,11 +62,10 @@ bool Circuit::setLatch(int index, uint8_t value) {
 // One line as recomputeAll sets it: the logic level, overridden by a closed switch.
 void Circuit::recomputeLine(int line) {
     const LineDrivers& d = Wiring.lines[line];
-    Millivolts mv = 0;
-    if (d.hasLogic && ((latches_[d.logic.latch] >> d.logic.bit) & 1) != d.logic.inverted) mv = lines_.rails.vcc;
-    if (d.hasCloser && ((latches_[d.closer.latch] >> d.closer.bit) & 1) != d.closer.inverted)
-        mv = d.closer.kind == WireKind::VccSwitch ? lines_.rails.vcc : lines_.rails.vpp;
-    setLine(line, mv);
+    const bool high = ((latches_[d.logic.latch] >> d.logic.bit) & d.logicMask) != d.logic.inverted;
+    const bool closed = ((latches_[d.closer.latch] >> d.closer.bit) & d.closerMask) != d.closer.inverted;
+    const Millivolts rail = d.closer.kind == WireKind::VccSwitch ? lines_.rails.vcc : lines_.rails.vpp;
+    setLine(line, closed ? rail : high ? lines_.rails.vcc : 0);
 }
 
 bool Circuit::setData(uint8_t data) {

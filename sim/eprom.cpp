@@ -15,8 +15,8 @@ Eprom::Eprom(std::string name, const EpromTraits& traits, uint32_t programUsOver
     : name_(std::move(name)),
       traits_(traits),
       programNs_(static_cast<uint64_t>(programUsOverride ? programUsOverride
-                          : datasheetTiming ? traits.datasheetUs
-                                            : traits.programUs) *
+                                       : datasheetTiming ? traits.datasheetUs
+                                                         : traits.programUs) *
                  1000),
       bytesPerWord_(traits.pinout->dataBits / 8),
       bytes_(static_cast<size_t>(bytesPerWord_) << (traits.addressPins + traits.pageBits), traits.blank),

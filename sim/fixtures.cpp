@@ -161,23 +161,27 @@ void AdapterFixture::update(const SocketLines& lines, LineSet changed, uint64_t 
         moved |= pins;
     }
     if (board_.lanes == LaneScheme::Buffered245 && (changed & LaneLines)) {
-        const Millivolts vcc = lines.mv[32];  // the board runs from the socket's s32 supply
-        buffersPowered_ = vcc > 2000;
-        highLane_ = lines.mv[12] * 2 > vcc;
-        chipToSocket_ = lines.mv[24] * 2 < vcc;
-        // 10 kΩ pull-ups on every chip data pin; the selected lane follows the socket's data
-        // lines when the buffers point towards the chip.
-        const auto data = part_->dataPins();
-        for (size_t i = 0; i < data.size(); ++i) pins_.mv[data[i]] = vcc;
-        if (buffersPowered_ && !chipToSocket_) {
-            const size_t first = highLane_ ? 8 : 0;
-            for (size_t i = 0; i < 8 && first + i < data.size(); ++i)
-                pins_.mv[data[first + i]] = ((lines.data >> i) & 1) ? vcc : 0;
-        }
+        followLanes(lines);
         moved |= dataPins_;
     }
     pins_.changed = moved;
     part_->update(pins_, nowNs);
+}
+
+void AdapterFixture::followLanes(const SocketLines& lines) {
+    const Millivolts vcc = lines.mv[32];  // the board runs from the socket's s32 supply
+    buffersPowered_ = vcc > 2000;
+    highLane_ = lines.mv[12] * 2 > vcc;
+    chipToSocket_ = lines.mv[24] * 2 < vcc;
+    // 10 kΩ pull-ups on every chip data pin; the selected lane follows the socket's data lines
+    // when the buffers point towards the chip.
+    const auto data = part_->dataPins();
+    for (size_t i = 0; i < data.size(); ++i) pins_.mv[data[i]] = vcc;
+    if (buffersPowered_ && !chipToSocket_) {
+        const size_t first = highLane_ ? 8 : 0;
+        for (size_t i = 0; i < 8 && first + i < data.size(); ++i)
+            pins_.mv[data[first + i]] = ((lines.data >> i) & 1) ? vcc : 0;
+    }
 }
 
 BusDrive AdapterFixture::drive(uint64_t nowNs) {

@@ -86,6 +86,9 @@ public:
     Part* part() override { return part_.get(); }
 
 private:
+    // The 74245s of the buffered boards: which lane, which way, powered or not.
+    void followLanes(const SocketLines& lines);
+
     const AdapterBoard& board_;
     std::unique_ptr<Part> part_;
     std::array<PinSet, LineCount> pinsOnLine_{};  // the board's traces, by socket line

@@ -36,7 +36,8 @@ struct ChipPins {
 // pin by pin.
 inline PinSet PinsAbove(const ChipPins& pins, Millivolts threshold) {
     PinSet levels = 0;
-    for (int pin = 1; pin <= MaxChipPins; ++pin) levels |= static_cast<PinSet>(pins.mv[pin] > threshold) << pin;
+    for (int pin = 1; pin <= MaxChipPins; ++pin)
+        levels |= static_cast<PinSet>(pins.mv[pin] > threshold) << pin;
     return levels;
 }
 
@@ -49,8 +50,10 @@ public:
             levels_ = PinsAbove(pins, threshold);
             threshold_ = threshold;
             known_ = true;
+            moved_ = AllPins;
             return levels_;
         }
+        moved_ = pins.changed;
         for (PinSet m = pins.changed & AllPins; m != 0; m &= m - 1) {
             const int pin = std::countr_zero(m);
             const PinSet bit = PinSet{1} << pin;
@@ -60,9 +63,13 @@ public:
     }
     // The model returned before looking at its pins: the next update compares them all.
     void forget() { known_ = false; }
+    // The pins the last update took as moved (every pin when it compared them all): a model
+    // reads again only those of its other inputs.
+    PinSet moved() const { return moved_; }
 
 private:
     PinSet levels_ = 0;
+    PinSet moved_ = AllPins;
     Millivolts threshold_ = 0;
     bool known_ = false;
 };

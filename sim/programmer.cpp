@@ -15,24 +15,23 @@ Programmer::Programmer(VirtualClock& clock, uint16_t base, Revision revision)
 
 void Programmer::out(uint16_t port, uint8_t value) {
     clock_.tick();
-    take(port, value);
+    if (const int latch = write(port, value); latch >= 0) strobe(latch);
 }
 
-void Programmer::take(uint16_t port, uint8_t value) {
+int Programmer::write(uint16_t port, uint8_t value) {
     const uint16_t offset = static_cast<uint16_t>(port - base_);
     if (offset == 2) {
         // Latches take the data register on the rising edge of the strobe (control bit 2).
         const bool rising = (value & 0x04) && !(controlReg_ & 0x04);
         controlReg_ = value;
-        if (rising) {
-            const int latch = LatchForCode(value & 0x0B);
-            if (latch >= 0) strobe(latch);
-        }
-    } else if (offset == 0) {
+        return rising ? LatchForCode(value & 0x0B) : -1;
+    }
+    if (offset == 0) {
         dataReg_ = value;
     } else if (offset == EcrOffset) {
         ecr_ = value;
     }
+    return -1;
 }
 
 uint8_t Programmer::in(uint16_t port) {
@@ -56,14 +55,13 @@ void Programmer::outSequence(std::span<const platform::PortWrite> writes) {
     uint64_t unclocked = 0;
     for (const platform::PortWrite& w : writes) {
         if (w.count == 0) continue;
-        const bool strobes = w.port == base_ + 2 && (w.value & 0x04) && !(controlReg_ & 0x04);
-        if (strobes) {
+        if (const int latch = write(w.port, w.value); latch >= 0) {
             clock_.ticks(unclocked + 1);
             unclocked = w.count - 1;
+            strobe(latch);
         } else {
             unclocked += w.count;
         }
-        take(w.port, w.value);
     }
     clock_.ticks(unclocked);
 }
@@ -115,7 +113,8 @@ void Programmer::settle(bool linesChanged) {
     // the bus holds.
     const bool dataChanged = circuit_.setData(driver ? circuit_.latch(L10) : bus_);
     const LineSet changed = circuit_.takeChanged();
-    if (fixture_ && (linesChanged || dataChanged)) fixture_->update(circuit_.lines(), changed, clock_.nowNs());
+    if (fixture_ && (linesChanged || dataChanged))
+        fixture_->update(circuit_.lines(), changed, clock_.nowNs());
     if (driver && powered) {
         // With the driver on every bus bit is driven, so the keeper's past plays no part and the
         // level can wait until something looks at it: a status read or a later settle. Until a

@@ -45,13 +45,15 @@ public:
     }
 
 private:
-    void take(uint16_t port, uint8_t value);  // a write's effect, the clock already at its time
+    // A write's effect on the registers; the latch its strobe edge loads, or -1.
+    int write(uint16_t port, uint8_t value);
     void strobe(int latch);
     void settle(bool linesChanged);  // after any change: tell the socket, resolve the bus, refresh the status
     void resolveBus();               // the bus and the status now
     void resolvePending();           // the bus as the last settle left it
     void resolve(uint64_t atNs, bool powered, bool driver, uint8_t data);
-    uint8_t status();
+    // Out of line: the register reads around it (the waits) stay lean.
+    [[gnu::noinline]] uint8_t status();
 
     VirtualClock& clock_;
     uint16_t base_;
