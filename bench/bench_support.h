@@ -1,8 +1,15 @@
 #pragma once
-// Stand-ins the benchmarks share: a port that only counts, a clock that never waits, and a
-// window that shows nothing, so a benchmark measures the core and the simulator alone.
+// What the benchmarks share: a port that only counts, a clock that never waits, a window that
+// shows nothing (so a benchmark measures the core and the simulator alone), and the speed
+// targets each benchmark checks, printed after its runs for scripts/bench's summary table.
 
+#include <benchmark/benchmark.h>
+
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/port_io.h"
@@ -48,5 +55,71 @@ public:
 };
 
 using NullWindow = SilentWindow<>;
+
+// Wall time of a piece of work, in seconds.
+class Stopwatch {
+public:
+    double seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// One speed target and what a run measured. Each is printed as one line,
+//   target|<what>|<measured>|<target>|holds or misses
+// which scripts/bench gathers from every benchmark into its summary.
+struct Target {
+    std::string what;
+    double measured;
+    double limit;
+    bool atMost;       // the measured figure must not exceed the limit (else: reach it)
+    const char* unit;  // printed after both figures
+    int decimals;
+};
+
+inline std::vector<Target>& Targets() {
+    static std::vector<Target> targets;
+    return targets;
+}
+
+// The latest measurement of a target (a benchmark that runs again replaces what it said before).
+inline void Record(Target target) {
+    for (Target& t : Targets())
+        if (t.what == target.what) {
+            t = std::move(target);
+            return;
+        }
+    Targets().push_back(std::move(target));
+}
+
+// A figure that must stay at or under `limit` (a time), or reach it (a rate).
+inline void AtMost(std::string what, double measured, double limit, const char* unit, int decimals = 2) {
+    Record({std::move(what), measured, limit, true, unit, decimals});
+}
+inline void AtLeast(std::string what, double measured, double limit, const char* unit, int decimals = 1) {
+    Record({std::move(what), measured, limit, false, unit, decimals});
+}
+
+inline void PrintTargets() {
+    for (const Target& t : Targets()) {
+        const bool holds = t.atMost ? t.measured <= t.limit : t.measured >= t.limit;
+        std::printf("target|%s|%.*f %s|%s %.*f %s|%s\n", t.what.c_str(), t.decimals, t.measured, t.unit,
+                    t.atMost ? "at most" : "at least", t.decimals, t.limit, t.unit,
+                    holds ? "holds" : "MISSES");
+    }
+    std::fflush(stdout);
+}
+
+// The main of every benchmark program with targets: the Google Benchmark runs, then the targets.
+inline int RunAndReport(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintTargets();
+    return 0;
+}
 
 }  // namespace bench

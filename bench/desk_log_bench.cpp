@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench_support.h"
 #include "catalogue/device_list.h"
 #include "desk/desk.h"
 #include "platform/priority.h"
@@ -91,6 +92,8 @@ void DeskBlankCheckListing(benchmark::State& state) {
     state.counters["listed_s"] = listed;
     state.counters["added"] = listed / scan - 1;
     state.counters["rows"] = desk.form().Memo1->model()->rowCount();
+    bench::AtMost("quarndesk blank check listing 4 MiB: time added, times the scan's", listed / scan - 1, 1.0,
+                  "x");
     if (desk.form().StaticText3->text() != "Device is NOT Erased....")
         state.SkipWithError("the blank check did not find the programmed bytes");
     std::filesystem::remove_all(deskConfig.workDir);
@@ -98,3 +101,5 @@ void DeskBlankCheckListing(benchmark::State& state) {
 BENCHMARK(DeskBlankCheckListing)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
+
+int main(int argc, char** argv) { return bench::RunAndReport(argc, argv); }

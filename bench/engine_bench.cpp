@@ -2,7 +2,7 @@
 // port accesses) and one two-nibble read (17) per byte, the high address latches and the
 // progress step once per 256 bytes: about 26 accesses a byte.
 //   EngineReadNullPort      the engine's own share (a port that does nothing)
-//   EngineReadSimulator     the whole stack against the simulated programmer; target under 2 s
+//   EngineReadSimulator     the whole stack against the simulated programmer; target under 0.5 s
 // Counters: accesses_per_byte, and the wall time of one full read.
 
 #include <benchmark/benchmark.h>
@@ -70,9 +70,12 @@ void EngineReadSimulator(benchmark::State& state) {
                                                      qlink::Variant::Desk);
     selectLargestPart(*session, config.base);
     for (auto _ : state) {
+        const bench::Stopwatch wall;
         engine::BeginCommand(*session);
         engine::ReadIntoBuffer(*session);
         benchmark::DoNotOptimize(session->image.Buffer.data());
+        bench::AtMost("4 MiB read through the whole stack on the simulator, wall time", wall.seconds(), 0.5,
+                      "s");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * PartBytes));
     if (!std::equal(chip.begin(), chip.end(), session->image.Buffer.begin()))
@@ -81,3 +84,5 @@ void EngineReadSimulator(benchmark::State& state) {
 BENCHMARK(EngineReadSimulator)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+int main(int argc, char** argv) { return bench::RunAndReport(argc, argv); }

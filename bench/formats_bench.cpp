@@ -1,7 +1,8 @@
 // Loading and saving a 4 MiB image as Intel hex and as S-records, from and to real files, and the
-// same conversions by srec_cat for comparison. Target: at least as fast as srec_cat, aiming for
-// three times faster. After the Google Benchmark runs, main times both sides on the same files
-// (best of five) and prints the ratios; srec_cat is skipped when it is not installed.
+// same conversions by srec_cat for comparison. Target: at least ten times as fast as srec_cat on
+// each of the four. After the Google Benchmark runs, main times both sides on the same files
+// (best of five) and prints the ratios; srec_cat is skipped when it is not installed. A save
+// here is a durable one (written, flushed to the disk, renamed into place), srec_cat's is not.
 //
 //   formats_bench [benchmark flags]
 
@@ -16,22 +17,14 @@
 #include <random>
 #include <string>
 
+#include "bench_support.h"
 #include "image/image_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class QuietWindow : public platform::Window {
-public:
-    void processMessages() override {}
-    void waitMs(unsigned) override {}
-    void clearLog() override {}
-    void addLog(std::string_view, platform::LogEnd) override {}
-    void message(std::string_view, std::optional<platform::BoxPlace>) override {}
-    bool confirm(std::string_view, std::optional<platform::BoxPlace>) override { return true; }
-    void setCaption(platform::Control, std::string_view) override {}
-};
+using QuietWindow = bench::NullWindow;
 
 struct Workspace {
     fs::path folder;
@@ -176,8 +169,9 @@ void compareWithSrecCat() {
         double ours = bestOfFive(row.ours);
         double theirs = bestOfFive(row.theirs);
         std::printf("%-30s %9.1f %12.1f %14.2fx\n", row.name, ours, theirs, theirs / ours);
+        bench::AtLeast(std::string(row.name) + ", 4 MiB: times as fast as srec_cat", theirs / ours, 10, "x");
     }
-    std::printf("target: at least 1x, aim 3x\n");
+    std::printf("target: at least 10x\n");
 }
 
 }  // namespace
@@ -188,5 +182,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     compareWithSrecCat();
+    bench::PrintTargets();
     return 0;
 }

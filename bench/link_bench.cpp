@@ -25,10 +25,14 @@ struct Bench {
 void WriteLatchCost(benchmark::State& state) {
     Bench b;
     uint8_t value = 0;
+    const bench::Stopwatch wall;
     for (auto _ : state) {
         qlink::PutLatch(b.link, qlink::Latch::Latch9, value++);
     }
     constexpr int AccessesPerWrite = 9;
+    bench::AtMost("core cost per port access, latch write",
+                  wall.seconds() * 1e9 / (static_cast<double>(state.iterations()) * AccessesPerWrite), 5,
+                  "ns");
     state.counters["ns_per_access"] = benchmark::Counter(static_cast<double>(state.iterations()) * AccessesPerWrite,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -36,14 +40,20 @@ BENCHMARK(WriteLatchCost);
 
 void ReadStatusByteCost(benchmark::State& state) {
     Bench b;
+    const bench::Stopwatch wall;
     for (auto _ : state) {
         qlink::ReadStatusByte(b.link);
         benchmark::DoNotOptimize(b.link.ReadByte);
     }
     constexpr int AccessesPerRead = 17;
+    bench::AtMost("core cost per port access, status read",
+                  wall.seconds() * 1e9 / (static_cast<double>(state.iterations()) * AccessesPerRead), 5,
+                  "ns");
     state.counters["ns_per_access"] = benchmark::Counter(static_cast<double>(state.iterations()) * AccessesPerRead,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ReadStatusByteCost);
 
 }  // namespace
+
+int main(int argc, char** argv) { return bench::RunAndReport(argc, argv); }

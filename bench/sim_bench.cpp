@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "bench_support.h"
 #include "platform/port_io.h"
 #include "sim/config.h"
 #include "sim/simulator.h"
@@ -41,6 +42,12 @@ struct Pc {
     }
 };
 
+// Port accesses per second of wall time, one access at a time: target at least 50 million.
+void PaceTarget(const std::string& what, int64_t accesses, const bench::Stopwatch& wall) {
+    bench::AtLeast("simulator, " + what + ": port accesses per wall second",
+                   static_cast<double>(accesses) / wall.seconds() / 1e6, 50, "M");
+}
+
 std::unique_ptr<sim::Simulator> simulator(const char* part) {
     sim::Config config;
     config.part = part;
@@ -57,6 +64,7 @@ void SimReadScan27C256(benchmark::State& state) {
     for (auto [code, v] : {std::pair{0x09, 0xFF}, {0x0B, 0xA0}, {0x01, 0x60}, {0x02, 0x3F}, {0x03, 0xB0}})
         pc.writeLatch(uint8_t(code), uint8_t(v));
     unsigned sum = 0;
+    const bench::Stopwatch wall;
     for (auto _ : state) {
         for (uint32_t a = 0; a < 0x8000; ++a) {
             if ((a & 0xFF) == 0) {
@@ -71,6 +79,7 @@ void SimReadScan27C256(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(pc.accesses);
+    PaceTarget("27C256 read scan", pc.accesses, wall);
 }
 BENCHMARK(SimReadScan27C256)->Unit(benchmark::kMillisecond);
 
@@ -80,12 +89,14 @@ void SimControlReads(benchmark::State& state) {
     platform::PortIo& port = s->port();
     int64_t accesses = 0;
     unsigned sum = 0;
+    const bench::Stopwatch wall;
     for (auto _ : state) {
         for (int i = 0; i < 500'000; ++i) sum += port.in(kControl);
         accesses += 500'000;
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(accesses);
+    PaceTarget("control port reads", accesses, wall);
 }
 BENCHMARK(SimControlReads)->Unit(benchmark::kMillisecond);
 
@@ -96,10 +107,12 @@ void SimProgram27C010(benchmark::State& state) {
     for (auto [code, v] : {std::pair{0x03, 0xB0}, {0x02, 0xBF}, {0x09, 0xFF}, {0x0B, 0x20}, {0x01, 0x7E}, {0x02, 0xB2}})
         pc.writeLatch(uint8_t(code), uint8_t(v));
     unsigned sum = 0;
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         s->uvErase();
         state.ResumeTiming();
+        const bench::Stopwatch wall;
         for (uint32_t a = 0; a < 0x4000; ++a) {
             if ((a & 0xFF) == 0) {
                 const uint8_t page = uint8_t(a >> 8);
@@ -121,10 +134,15 @@ void SimProgram27C010(benchmark::State& state) {
                 if (pc.readStatusByte() == uint8_t(a * 7)) break;
             }
         }
+        seconds += wall.seconds();
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(pc.accesses);
+    bench::AtLeast("simulator, 27C010 program loop: port accesses per wall second",
+                   static_cast<double>(pc.accesses) / seconds / 1e6, 50, "M");
 }
 BENCHMARK(SimProgram27C010)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) { return bench::RunAndReport(argc, argv); }

@@ -50,11 +50,13 @@ void ProgramAndVerifyDs2506(benchmark::State& state) {
             image.Buffer[static_cast<size_t>(i)] = static_cast<uint8_t>(rng());
         const auto before = simulator->virtualClock().nowNs();
         state.ResumeTiming();
+        const bench::Stopwatch wall;
 
         wire::ProgramClick(session);
         const bool programmed = link.FailureMarker == 0;
         wire::VerifyClick(session);
 
+        bench::AtMost("DS2506 program + verify (1-Wire), wall time", wall.seconds(), 3, "s");
         state.PauseTiming();
         state.counters["simulated_s"] = static_cast<double>(simulator->virtualClock().nowNs() - before) / 1e9;
         const auto chip = simulator->contents();
@@ -69,3 +71,5 @@ void ProgramAndVerifyDs2506(benchmark::State& state) {
 BENCHMARK(ProgramAndVerifyDs2506)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) { return bench::RunAndReport(argc, argv); }

@@ -1,6 +1,8 @@
 #include "image/hex_load.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +48,12 @@ public:
         if (rest_.size() > limit_) rest_ = rest_.substr(0, limit_);
         return field;
     }
+    // The next n characters without taking them (fewer where the line ends first), and taking
+    // them: the same cut as n/2 takes of 2, since after the first field of a line what remains is
+    // never longer than the limit.
+    std::string_view peek(size_t n) const { return rest_.substr(0, n); }
+    std::string_view rest() const { return rest_; }
+    void skip(size_t n) { rest_.remove_prefix(std::min(n, rest_.size())); }
     void limitTo(size_t limit) {
         if (limit < limit_) limit_ = limit;
         if (rest_.size() > limit_) rest_ = rest_.substr(0, limit_);
@@ -68,6 +76,57 @@ bool parseHex(std::string_view field, size_t width, uint32_t& value) {
     return true;
 }
 
+// Eight hex digits (the bytes of `chars`, first digit lowest) to four bytes; false when one of
+// them is not a hex digit. Each byte of the word is tested and converted on its own lane, with
+// no carry between lanes: every lane is below 0x80 once the first test has passed.
+bool eightDigits(uint64_t chars, uint32_t& bytes) {
+    constexpr uint64_t Ones = 0x0101010101010101, Highs = 0x8080808080808080;
+    if (chars & Highs) return false;
+    const auto atLeast = [](uint64_t x, uint8_t a) { return (x + Ones * (0x80 - a)) & Highs; };
+    const auto atMost = [](uint64_t x, uint8_t b) { return (Ones * (0x80 + b) - x) & Highs; };
+    const uint64_t folded = chars | Ones * 0x20;  // 'A'..'F' to 'a'..'f'; digits stay
+    const uint64_t digit = atLeast(chars, '0') & atMost(chars, '9');
+    const uint64_t letter = atLeast(folded, 'a') & atMost(folded, 'f');
+    if ((digit | letter) != Highs) return false;
+    const uint64_t nibbles = (chars & Ones * 0x0F) + (letter >> 7) * 9;
+    // Pairs of nibbles to bytes, then the four bytes side by side.
+    uint64_t t = ((nibbles & 0x00FF00FF00FF00FF) << 4) | ((nibbles >> 8) & 0x00FF00FF00FF00FF);
+    t = (t | (t >> 8)) & 0x0000FFFF0000FFFF;
+    t = (t | (t >> 16)) & 0x00000000FFFFFFFF;
+    bytes = static_cast<uint32_t>(t);
+    return true;
+}
+
+// Hex digit pairs to bytes: out[i] from text[2i], text[2i+1]. False when a character is not a
+// hex digit (out is then partly written). `sum` gets the sum of the bytes.
+bool parseHexBytes(std::string_view text, uint8_t* out, uint32_t& sum) {
+    const size_t n = text.size() / 2;
+    size_t i = 0;
+    uint32_t s = 0;
+    // Little-endian words put the first digit lowest, as eightDigits takes them.
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= n; i += 4) {
+            uint64_t chars;
+            uint32_t bytes;
+            std::memcpy(&chars, text.data() + 2 * i, 8);
+            if (!eightDigits(chars, bytes)) return false;
+            std::memcpy(out + i, &bytes, 4);
+            const uint32_t pairs = (bytes & 0x00FF00FF) + ((bytes >> 8) & 0x00FF00FF);
+            s += (pairs & 0xFFFF) + (pairs >> 16);
+        }
+    }
+    for (; i < n; ++i) {
+        // Not a digit: -1 in the table, which reads 0xFF here and shows in the high nibble.
+        const unsigned hi = static_cast<uint8_t>(HexTable[static_cast<unsigned char>(text[2 * i])]);
+        const unsigned lo = static_cast<uint8_t>(HexTable[static_cast<unsigned char>(text[2 * i + 1])]);
+        if ((hi | lo) & 0xF0) return false;
+        out[i] = static_cast<uint8_t>((hi << 4) | lo);
+        s += out[i];
+    }
+    sum = s;
+    return true;
+}
+
 // The sum of the hex digits of a field that parsed, as the Tektronix checksums count.
 uint32_t nibbleSum(std::string_view digits) {
     uint32_t sum = 0;
@@ -86,16 +145,14 @@ std::string sizeText(uint64_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-// The data bytes of one record, taken before any of them is stored.
+// The data bytes of one record, taken before any of them is stored. Only the first `count`
+// bytes are ever read, so the rest is left as it is.
 struct RecordData {
-    std::array<uint8_t, MaxRecordBytes> bytes{};
+    std::array<uint8_t, MaxRecordBytes> bytes;
     size_t count = 0;
+    uint32_t sum = 0;  // of the bytes
 
-    uint32_t byteSum() const {
-        uint32_t sum = 0;
-        for (size_t i = 0; i < count; ++i) sum += bytes[i];
-        return sum;
-    }
+    uint32_t byteSum() const { return sum; }
     uint32_t nibbleSum() const {
         uint32_t sum = 0;
         for (size_t i = 0; i < count; ++i) sum += (bytes[i] >> 4) + (bytes[i] & 0xFu);
@@ -189,9 +246,10 @@ private:
     bool intelRecord(Fields& fields) {
         uint32_t count, address, type, checksum;
         RecordData data;
-        if (!hexField(fields, 2, "byte count", count) || !hexField(fields, 4, "address", address) ||
-            !hexField(fields, 2, "record type", type) || !takeData(fields, count, data) ||
-            !hexField(fields, 2, "checksum", checksum))
+        if (!quickIntelFields(fields, count, address, type, data, checksum) &&
+            (!hexField(fields, 2, "byte count", count) || !hexField(fields, 4, "address", address) ||
+             !hexField(fields, 2, "record type", type) || !takeData(fields, count, data) ||
+             !hexField(fields, 2, "checksum", checksum)))
             return false;
         const uint32_t sum = count + (address >> 8) + (address & 0xFF) + type + data.byteSum();
         if (!checksumMatches("checksum", checksum, (0x100 - (sum & 0xFF)) & 0xFF)) return false;
@@ -234,6 +292,13 @@ private:
         if (type < 1 || type > 3) return true;
         uint32_t count, address, checksum;
         const size_t addressDigits = 2 + 2 * static_cast<size_t>(type);
+        RecordData data;
+        if (quickSRecordFields(fields, addressDigits, count, address, data, checksum)) {
+            uint32_t sum = count + data.byteSum();
+            for (uint32_t a = address; a != 0; a >>= 8) sum += a & 0xFF;
+            if (!checksumMatches("checksum", checksum, ~sum & 0xFF)) return false;
+            return storeLongAddressRecord(address, data);
+        }
         if (!hexField(fields, 2, "byte count", count) || !hexField(fields, addressDigits, "address", address))
             return false;
         if (type >= 2) fields.limitTo(LongAddressRest);
@@ -243,7 +308,6 @@ private:
                  " record");
             return false;
         }
-        RecordData data;
         if (!takeData(fields, dataBytes, data) || !hexField(fields, 2, "checksum", checksum)) return false;
         uint32_t sum = count + data.byteSum();
         for (uint32_t a = address; a != 0; a >>= 8) sum += a & 0xFF;
@@ -328,9 +392,58 @@ private:
         return wordWide ? 2 * top + 1 : top;
     }
 
+    // The fields of a whole, well-formed Intel record after its ":" in one pass, as the field by
+    // field reading in intelRecord takes them. False, with nothing taken, for anything else: that
+    // reading then finds and names the fault.
+    static bool quickIntelFields(Fields& fields, uint32_t& count, uint32_t& address, uint32_t& type,
+                                 RecordData& data, uint32_t& checksum) {
+        const std::string_view rest = fields.rest();
+        uint32_t header = 0;
+        if (!parseHex(rest.substr(0, 2), 2, count) || rest.size() < 10 + 2 * size_t{count} ||
+            !parseHex(rest.substr(2, 6), 6, header) ||
+            !parseHexBytes(rest.substr(8, 2 * size_t{count}), data.bytes.data(), data.sum) ||
+            !parseHex(rest.substr(8 + 2 * size_t{count}, 2), 2, checksum))
+            return false;
+        address = header >> 8;
+        type = header & 0xFF;
+        data.count = count;
+        fields.skip(10 + 2 * size_t{count});
+        return true;
+    }
+
+    // The same for an S1, S2 or S3 record after its type digit. S2 and S3 records must fit the
+    // cut after their address (LongAddressRest) as sRecord reads them.
+    static bool quickSRecordFields(Fields& fields, size_t addressDigits, uint32_t& count, uint32_t& address,
+                                   RecordData& data, uint32_t& checksum) {
+        const std::string_view rest = fields.rest();
+        if (!parseHex(rest.substr(0, 2), 2, count) ||
+            !parseHex(rest.substr(2, addressDigits), addressDigits, address))
+            return false;
+        const size_t head = 2 + addressDigits;
+        if (count < addressDigits / 2 + 1) return false;
+        const size_t dataBytes = count - addressDigits / 2 - 1;
+        const size_t room =
+            addressDigits > 4 ? std::min(rest.size() - head, LongAddressRest) : rest.size() - head;
+        if (2 * dataBytes + 2 > room ||
+            !parseHexBytes(rest.substr(head, 2 * dataBytes), data.bytes.data(), data.sum) ||
+            !parseHex(rest.substr(head + 2 * dataBytes, 2), 2, checksum))
+            return false;
+        data.count = dataBytes;
+        fields.skip(head + 2 * dataBytes + 2);
+        return true;
+    }
+
     // Takes a record's data bytes (none for a negative count) before anything is stored.
     bool takeData(Fields& fields, int64_t count, RecordData& data) {
         const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
+        // A whole record of good digits in one pass; anything else goes byte by byte below,
+        // which finds and names the first bad field.
+        if (const std::string_view digits = fields.peek(2 * n);
+            digits.size() == 2 * n && parseHexBytes(digits, data.bytes.data(), data.sum)) {
+            fields.skip(2 * n);
+            data.count = n;
+            return true;
+        }
         for (size_t i = 0; i < n; ++i) {
             uint32_t value;
             std::string_view field = fields.take(2);
@@ -342,6 +455,8 @@ private:
             data.bytes[i] = static_cast<uint8_t>(value);
         }
         data.count = n;
+        data.sum = 0;
+        for (size_t i = 0; i < n; ++i) data.sum += data.bytes[i];
         return true;
     }
 
@@ -373,8 +488,14 @@ private:
         int32_t address = static_cast<int32_t>(sum & deviceMask());
         if (folded && foldedRecords_++ == 0) firstFoldedLine_ = lineNumber_;
         report_.progress(static_cast<uint32_t>(address));
-        for (size_t i = 0; i < data.count; ++i)
-            storeByte(static_cast<int64_t>(address) + static_cast<int64_t>(i), data.bytes[i]);
+        const auto first = static_cast<int64_t>(address);
+        if (data.count > 0 && image_.holds(first) &&
+            image_.holds(first + static_cast<int64_t>(data.count) - 1)) {
+            std::memcpy(image_.Buffer.data() + first, data.bytes.data(), data.count);
+            stored_ += data.count;
+            return true;
+        }
+        for (size_t i = 0; i < data.count; ++i) storeByte(first + static_cast<int64_t>(i), data.bytes[i]);
         return true;
     }
 

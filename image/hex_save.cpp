@@ -1,6 +1,9 @@
 #include "image/hex_save.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 #include "image/atomic_file.h"
 #include "image/binary_file.h"
@@ -12,14 +15,45 @@ namespace {
 constexpr char Digits[] = "0123456789ABCDEF";
 constexpr uint32_t RecordBytes = 16;
 constexpr uint32_t SegmentReach = 0x100000;  // the first offset a segment record cannot address
+// The longest line any writer puts out, with room to spare: a record is checked for this much
+// room once, then written without further checks.
+constexpr size_t MaxLineChars = 64;
 
+// The two digits of every byte value.
+constexpr std::array<char, 512> MakeDigitPairs() {
+    std::array<char, 512> pairs{};
+    for (size_t v = 0; v < 256; ++v) {
+        pairs[2 * v] = Digits[v >> 4];
+        pairs[2 * v + 1] = Digits[v & 0xF];
+    }
+    return pairs;
+}
+constexpr std::array<char, 512> DigitPairs = MakeDigitPairs();
+
+// The eight upper-case digits of four bytes, as the characters of a little-endian word: each
+// byte's two nibbles spread to a lane each, then every lane turned into its digit at once.
+uint64_t EightDigitsOf(uint32_t bytes) {
+    uint64_t x = bytes;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFF;
+    x = (x | (x << 8)) & 0x00FF00FF00FF00FF;
+    const uint64_t nibbles = ((x >> 4) & 0x000F000F000F000F) | ((x & 0x000F000F000F000F) << 8);
+    const uint64_t letters = ((nibbles + 0x0606060606060606) >> 4) & 0x0101010101010101;  // 10..15
+    return nibbles + 0x3030303030303030 + letters * ('A' - '0' - 10);
+}
+
+// The text of a file, written straight into its string: there is always room for one more line
+// of at most MaxLineChars (made at the start and after each line end), so a line's characters go
+// in unchecked.
 class TextOut {
 public:
-    explicit TextOut(size_t expected) { text_.reserve(expected); }
-    void put(std::string_view s) { text_.append(s); }
+    explicit TextOut(size_t expected) : text_(expected + MaxLineChars, '\0'), at_(text_.data()) {}
+    void put(std::string_view s) {
+        std::memcpy(at_, s.data(), s.size());
+        at_ += s.size();
+    }
     void hex2(uint32_t v) {
-        char c[2] = {Digits[(v >> 4) & 0xF], Digits[v & 0xF]};
-        text_.append(c, 2);
+        std::memcpy(at_, &DigitPairs[2 * (v & 0xFF)], 2);
+        at_ += 2;
     }
     void hex4(uint32_t v) {
         hex2(v >> 8);
@@ -33,11 +67,21 @@ public:
         hex4(v >> 16);
         hex4(v);
     }
-    void endLine() { text_.append("\r\n", 2); }
-    std::string take() { return std::move(text_); }
+    void endLine() {
+        put("\r\n");
+        const size_t used = static_cast<size_t>(at_ - text_.data());
+        if (text_.size() - used >= MaxLineChars) return;
+        text_.resize(2 * text_.size());
+        at_ = text_.data() + used;
+    }
+    std::string take() {
+        text_.resize(static_cast<size_t>(at_ - text_.data()));
+        return std::move(text_);
+    }
 
 private:
     std::string text_;
+    char* at_;
 };
 
 // The data a record may read: never past the buffer, whatever `last` says.
@@ -52,21 +96,38 @@ struct RecordData {
     char digits[2 * RecordBytes];
     uint32_t count = 0;
     uint32_t byteSum = 0;
-    uint32_t nibbleSum = 0;
+    const uint8_t* bytes;
 
-    RecordData(const Source& src, uint32_t& p, int64_t through) {
-        const uint32_t size = static_cast<uint32_t>(src.buffer.size());
-        do {
-            uint8_t b = src.buffer[p];
-            digits[2 * count] = Digits[b >> 4];
-            digits[2 * count + 1] = Digits[b & 0xF];
-            byteSum += b;
-            nibbleSum += (b >> 4) + (b & 0xFu);
-            ++p;
-            ++count;
-        } while (count < RecordBytes && (p & 0xFFFF) != 0 && static_cast<int64_t>(p) <= through && p < size);
+    RecordData(const Source& src, uint32_t& p, int64_t through) : bytes(src.buffer.data() + p) {
+        // The first byte always; then on while all four limits allow.
+        const int64_t end = std::min(through, static_cast<int64_t>(src.buffer.size()) - 1);
+        const int64_t at = p;
+        const int64_t n = std::min({int64_t{RecordBytes}, 0x10000 - (at & 0xFFFF), end - at + 1});
+        count = static_cast<uint32_t>(std::max<int64_t>(n, 1));
+        uint32_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; i + 4 <= count; i += 4) {
+                uint32_t four;
+                std::memcpy(&four, bytes + i, 4);
+                const uint64_t chars = EightDigitsOf(four);
+                std::memcpy(&digits[2 * i], &chars, 8);
+                const uint32_t pairs = (four & 0x00FF00FF) + ((four >> 8) & 0x00FF00FF);
+                byteSum += (pairs & 0xFFFF) + (pairs >> 16);
+            }
+        }
+        for (; i < count; ++i) {
+            std::memcpy(&digits[2 * i], &DigitPairs[2 * bytes[i]], 2);
+            byteSum += bytes[i];
+        }
+        p += count;
     }
     std::string_view text() const { return {digits, 2 * count}; }
+    // The sum of the data digits (the Tektronix checksums).
+    uint32_t nibbleSum() const {
+        uint32_t sum = 0;
+        for (uint32_t i = 0; i < count; ++i) sum += (bytes[i] >> 4) + (bytes[i] & 0xFu);
+        return sum;
+    }
 };
 
 uint32_t nibbleSum(uint32_t value) {
@@ -98,7 +159,10 @@ void intelAddressRecord(TextOut& out, uint32_t offset, bool& linear) {
 }
 
 std::string intelText(const Source& src) {
-    TextOut out(static_cast<size_t>(std::max<int64_t>(src.last, 0) / 16 + 2) * 45 + 64);
+    // Data records of at most 45 characters, an address record of 17 every 64 KiB (and a segment
+    // reset), the end record.
+    const auto last = static_cast<size_t>(std::max<int64_t>(src.last, 0));
+    TextOut out((last / 16 + 2) * 45 + ((last >> 16) + 3) * 17 + 64);
     const uint32_t size = static_cast<uint32_t>(src.buffer.size());
     uint32_t p = 0;
     bool linear = false;
@@ -155,7 +219,7 @@ void plainTektronixRecord(TextOut& out, uint32_t start, const RecordData& data) 
     out.hex2(data.count);
     out.hex2((nibbleSum(start) + nibbleSum(data.count)) & 0xFF);  // header: address and count digits
     out.put(data.text());
-    out.hex2(data.nibbleSum & 0xFF);
+    out.hex2(data.nibbleSum() & 0xFF);
     out.endLine();
 }
 
@@ -166,7 +230,7 @@ void extendedTektronixRecord(TextOut& out, uint32_t start, const RecordData& dat
     out.put("%");
     out.hex2(length);
     out.put("6");
-    out.hex2((nibbleSum(length) + DataType + AddressDigits + nibbleSum(start) + data.nibbleSum) & 0xFF);
+    out.hex2((nibbleSum(length) + DataType + AddressDigits + nibbleSum(start) + data.nibbleSum()) & 0xFF);
     out.put("8");
     out.hex8(start);
     out.put(data.text());

@@ -1,6 +1,7 @@
 #include "image/text_lines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -11,8 +12,27 @@ constexpr size_t MinimumChunk = 1024;  // longer than any line the reader keeps
 
 inline bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 
+// The bytes of the word equal to LF or CR, as their high bits: the usual test for a zero byte
+// on the word xor'ed with each. Exact for the lowest such byte (a borrow can mark bytes above
+// it too, never below), which is all that is asked of it.
+uint64_t lineEndsIn(uint64_t word) {
+    constexpr uint64_t Ones = 0x0101010101010101, Highs = 0x8080808080808080;
+    const uint64_t lf = word ^ (Ones * '\n');
+    const uint64_t cr = word ^ (Ones * '\r');
+    return (((lf - Ones) & ~lf) | ((cr - Ones) & ~cr)) & Highs;
+}
+
 size_t findLineEnd(const char* data, size_t from, size_t end) {
-    for (size_t i = from; i < end; ++i)
+    size_t i = from;
+    // Eight bytes at a time; a little-endian word has its first byte lowest.
+    if constexpr (std::endian::native == std::endian::little) {
+        for (uint64_t word; i + 8 <= end; i += 8) {
+            std::memcpy(&word, data + i, 8);
+            if (const uint64_t ends = lineEndsIn(word))
+                return i + static_cast<size_t>(std::countr_zero(ends)) / 8;
+        }
+    }
+    for (; i < end; ++i)
         if (isLineEnd(data[i])) return i;
     return end;
 }

@@ -47,9 +47,9 @@ void SetSafeState(Link& link) {
     PutLatch(link, Latch::Latch9, 0x00);
     PutLatch(link, Latch::Latch3, wire ? 0x80 : 0x10);
     if (wire) PutLatch(link, Latch::Latch10, 0x00);
-    const int repeats = wire ? 1 : 3;
-    for (int i = 0; i < repeats; ++i) link.port.out(link.ControlPort, 0x08);
-    for (int i = 0; i < repeats; ++i) link.port.out(link.ControlPort, 0x0C);
+    const uint32_t repeats = wire ? 1 : 3;
+    const platform::PortWrite safe[] = {{link.ControlPort, 0x08, repeats}, {link.ControlPort, 0x0C, repeats}};
+    link.port.outSequence(safe);
 }
 
 void LoopbackTest(Link& link, uint8_t testByte) {
@@ -80,12 +80,11 @@ void ProbePort(Link& link) {
 void RevisionTest(Link& link) {
     int count = 0;
     for (int i = 0; i < 128; ++i) {
-        uint8_t status = 0;
         link.port.out(link.DataPort, 0x40);
-        for (int r = 0; r < 4; ++r) status = link.port.in(link.StatusPort);
+        uint8_t status = link.port.inRepeated(link.StatusPort, 4);
         if (status & 0x08) ++count;
         link.port.out(link.DataPort, 0xBF);
-        for (int r = 0; r < 4; ++r) status = link.port.in(link.StatusPort);
+        status = link.port.inRepeated(link.StatusPort, 4);
         if (!(status & 0x08)) ++count;
     }
     link.ProgrammerFound = count > 200 ? RevisionIIA : RevisionII;

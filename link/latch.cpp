@@ -9,21 +9,29 @@ namespace {
 
 constexpr uint8_t Strobe = 0x04;
 
-void out(Link& link, uint16_t port, uint8_t value) { link.port.out(port, value); }
+// `count` writes of one value to ControlPort.
+void outRun(Link& link, uint8_t value, uint32_t count) {
+    const platform::PortWrite run{link.ControlPort, value, count};
+    link.port.outSequence({&run, 1});
+}
 
 }  // namespace
 
 // The repeated identical writes are the only settling time the strobe gets: each one is a real
-// port access, issued in order through the virtual PortIo, so nothing can merge or drop them.
+// port access (the sequence stands for every one of them, and a backend makes each), so nothing
+// can merge or drop them.
 void WriteLatch(Link& link, Latch latch) {
     if (PortUnusable(link)) return;
     const auto code = static_cast<uint8_t>(latch);
-    const int before = link.variant == Variant::Wire ? 1 : 3;
-    out(link, link.DataPort, link.LatchByte);
-    for (int i = 0; i < before; ++i) out(link, link.ControlPort, code);
-    for (int i = 0; i < 3; ++i) out(link, link.ControlPort, code | Strobe);
-    out(link, link.ControlPort, code);
-    out(link, link.ControlPort, 0x00);
+    const uint32_t before = link.variant == Variant::Wire ? 1 : 3;
+    const platform::PortWrite writes[] = {
+        {link.DataPort, link.LatchByte},
+        {link.ControlPort, code, before},
+        {link.ControlPort, static_cast<uint8_t>(code | Strobe), 3},
+        {link.ControlPort, code},
+        {link.ControlPort, 0x00},
+    };
+    link.port.outSequence(writes);
 }
 
 void PutLatch(Link& link, Latch latch, uint32_t value) {
@@ -36,18 +44,17 @@ void PutLatch(Link& link, Latch latch, uint32_t value) {
 void ReadStatusByte(Link& link) {
     if (PortUnusable(link)) return;
     const bool wire = link.variant == Variant::Wire;
-    const int settle = wire ? 3 : 4;
-    const int reads = wire ? 1 : 4;
+    const uint32_t settle = wire ? 3 : 4;
+    const uint32_t reads = wire ? 1 : 4;
+    auto& port = link.port;
 
-    for (int i = 0; i < settle; ++i) out(link, link.ControlPort, 0x00);
-    uint8_t high = 0;
-    for (int i = 0; i < reads; ++i) high = link.port.in(link.StatusPort);
-    uint8_t value = (high ^ 0x80) & 0xF0;
+    outRun(link, 0x00, settle);
+    const uint8_t high = port.inRepeated(link.StatusPort, reads);
+    const uint8_t value = (high ^ 0x80) & 0xF0;
 
-    for (int i = 0; i < settle; ++i) out(link, link.ControlPort, Strobe);
-    uint8_t low = 0;
-    for (int i = 0; i < reads; ++i) low = link.port.in(link.StatusPort);
-    out(link, link.ControlPort, 0x00);
+    outRun(link, Strobe, settle);
+    const uint8_t low = port.inRepeated(link.StatusPort, reads);
+    port.out(link.ControlPort, 0x00);
 
     // A port that failed meanwhile read nothing: ReadByte keeps its value and the command stops.
     if (PortUnusable(link)) return;
@@ -57,7 +64,7 @@ void ReadStatusByte(Link& link) {
 // Every wait is a count of real ControlPort reads: the calibration measured exactly this loop.
 void ReadControlPort(Link& link, uint32_t n) {
     if (PortUnusable(link)) return;
-    for (uint32_t i = 0; i < n; ++i) (void)link.port.in(link.ControlPort);
+    (void)link.port.inRepeated(link.ControlPort, n);
     (void)PortUnusable(link);  // a failure during the wait stops the command now
 }
 

@@ -44,9 +44,10 @@ void ReleasePort(Link& link) {
     }
     const bool wire = link.variant == Variant::Wire;
     PutLatch(link, Latch::Latch3, wire ? 0x00 : 0x10);
-    const int repeats = wire ? 1 : 3;
-    for (int i = 0; i < repeats; ++i) link.port.out(link.ControlPort, 0x08);
-    for (int i = 0; i < repeats; ++i) link.port.out(link.ControlPort, 0x0C);
+    const uint32_t repeats = wire ? 1 : 3;
+    const platform::PortWrite release[] = {{link.ControlPort, 0x08, repeats},
+                                           {link.ControlPort, 0x0C, repeats}};
+    link.port.outSequence(release);
     if (link.port.needsAccess()) link.port.disable(link.PortBase, static_cast<uint16_t>(link.PortBase + 2));
     link.port.setFastMode(false);
     link.port.out(extendedControl(link), link.SavedExtendedControl);

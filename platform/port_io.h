@@ -5,9 +5,17 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace platform {
+
+// One step of a write sequence: `count` writes of `value` to `port`.
+struct PortWrite {
+    uint16_t port;
+    uint8_t value;
+    uint32_t count = 1;
+};
 
 class PortIo {
 public:
@@ -15,6 +23,21 @@ public:
 
     virtual void out(uint16_t port, uint8_t value) = 0;
     virtual uint8_t in(uint16_t port) = 0;
+
+    // The writes of a sequence in order, each `count` times, as the latch protocol makes them:
+    // exactly the out() calls they stand for. Every backend may take this default; the simulator
+    // answers a whole sequence in one call.
+    virtual void outSequence(std::span<const PortWrite> writes) {
+        for (const PortWrite& w : writes)
+            for (uint32_t i = 0; i < w.count; ++i) out(w.port, w.value);
+    }
+    // `count` reads of one port in a row, as the counted waits and the status reads make them:
+    // exactly that many in() calls, returning the last byte read (0 for none).
+    virtual uint8_t inRepeated(uint16_t port, uint32_t count) {
+        uint8_t last = 0;
+        for (uint32_t i = 0; i < count; ++i) last = in(port);
+        return last;
+    }
 
     // True when the port range must be opened for this process before use: real hardware
     // needs it, the simulator not.

@@ -8,7 +8,16 @@ constexpr Millivolts IdentifyLevel = 11500;
 }  // namespace
 
 BusChip::BusChip(std::string name, const BusPinout& pinout, int addressBits, bool x16)
-    : bytes_(static_cast<size_t>(1) << addressBits, 0xFF), name_(std::move(name)), pinout_(pinout), addressBits_(addressBits), x16_(x16) {}
+    : bytes_(static_cast<size_t>(1) << addressBits, 0xFF),
+      name_(std::move(name)),
+      pinout_(pinout),
+      x16_(x16),
+      // Multiplexed parts take each half of the address on 11 pins.
+      addressBus_(std::span(pinout.address).first(static_cast<size_t>(pinout.rc ? 11 : addressBits))),
+      dataBus_(pinout.data) {
+    for (uint8_t pin : {pinout.vpp, pinout.a9, pinout.reset, pinout.oe}) levelPins_ |= PinSet{1} << pin;
+    levelPins_ &= AllPins;
+}
 
 void BusChip::setFaults(const CellFaults& faults) {
     stuck_.clear();
@@ -36,17 +45,21 @@ void BusChip::update(const ChipPins& p, uint64_t nowNs) {
         if (powered_) busReset(nowNs);
         powered_ = false;
         writing_ = outputs_ = false;
+        pinLevels_.forget();
         return;
     }
     powered_ = true;
     const Millivolts half = vcc / 2;
-    const auto high = [&](uint8_t pin) { return pin && p.mv[pin] > half; };
+    const PinSet pinLevels = pinLevels_.update(p, half);  // bit 0 (no pin) reads low
+    const auto high = [&](uint8_t pin) { return ((pinLevels >> pin) & 1) != 0; };
 
     levels_.vcc = vcc;
-    levels_.vpp = pinout_.vpp ? p.mv[pinout_.vpp] : 0;
-    levels_.a9High = pinout_.a9 && p.mv[pinout_.a9] >= IdentifyLevel;
-    levels_.resetHigh = pinout_.reset && p.mv[pinout_.reset] >= VhMin;
-    levels_.oeHigh = p.mv[pinout_.oe] >= VhMin;
+    if (pinLevels_.moved() & levelPins_) {
+        levels_.vpp = pinout_.vpp ? p.mv[pinout_.vpp] : 0;
+        levels_.a9High = pinout_.a9 && p.mv[pinout_.a9] >= IdentifyLevel;
+        levels_.resetHigh = pinout_.reset && p.mv[pinout_.reset] >= VhMin;
+        levels_.oeHigh = p.mv[pinout_.oe] >= VhMin;
+    }
 
     if (pinout_.reset && !high(pinout_.reset)) {
         if (!inReset_) busReset(nowNs);
@@ -65,9 +78,7 @@ void BusChip::update(const ChipPins& p, uint64_t nowNs) {
     // The address matters only where a write cycle begins, while the outputs are on, and on
     // the strobe edges of a multiplexed part; decoding it only then keeps the hot path short.
     if (pinout_.rc || outputs || (writing && !writing_)) {
-        uint32_t a = 0;
-        const int pins = pinout_.rc ? 11 : addressBits_;
-        for (int i = 0; i < pins; ++i) a |= static_cast<uint32_t>(p.mv[pinout_.address[i]] > half) << i;
+        uint32_t a = addressBus_(pinLevels);
         if (pinout_.rc) {
             const bool rc = high(pinout_.rc);
             if (rcHigh_ && !rc) row_ = a;
@@ -79,10 +90,7 @@ void BusChip::update(const ChipPins& p, uint64_t nowNs) {
     }
     if (writing && !writing_) writeAddress_ = address_;
     if (!writing && writing_) {
-        uint8_t data = 0;
-        for (int i = 0; i < 8; ++i)
-            if (high(pinout_.data[i])) data = static_cast<uint8_t>(data | 1u << i);
-        busWrite(writeAddress_, data, nowNs);
+        busWrite(writeAddress_, static_cast<uint8_t>(dataBus_(pinLevels)), nowNs);
     }
     writing_ = writing;
     if (outputs && !outputs_) busReadCycle(address_, nowNs);

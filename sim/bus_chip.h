@@ -58,6 +58,8 @@ public:
     void update(const ChipPins& pins, uint64_t nowNs) override;
     DataDrive drive(uint64_t nowNs) override;
     bool followsTime() const override { return true; }
+    // Outputs off stay off until the pins change; outputs on follow busSteadyUntil.
+    uint64_t steadyUntil(uint64_t nowNs) override { return outputs_ ? busSteadyUntil(nowNs) : NoChange; }
 
     std::span<uint8_t> contents() override { return bytes_; }
     uint8_t blankValue() const override { return 0xFF; }
@@ -71,6 +73,10 @@ protected:
     virtual void busReadCycle(uint32_t, uint64_t) {}
     // What the chip drives while its outputs are on.
     virtual uint8_t busRead(uint32_t address, uint64_t nowNs) = 0;
+    // Until when busRead answers as it does at nowNs while the pins stay (nothing promised by
+    // default), and the answer for a read that no time changes.
+    virtual uint64_t busSteadyUntil(uint64_t nowNs) { return nowNs + 1; }
+    static constexpr uint64_t NoChange = UINT64_MAX;
     // Power lost or RESET# pulled low: back to reading the array.
     virtual void busReset(uint64_t nowNs) = 0;
 
@@ -97,8 +103,10 @@ protected:
 private:
     std::string name_;
     const BusPinout& pinout_;
-    int addressBits_;
     bool x16_;
+    PinGather addressBus_, dataBus_;
+    PinLevels pinLevels_;
+    PinSet levelPins_ = 0;  // the pins BusLevels reads (VPP, A9, RESET#, /OE)
     std::unordered_map<uint32_t, uint8_t> stuck_;
     std::unordered_map<uint32_t, bool> dead_;
 

@@ -35,6 +35,10 @@ inline constexpr int Aux0 = 33;  // AUX0..AUX3 = 33..36
 inline constexpr int LineCount = 37;
 inline constexpr int GroundLine = 16;
 
+// A set of socket lines, bit n = line n.
+using LineSet = uint64_t;
+inline constexpr LineSet AllLines = (LineSet{1} << LineCount) - 1;
+
 // Socket lines of the data bus D0..D7.
 inline constexpr std::array<uint8_t, 8> DataLines = {13, 14, 15, 17, 18, 19, 20, 21};
 // Data bit carried by a socket line, or -1.
@@ -93,6 +97,7 @@ inline constexpr std::array<uint8_t, LatchCount> PowerUpLatches = {0x62, 0x3F, 0
 struct Rails {
     Millivolts vcc = 0;  // the logic-high level and the supply of s28, s30, s32
     Millivolts vpp = 0;  // behind every VPP/VH switch
+    bool operator==(const Rails&) const = default;
 };
 
 // Supply levels from Latch2 and Latch3.
@@ -130,14 +135,29 @@ public:
     bool powered() const { return powered_; }
 
     const SocketLines& lines() const { return lines_; }
+    // The lines whose level changed since the last call (every line at first and after a
+    // change of the rails or the power), so that what sits in the socket looks at those alone.
+    LineSet takeChanged() {
+        const LineSet changed = changed_;
+        changed_ = 0;
+        return changed;
+    }
+    // Something new in the socket has seen no line yet.
+    void markAllChanged() { changed_ = AllLines; }
 
 private:
     void recomputeAll();
-    void recomputeLatch9();
+    void recomputeLine(int line);
+    void setLine(int line, Millivolts mv) {
+        if (lines_.mv[line] == mv) return;
+        lines_.mv[line] = mv;
+        changed_ |= LineSet{1} << line;
+    }
 
     std::array<uint8_t, LatchCount> latches_ = PowerUpLatches;
     bool powered_ = true;
     SocketLines lines_;
+    LineSet changed_ = AllLines;
 };
 
 }  // namespace sim

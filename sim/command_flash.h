@@ -41,6 +41,7 @@ public:
 protected:
     void busWrite(uint32_t address, uint8_t data, uint64_t nowNs) override;
     uint8_t busRead(uint32_t address, uint64_t nowNs) override;
+    uint64_t busSteadyUntil(uint64_t nowNs) override { return nowNs < busyUntil_ ? busyUntil_ : NoChange; }
     void busReset(uint64_t nowNs) override;
 
 private:
@@ -75,6 +76,7 @@ public:
 protected:
     void busWrite(uint32_t address, uint8_t data, uint64_t nowNs) override;
     uint8_t busRead(uint32_t address, uint64_t nowNs) override;
+    uint64_t busSteadyUntil(uint64_t) override { return NoChange; }  // no timer shows on the bus
     void busReset(uint64_t nowNs) override;
 
 private:
@@ -105,6 +107,7 @@ protected:
     void busWrite(uint32_t address, uint8_t data, uint64_t nowNs) override;
     void busReadCycle(uint32_t address, uint64_t nowNs) override;
     uint8_t busRead(uint32_t address, uint64_t nowNs) override;
+    uint64_t busSteadyUntil(uint64_t nowNs) override { return nowNs < busyUntil_ ? busyUntil_ : NoChange; }
     void busReset(uint64_t nowNs) override;
 
 private:

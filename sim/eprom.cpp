@@ -15,11 +15,13 @@ Eprom::Eprom(std::string name, const EpromTraits& traits, uint32_t programUsOver
     : name_(std::move(name)),
       traits_(traits),
       programNs_(static_cast<uint64_t>(programUsOverride ? programUsOverride
-                          : datasheetTiming ? traits.datasheetUs
-                                            : traits.programUs) *
+                                       : datasheetTiming ? traits.datasheetUs
+                                                         : traits.programUs) *
                  1000),
       bytesPerWord_(traits.pinout->dataBits / 8),
-      bytes_(static_cast<size_t>(bytesPerWord_) << (traits.addressPins + traits.pageBits), traits.blank) {}
+      bytes_(static_cast<size_t>(bytesPerWord_) << (traits.addressPins + traits.pageBits), traits.blank),
+      addressBus_(std::span(traits.pinout->address).first(static_cast<size_t>(traits.addressPins))),
+      dataBus_(std::span(traits.pinout->data).first(static_cast<size_t>(traits.pinout->dataBits))) {}
 
 uint16_t Eprom::word(uint32_t address) const {
     const size_t at = static_cast<size_t>(address) * bytesPerWord_;
@@ -43,6 +45,7 @@ void Eprom::update(const ChipPins& p, uint64_t nowNs) {
     if (vcc < MinSupply || p.mv[po.gnd] > 500) {
         powered_ = false;
         mode_ = Mode::Off;
+        levels_.forget();
         return;
     }
     if (!powered_) {  // power-on reset
@@ -51,16 +54,13 @@ void Eprom::update(const ChipPins& p, uint64_t nowNs) {
         powered_ = true;
     }
     const Millivolts half = vcc / 2;
-    const auto high = [&](uint8_t pin) { return p.mv[pin] > half; };
+    const PinSet levels = levels_.update(p, half);
+    const auto high = [&](uint8_t pin) { return ((levels >> pin) & 1) != 0; };
     const auto elevated = [&](uint8_t pin) { return p.mv[pin] > vcc + 1500; };
     const auto atVpp = [&](uint8_t pin) { return p.mv[pin] >= traits_.vpp.min && p.mv[pin] <= traits_.vpp.max; };
 
-    uint16_t data = 0;
-    for (int i = 0; i < po.dataBits; ++i)
-        if (high(po.data[i])) data = static_cast<uint16_t>(data | 1u << i);
-    uint32_t a = 0;
-    for (int i = 0; i < traits_.addressPins; ++i)
-        if (high(po.address[i])) a |= 1u << i;
+    const auto data = static_cast<uint16_t>(dataBus_(levels));
+    uint32_t a = addressBus_(levels);
 
     const bool ce = high(po.ce);
     if (po.pageWe) {
@@ -155,9 +155,10 @@ void Eprom::programFor(uint32_t address, uint16_t data, uint64_t ns) {
     for (int bit = 0; bit < traits_.pinout->dataBits; ++bit) {
         if (!((wanted >> bit) & 1)) continue;
         const uint32_t byteAddress = static_cast<uint32_t>(at + bit / 8);
-        if (dead_.count(byteAddress)) continue;
+        if (!dead_.empty() && dead_.count(byteAddress)) continue;
         uint64_t need = programNs_;
-        if (const auto w = weak_.find(byteAddress); w != weak_.end()) need *= w->second;
+        if (!weak_.empty())
+            if (const auto w = weak_.find(byteAddress); w != weak_.end()) need *= w->second;
         const uint64_t sum = std::min<uint64_t>(static_cast<uint64_t>(given[bit]) + ns, 0xFFFFFFFFu);
         if (sum >= need) {
             cell = static_cast<uint16_t>(cell ^ (1u << bit));

@@ -105,6 +105,8 @@ private:
     uint64_t programNs_;
     int bytesPerWord_;
     std::vector<uint8_t> bytes_;
+    PinGather addressBus_, dataBus_;
+    PinLevels levels_;
 
     // Decoded state.
     Mode mode_ = Mode::Off;

@@ -1,5 +1,7 @@
 #include "sim/fixtures.h"
 
+#include <bit>
+
 namespace sim {
 
 namespace {
@@ -52,19 +54,66 @@ int BareSocketLine(int pinCount, int pin, bool reversed) {
     return pin + offset;
 }
 
+namespace {
+
+PinSet PinBit(int pin) { return PinSet{1} << pin; }
+
+// Where a bare chip's data pins land: bottom-aligned, the right way round.
+std::array<int8_t, 16> BareSocketDataBits(const Part& part) {
+    std::array<int8_t, 16> bits;
+    bits.fill(-1);
+    const auto data = part.dataPins();
+    for (size_t i = 0; i < data.size() && i < bits.size(); ++i)
+        bits[i] = static_cast<int8_t>(DataBitOfLine(BareSocketLine(part.pinCount(), data[i], false)));
+    return bits;
+}
+
+// Where an unbuffered adapter's traces take the chip's data pins (the buffered boards drive the
+// bus through their 74245s instead).
+std::array<int8_t, 16> AdapterDataBits(const AdapterBoard& board, const Part& part) {
+    std::array<int8_t, 16> bits;
+    bits.fill(-1);
+    if (board.lanes != LaneScheme::None) return bits;
+    const auto data = part.dataPins();
+    for (size_t i = 0; i < data.size() && i < bits.size(); ++i)
+        for (const Trace& t : board.traces)
+            if (t.chipPin == data[i]) bits[i] = static_cast<int8_t>(DataBitOfLine(t.line));
+    return bits;
+}
+
+// The lines the 74245s of the buffered boards follow: their supply s32, the lane select s12,
+// the direction s24 and the data lines.
+constexpr LineSet LaneLines = [] {
+    LineSet lines = LineSet{1} << 32 | LineSet{1} << 12 | LineSet{1} << 24;
+    for (uint8_t line : DataLines) lines |= LineSet{1} << line;
+    return lines;
+}();
+
+}  // namespace
+
+DataLanes::DataLanes(const std::array<int8_t, 16>& busBitOfData) {
+    for (unsigned v = 0; v < 256; ++v) {
+        for (int i = 0; i < 8; ++i) {
+            if (!((v >> i) & 1)) continue;
+            if (busBitOfData[i] >= 0) low_[v] |= static_cast<uint8_t>(1u << busBitOfData[i]);
+            if (busBitOfData[8 + i] >= 0) high_[v] |= static_cast<uint8_t>(1u << busBitOfData[8 + i]);
+        }
+    }
+}
+
 BareSocket::BareSocket(std::unique_ptr<Part> part, bool reversed)
-    : part_(std::move(part)), reversed_(reversed), offset_((ZifLines - part_->pinCount()) / 2) {
-    busBitOfData_.fill(-1);
-    const auto data = part_->dataPins();
-    for (size_t i = 0; i < data.size() && i < busBitOfData_.size(); ++i)
-        busBitOfData_[i] = static_cast<int8_t>(DataBitOfLine(BareSocketLine(part_->pinCount(), data[i], false)));
+    : part_(std::move(part)),
+      reversed_(reversed),
+      offset_((ZifLines - part_->pinCount()) / 2),
+      chipPins_(AllPins & ((PinSet{1} << (part_->pinCount() + 1)) - 1)),
+      lanes_(BareSocketDataBits(*part_)) {
     for (int i = 0; i < 8; ++i) {
         const int line = DataLines[i];
         if (line > offset_ && line <= offset_ + part_->pinCount()) coveredData_ |= static_cast<uint8_t>(1u << i);
     }
 }
 
-void BareSocket::update(const SocketLines& lines, uint64_t nowNs) {
+void BareSocket::update(const SocketLines& lines, LineSet changed, uint64_t nowNs) {
     const int n = part_->pinCount();
     if (reversed_) {
         // Turned round, the chip's ground pin lands on its package's supply line and its VCC
@@ -73,64 +122,72 @@ void BareSocket::update(const SocketLines& lines, uint64_t nowNs) {
         reversePowered_ = lines.mv[BareSocketLine(n, part_->gndPin(), true)] > 2000;
         return;
     }
-    for (int pin = 1; pin <= n; ++pin) pins_.mv[pin] = lines.mv[pin + offset_];
+    // Pin p sits on line p + offset; the others keep what they were given before.
+    pins_.changed = (changed >> offset_) & chipPins_;
+    for (PinSet m = pins_.changed; m != 0; m &= m - 1) {
+        const int pin = std::countr_zero(m);
+        pins_.mv[pin] = lines.mv[pin + offset_];
+    }
     part_->update(pins_, nowNs);
 }
 
 BusDrive BareSocket::drive(uint64_t nowNs) {
-    BusDrive bus;
     if (reversed_) {
+        BusDrive bus;
         if (reversePowered_) bus.clampLow = coveredData_;
         return bus;
     }
-    const DataDrive d = part_->drive(nowNs);
-    if (!d.mask) return bus;
-    for (size_t i = 0; i < busBitOfData_.size(); ++i) {
-        const int b = busBitOfData_[i];
-        if (b < 0 || !((d.mask >> i) & 1)) continue;
-        bus.mask |= static_cast<uint8_t>(1u << b);
-        if ((d.value >> i) & 1) bus.value |= static_cast<uint8_t>(1u << b);
-    }
-    return bus;
+    return lanes_.onBus(part_->drive(nowNs));
 }
 
 AdapterFixture::AdapterFixture(const AdapterBoard& board, std::unique_ptr<Part> part)
-    : board_(board), part_(std::move(part)) {
-    busBitOfData_.fill(-1);
-    if (board_.lanes == LaneScheme::None) {
-        const auto data = part_->dataPins();
-        for (size_t i = 0; i < data.size() && i < busBitOfData_.size(); ++i)
-            for (const Trace& t : board_.traces)
-                if (t.chipPin == data[i]) busBitOfData_[i] = static_cast<int8_t>(DataBitOfLine(t.line));
+    : board_(board), part_(std::move(part)), lanes_(AdapterDataBits(board_, *part_)) {
+    for (uint8_t d : part_->dataPins()) dataPins_ |= PinBit(d);
+    for (const Trace& t : board_.traces) {
+        // On the buffered boards the 74245s drive the chip's data pins whatever a trace says.
+        if (board_.lanes == LaneScheme::Buffered245 && (dataPins_ & PinBit(t.chipPin))) continue;
+        pinsOnLine_[t.line] |= PinBit(t.chipPin);
+        tracedLines_ |= LineSet{1} << t.line;
     }
 }
 
-void AdapterFixture::update(const SocketLines& lines, uint64_t nowNs) {
-    // Every traced pin (and every data pin on the buffered boards) is written on each update;
-    // the others stay at 0 V from construction.
-    for (const Trace& t : board_.traces) pins_.mv[t.chipPin] = lines.mv[t.line];
-    if (board_.lanes == LaneScheme::Buffered245) {
-        const Millivolts vcc = lines.mv[32];  // the board runs from the socket's s32 supply
-        buffersPowered_ = vcc > 2000;
-        highLane_ = lines.mv[12] * 2 > vcc;
-        chipToSocket_ = lines.mv[24] * 2 < vcc;
-        // 10 kΩ pull-ups on every chip data pin; the selected lane follows the socket's data
-        // lines when the buffers point towards the chip.
-        const auto data = part_->dataPins();
-        for (size_t i = 0; i < data.size(); ++i) pins_.mv[data[i]] = vcc;
-        if (buffersPowered_ && !chipToSocket_) {
-            const size_t first = highLane_ ? 8 : 0;
-            for (size_t i = 0; i < 8 && first + i < data.size(); ++i)
-                pins_.mv[data[first + i]] = ((lines.data >> i) & 1) ? vcc : 0;
-        }
+void AdapterFixture::update(const SocketLines& lines, LineSet changed, uint64_t nowNs) {
+    // Traced pins follow their lines; the others stay at 0 V from construction.
+    PinSet moved = 0;
+    for (LineSet m = changed & tracedLines_; m != 0; m &= m - 1) {
+        const int line = std::countr_zero(m);
+        const PinSet pins = pinsOnLine_[line];
+        for (PinSet p = pins; p != 0; p &= p - 1) pins_.mv[std::countr_zero(p)] = lines.mv[line];
+        moved |= pins;
     }
+    if (board_.lanes == LaneScheme::Buffered245 && (changed & LaneLines)) {
+        followLanes(lines);
+        moved |= dataPins_;
+    }
+    pins_.changed = moved;
     part_->update(pins_, nowNs);
 }
 
+void AdapterFixture::followLanes(const SocketLines& lines) {
+    const Millivolts vcc = lines.mv[32];  // the board runs from the socket's s32 supply
+    buffersPowered_ = vcc > 2000;
+    highLane_ = lines.mv[12] * 2 > vcc;
+    chipToSocket_ = lines.mv[24] * 2 < vcc;
+    // 10 kΩ pull-ups on every chip data pin; the selected lane follows the socket's data lines
+    // when the buffers point towards the chip.
+    const auto data = part_->dataPins();
+    for (size_t i = 0; i < data.size(); ++i) pins_.mv[data[i]] = vcc;
+    if (buffersPowered_ && !chipToSocket_) {
+        const size_t first = highLane_ ? 8 : 0;
+        for (size_t i = 0; i < 8 && first + i < data.size(); ++i)
+            pins_.mv[data[first + i]] = ((lines.data >> i) & 1) ? vcc : 0;
+    }
+}
+
 BusDrive AdapterFixture::drive(uint64_t nowNs) {
-    BusDrive bus;
     const DataDrive d = part_->drive(nowNs);
     if (board_.lanes == LaneScheme::Buffered245) {
+        BusDrive bus;
         if (!buffersPowered_ || !chipToSocket_) return bus;
         // Undriven chip data pins sit at their pull-ups.
         const uint16_t word = static_cast<uint16_t>((d.value & d.mask) | ~d.mask);
@@ -138,17 +195,7 @@ BusDrive AdapterFixture::drive(uint64_t nowNs) {
         bus.value = static_cast<uint8_t>(highLane_ ? word >> 8 : word);
         return bus;
     }
-    // The chip's outputs seldom change between two reads: reuse the last mapping.
-    if (d.mask == lastDrive_.mask && d.value == lastDrive_.value) return lastBus_;
-    for (size_t i = 0; i < busBitOfData_.size(); ++i) {
-        const int b = busBitOfData_[i];
-        if (b < 0 || !((d.mask >> i) & 1)) continue;
-        bus.mask |= static_cast<uint8_t>(1u << b);
-        if ((d.value >> i) & 1) bus.value |= static_cast<uint8_t>(1u << b);
-    }
-    lastDrive_ = d;
-    lastBus_ = bus;
-    return bus;
+    return lanes_.onBus(d);
 }
 
 }  // namespace sim

@@ -39,21 +39,38 @@ extern const std::span<const Trace> OneWireHookupTraces;
 // (rotated half a turn in the same rows).
 int BareSocketLine(int pinCount, int pin, bool reversed);
 
+// Which socket data line each chip data bit reaches, as a table per byte of the chip's data:
+// turns what a chip drives into what the bus sees in two lookups.
+class DataLanes {
+public:
+    // busBitOfData[i]: the socket data bit chip data bit i reaches, -1 none.
+    explicit DataLanes(const std::array<int8_t, 16>& busBitOfData);
+    BusDrive onBus(const DataDrive& d) const {
+        return {.mask = map(d.mask), .value = map(static_cast<uint16_t>(d.value & d.mask))};
+    }
+
+private:
+    uint8_t map(uint16_t bits) const { return static_cast<uint8_t>(low_[bits & 0xFF] | high_[bits >> 8]); }
+    std::array<uint8_t, 256> low_{}, high_{};
+};
+
 class BareSocket : public Fixture {
 public:
     BareSocket(std::unique_ptr<Part> part, bool reversed);
 
-    void update(const SocketLines& lines, uint64_t nowNs) override;
+    void update(const SocketLines& lines, LineSet changed, uint64_t nowNs) override;
     BusDrive drive(uint64_t nowNs) override;
     bool followsTime() const override { return !reversed_ && part_->followsTime(); }
+    uint64_t steadyUntil(uint64_t nowNs) override { return part_->steadyUntil(nowNs); }
     Part* part() override { return part_.get(); }
 
 private:
     std::unique_ptr<Part> part_;
     bool reversed_;
     int offset_;
-    std::array<int8_t, 16> busBitOfData_{};  // socket data bit for each chip data bit, -1 none
-    uint8_t coveredData_ = 0;                // data lines under the chip's pins
+    PinSet chipPins_;
+    DataLanes lanes_;
+    uint8_t coveredData_ = 0;  // data lines under the chip's pins
     bool reversePowered_ = false;
     ChipPins pins_;
 };
@@ -62,21 +79,26 @@ class AdapterFixture : public Fixture {
 public:
     AdapterFixture(const AdapterBoard& board, std::unique_ptr<Part> part);
 
-    void update(const SocketLines& lines, uint64_t nowNs) override;
+    void update(const SocketLines& lines, LineSet changed, uint64_t nowNs) override;
     BusDrive drive(uint64_t nowNs) override;
     bool followsTime() const override { return part_->followsTime(); }
+    uint64_t steadyUntil(uint64_t nowNs) override { return part_->steadyUntil(nowNs); }
     Part* part() override { return part_.get(); }
 
 private:
+    // The 74245s of the buffered boards: which lane, which way, powered or not.
+    void followLanes(const SocketLines& lines);
+
     const AdapterBoard& board_;
     std::unique_ptr<Part> part_;
-    std::array<int8_t, 16> busBitOfData_{};
+    std::array<PinSet, LineCount> pinsOnLine_{};  // the board's traces, by socket line
+    LineSet tracedLines_ = 0;
+    PinSet dataPins_ = 0;
+    DataLanes lanes_;
     ChipPins pins_;
     bool buffersPowered_ = false;
     bool highLane_ = false;
     bool chipToSocket_ = false;
-    DataDrive lastDrive_;
-    BusDrive lastBus_;
 };
 
 }  // namespace sim

@@ -40,6 +40,8 @@ protected:
     void busWrite(uint32_t address, uint8_t data, uint64_t nowNs) override;
     void busReadCycle(uint32_t address, uint64_t nowNs) override;
     uint8_t busRead(uint32_t address, uint64_t nowNs) override;
+    // The status changes when the operation ends; the array and the IDs not at all.
+    uint64_t busSteadyUntil(uint64_t nowNs) override { return nowNs < busyUntil_ ? busyUntil_ : NoChange; }
     void busReset(uint64_t nowNs) override;
 
 private:

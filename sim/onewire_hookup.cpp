@@ -11,7 +11,7 @@ OneWireHookup::OneWireHookup(std::unique_ptr<Ds250x> part, const OneWireFaults& 
     if (part_) part_->setLineFaults(faults);
 }
 
-void OneWireHookup::update(const SocketLines& lines, uint64_t nowNs) {
+void OneWireHookup::update(const SocketLines& lines, LineSet, uint64_t nowNs) {
     line_ = lines.mv[24];
     rail_ = lines.rails.vcc;
     if (!part_) return;

@@ -18,7 +18,7 @@ class OneWireHookup : public Fixture {
 public:
     explicit OneWireHookup(std::unique_ptr<Ds250x> part, const OneWireFaults& faults = {});
 
-    void update(const SocketLines& lines, uint64_t nowNs) override;
+    void update(const SocketLines& lines, LineSet changed, uint64_t nowNs) override;
     BusDrive drive(uint64_t nowNs) override;
     bool followsTime() const override { return true; }
     Part* part() override { return part_.get(); }

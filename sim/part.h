@@ -9,6 +9,7 @@
 // model integrates pulse widths and timers between events instead of being polled per access.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,10 +19,81 @@
 
 namespace sim {
 
+// A set of chip pins, bit n = pin n (bit 0, no pin, stays clear).
+using PinSet = uint64_t;
+
 // Voltages on a chip's pins in millivolts, indexed by the chip's own pin number (1-based).
 inline constexpr int MaxChipPins = 48;
+inline constexpr PinSet AllPins = ((PinSet{1} << (MaxChipPins + 1)) - 1) & ~PinSet{1};
 struct ChipPins {
     std::array<Millivolts, MaxChipPins + 1> mv{};
+    // The pins whose voltage may have changed since the part's last update: a model may decode
+    // these alone. Whoever fills the pins without keeping track leaves every pin marked.
+    PinSet changed = AllPins;
+};
+
+// The pins above a threshold. A model decodes its pins from these bits instead of comparing
+// pin by pin.
+inline PinSet PinsAbove(const ChipPins& pins, Millivolts threshold) {
+    PinSet levels = 0;
+    for (int pin = 1; pin <= MaxChipPins; ++pin)
+        levels |= static_cast<PinSet>(pins.mv[pin] > threshold) << pin;
+    return levels;
+}
+
+// PinsAbove kept up to date from the changed pins: a latch write moves a few pins, and only
+// those are compared again while the threshold (half the chip's supply) stays where it was.
+class PinLevels {
+public:
+    PinSet update(const ChipPins& pins, Millivolts threshold) {
+        if (!known_ || threshold != threshold_ || pins.changed == AllPins) {
+            levels_ = PinsAbove(pins, threshold);
+            threshold_ = threshold;
+            known_ = true;
+            moved_ = AllPins;
+            return levels_;
+        }
+        moved_ = pins.changed;
+        for (PinSet m = pins.changed & AllPins; m != 0; m &= m - 1) {
+            const int pin = std::countr_zero(m);
+            const PinSet bit = PinSet{1} << pin;
+            levels_ = pins.mv[pin] > threshold ? levels_ | bit : levels_ & ~bit;
+        }
+        return levels_;
+    }
+    // The model returned before looking at its pins: the next update compares them all.
+    void forget() { known_ = false; }
+    // The pins the last update took as moved (every pin when it compared them all): a model
+    // reads again only those of its other inputs.
+    PinSet moved() const { return moved_; }
+
+private:
+    PinSet levels_ = 0;
+    PinSet moved_ = AllPins;
+    Millivolts threshold_ = 0;
+    bool known_ = false;
+};
+
+// A bus decoded from pin levels: bit i of the result is the level of the i-th pin of the list
+// (an address or data bus in a pin-out table), gathered through a table per byte of the levels.
+class PinGather {
+public:
+    PinGather() = default;
+    explicit PinGather(std::span<const uint8_t> pins) {
+        for (size_t i = 0; i < pins.size(); ++i) {
+            const int pin = pins[i];
+            for (unsigned v = 0; v < 256; ++v)
+                if ((v >> (pin % 8)) & 1) table_[pin / 8][v] |= 1u << i;
+        }
+    }
+    uint32_t operator()(PinSet levels) const {
+        uint32_t word = 0;
+        for (size_t b = 0; b < table_.size(); ++b) word |= table_[b][(levels >> (8 * b)) & 0xFF];
+        return word;
+    }
+
+private:
+    std::array<std::array<uint32_t, 256>, (MaxChipPins + 8) / 8> table_{};
 };
 
 // What a chip drives on its data pins D0..D15 (bit i = Di).
@@ -84,6 +156,9 @@ public:
     // once, when the part goes into the socket: a model whose outputs ever follow time says so
     // for its whole life.
     virtual bool followsTime() const { return false; }
+    // For a part that follows time: until when drive() answers as it does at nowNs, unless an
+    // input changes first. By default nothing is promised past nowNs.
+    virtual uint64_t steadyUntil(uint64_t nowNs) { return nowNs + 1; }
 
     // The memory contents, as an image file holds them (x16 parts: low byte first).
     virtual std::span<uint8_t> contents() = 0;
@@ -99,10 +174,13 @@ class Fixture {
 public:
     virtual ~Fixture() = default;
 
-    // The socket lines changed at nowNs.
-    virtual void update(const SocketLines& lines, uint64_t nowNs) = 0;
+    // The socket lines changed at nowNs; `changed` holds every line whose level moved since the
+    // last update (every line at the first).
+    virtual void update(const SocketLines& lines, LineSet changed, uint64_t nowNs) = 0;
     virtual BusDrive drive(uint64_t nowNs) = 0;
     virtual bool followsTime() const { return false; }
+    // As Part::steadyUntil, for what the fixture drives.
+    virtual uint64_t steadyUntil(uint64_t nowNs) { return nowNs + 1; }
     // The chip it carries, if any.
     virtual Part* part() = 0;
 };

@@ -15,20 +15,23 @@ Programmer::Programmer(VirtualClock& clock, uint16_t base, Revision revision)
 
 void Programmer::out(uint16_t port, uint8_t value) {
     clock_.tick();
+    if (const int latch = write(port, value); latch >= 0) strobe(latch);
+}
+
+int Programmer::write(uint16_t port, uint8_t value) {
     const uint16_t offset = static_cast<uint16_t>(port - base_);
     if (offset == 2) {
         // Latches take the data register on the rising edge of the strobe (control bit 2).
         const bool rising = (value & 0x04) && !(controlReg_ & 0x04);
         controlReg_ = value;
-        if (rising) {
-            const int latch = LatchForCode(value & 0x0B);
-            if (latch >= 0) strobe(latch);
-        }
-    } else if (offset == 0) {
+        return rising ? LatchForCode(value & 0x0B) : -1;
+    }
+    if (offset == 0) {
         dataReg_ = value;
     } else if (offset == EcrOffset) {
         ecr_ = value;
     }
+    return -1;
 }
 
 uint8_t Programmer::in(uint16_t port) {
@@ -46,9 +49,46 @@ uint8_t Programmer::in(uint16_t port) {
     }
 }
 
+void Programmer::outSequence(std::span<const platform::PortWrite> writes) {
+    // Only a strobe looks at the time: the accesses before it go on the clock then, the rest at
+    // the end. Writing a register the value it already holds is no edge and no change.
+    uint64_t unclocked = 0;
+    for (const platform::PortWrite& w : writes) {
+        if (w.count == 0) continue;
+        if (const int latch = write(w.port, w.value); latch >= 0) {
+            clock_.ticks(unclocked + 1);
+            unclocked = w.count - 1;
+            strobe(latch);
+        } else {
+            unclocked += w.count;
+        }
+    }
+    clock_.ticks(unclocked);
+}
+
+uint8_t Programmer::inRepeated(uint16_t port, uint32_t count) {
+    if (count == 0) return 0;
+    // A chip whose outputs follow time can change the bus between two status reads (and the bus
+    // keeper remembers each level), so those reads are made one by one. Every other read answers
+    // what the registers hold, which a read does not change.
+    if (fixtureFollowsTime_ && port == base_ + 1) {
+        for (uint32_t i = 1; i < count; ++i) (void)in(port);
+    } else {
+        clock_.ticks(count - 1);
+    }
+    return in(port);
+}
+
 uint8_t Programmer::status() {
     if (!circuit_.powered()) return 0x7F;  // every status input floats high; the port inverts bit 7
-    if (fixtureFollowsTime_) resolveBus();
+    // A chip whose outputs follow time is asked again once what it said last may have changed.
+    // Any other still drives what it drove at the last settle (nothing has changed since, or
+    // another settle would have come), so a resolution that settle left for later holds now.
+    if (fixtureFollowsTime_) {
+        if (busPending_ || clock_.nowNs() >= steadyUntilNs_) resolveBus();
+    } else if (busPending_) {
+        resolvePending();
+    }
     uint8_t s = status_[(controlReg_ >> 2) & 1];
     // Revision IIA wires data bit 6 straight back to status bit 3; on revision II it floats high.
     if (revision_ == Revision::IIA && !(dataReg_ & 0x40)) s &= static_cast<uint8_t>(~0x08);
@@ -62,20 +102,51 @@ void Programmer::strobe(int latch) {
 }
 
 void Programmer::settle(bool linesChanged) {
+    steadyUntilNs_ = 0;  // the chip is about to see new inputs
+    const bool driver = circuit_.driverEnabled();
+    const bool powered = circuit_.powered();
+    // The level the bus holds matters from here on only where the driver is off; a resolution
+    // left for later is otherwise replaced by this settle's own.
+    if (busPending_ && (!driver || !powered)) resolvePending();
+    busPending_ = false;
     // The chip sees what the programmer side puts on the data lines: its driver, or the level
     // the bus holds.
-    const bool dataChanged = circuit_.setData(circuit_.driverEnabled() ? circuit_.latch(L10) : bus_);
-    if (fixture_ && (linesChanged || dataChanged)) fixture_->update(circuit_.lines(), clock_.nowNs());
-    resolveBus();
+    const bool dataChanged = circuit_.setData(driver ? circuit_.latch(L10) : bus_);
+    const LineSet changed = circuit_.takeChanged();
+    if (fixture_ && (linesChanged || dataChanged))
+        fixture_->update(circuit_.lines(), changed, clock_.nowNs());
+    if (driver && powered) {
+        // With the driver on every bus bit is driven, so the keeper's past plays no part and the
+        // level can wait until something looks at it: a status read or a later settle. Until a
+        // settle comes, the chip and the socket stay as they are now.
+        busPending_ = true;
+        pendingAtNs_ = clock_.nowNs();
+        pendingData_ = circuit_.latch(L10);
+    } else {
+        resolve(clock_.nowNs(), powered, driver, circuit_.latch(L10));
+    }
+}
+
+void Programmer::resolvePending() {
+    busPending_ = false;
+    resolve(pendingAtNs_, true, true, pendingData_);
 }
 
 void Programmer::resolveBus() {
+    busPending_ = false;
+    const uint64_t now = clock_.nowNs();
+    resolve(now, circuit_.powered(), circuit_.driverEnabled(), circuit_.latch(L10));
+    // The level holds while the chip's outputs do (resolving it again would give the same).
+    steadyUntilNs_ = fixtureFollowsTime_ && circuit_.powered() ? fixture_->steadyUntil(now) : 0;
+}
+
+void Programmer::resolve(uint64_t atNs, bool powered, bool driver, uint8_t data) {
     uint8_t v = bus_;  // the keeper
-    if (circuit_.powered()) {
+    if (powered) {
         BusDrive d;
-        if (fixture_) d = fixture_->drive(clock_.nowNs());
+        if (fixture_) d = fixture_->drive(atNs);
         v = static_cast<uint8_t>((v & ~d.weakMask) | (d.weakValue & d.weakMask));
-        if (circuit_.driverEnabled()) v = circuit_.latch(L10);
+        if (driver) v = data;
         // A chip output wins over the driver's 470 Ω series resistors.
         v = static_cast<uint8_t>((v & ~d.mask) | (d.value & d.mask));
         v = static_cast<uint8_t>(v & ~d.clampLow);
@@ -92,8 +163,10 @@ void Programmer::setPowered(bool on) {
 }
 
 void Programmer::insert(std::unique_ptr<Fixture> fixture) {
+    if (busPending_) resolvePending();  // what the old fixture left on the bus
     fixture_ = std::move(fixture);
     fixtureFollowsTime_ = fixture_ && fixture_->followsTime();
+    circuit_.markAllChanged();
     settle(true);
 }
 

@@ -15,12 +15,16 @@ namespace sim {
 
 enum class Revision { II, IIA };
 
-class Programmer : public platform::PortIo {
+class Programmer final : public platform::PortIo {
 public:
     Programmer(VirtualClock& clock, uint16_t base = 0x378, Revision revision = Revision::IIA);
 
     void out(uint16_t port, uint8_t value) override;
     uint8_t in(uint16_t port) override;
+    // Every access of a sequence or a run costs one tick, as a single one does, but a repeated
+    // access is answered at once where the register cannot change under it.
+    void outSequence(std::span<const platform::PortWrite> writes) override;
+    uint8_t inRepeated(uint16_t port, uint32_t count) override;
 
     // The power pack. Off: the latches drive nothing, the status inputs float high.
     void setPowered(bool on);
@@ -34,14 +38,22 @@ public:
     uint16_t base() const { return base_; }
     Revision revision() const { return revision_; }
     const Circuit& circuit() const { return circuit_; }
-    // The level of the data bus as last resolved.
-    uint8_t bus() const { return bus_; }
+    // The level of the data bus.
+    uint8_t bus() {
+        if (busPending_) resolvePending();
+        return bus_;
+    }
 
 private:
+    // A write's effect on the registers; the latch its strobe edge loads, or -1.
+    int write(uint16_t port, uint8_t value);
     void strobe(int latch);
     void settle(bool linesChanged);  // after any change: tell the socket, resolve the bus, refresh the status
-    void resolveBus();
-    uint8_t status();
+    void resolveBus();               // the bus and the status now
+    void resolvePending();           // the bus as the last settle left it
+    void resolve(uint64_t atNs, bool powered, bool driver, uint8_t data);
+    // Out of line: the register reads around it (the waits) stay lean.
+    [[gnu::noinline]] uint8_t status();
 
     VirtualClock& clock_;
     uint16_t base_;
@@ -54,6 +66,12 @@ private:
     uint8_t controlReg_ = 0;
     uint8_t ecr_ = 0x15;  // SPP mode, FIFO empty: a common value at boot
     uint8_t bus_ = 0xFF;  // the bus keeper holds the last level; 1s at power-up
+    // A settle with the driver on leaves resolving the bus until it is looked at.
+    bool busPending_ = false;
+    uint64_t pendingAtNs_ = 0;
+    uint8_t pendingData_ = 0;
+    // A chip that follows time: the bus holds as resolved until then (0: ask it again).
+    uint64_t steadyUntilNs_ = 0;
     std::array<uint8_t, 2> status_{};  // by control bit 2: high nibble, low nibble
 };
 

@@ -32,6 +32,8 @@ public:
 
     // One port access; inline because the programmer calls it on every access.
     void tick() { nowNs_ += settings_.tickNs; }
+    // n port accesses in a row.
+    void ticks(uint64_t n) { nowNs_ += n * settings_.tickNs; }
     void advanceNs(uint64_t ns) { nowNs_ += ns; }
 
     uint64_t nowNs() const { return nowNs_; }

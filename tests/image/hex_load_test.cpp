@@ -116,6 +116,19 @@ TEST(HexSRecords, AddressesAreCutTo22BitsAndTheUserIsTold) {
     EXPECT_TRUE(quiet.boxes.empty());
 }
 
+TEST(HexDigits, LowerCaseLoadsAsUpperCase) {
+    for (const auto& [type, text] :
+         {std::pair{FileType::IntelHex, ":1000000000112233445566778899aabbccddeefff8\r\n"},
+          {FileType::MotorolaHex, "S21400002000112233445566778899aabbccddeeffd3\r\n"}}) {
+        image::Image img = file_fixture::wholeBufferImage();
+        RecorderWindow window;
+        const auto outcome = image::LoadHexText(img, window, text, "lower.hex", {FileVariant::Desk, type});
+        EXPECT_TRUE(outcome.complete) << outcome.error;
+        const size_t at = type == FileType::IntelHex ? 0 : 0x20;
+        for (size_t i = 0; i < 16; ++i) EXPECT_EQ(img.Buffer[at + i], 0x11 * i) << i;
+    }
+}
+
 class HexPlacement : public testing::TestWithParam<Placement> {};
 
 TEST_P(HexPlacement, StoresExactlyTheRecordBytes) {
@@ -187,6 +200,13 @@ const BadRecord BadRecords[] = {
     // A bad record stores none of its bytes (it used to store those before the bad field).
     {"IntelBadDataDigit", FileType::IntelHex, ":0100000011EE\r\n:0200010022ZZ00\r\n:0100030033CC\r\n",
      "data byte 2 of 2 \"ZZ\" is not a hex number", {0x11, 0, 0, 0}},
+    // Whole records are read eight digits at a time: a bad digit deep in one is still named.
+    {"IntelBadDigitInALongRecord", FileType::IntelHex,
+     ":0100000011EE\r\n:1000100000112233445566778g99AABBCCDDEEFF00\r\n",
+     "data byte 9 of 16 \"8g\" is not a hex number", {0x11, 0}},
+    {"SRecordBadDigitInALongRecord", FileType::MotorolaHex,
+     "S1040000AA51\r\nS21400002000112233445566778899AABBCxDDEEFF00\r\n",
+     "data byte 13 of 16 \"Cx\" is not a hex number", {0xAA, 0}},
     {"IntelShortLine", FileType::IntelHex, ":0100000011EE\n:04000100223344\n:0100050055CC\n",
      "the line ends inside the data byte 4 of 4", {0x11, 0, 0, 0, 0, 0}},
     {"IntelBadType", FileType::IntelHex, ":0100000011EE\r\n:010001G00000\r\n",
