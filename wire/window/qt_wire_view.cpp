@@ -1,10 +1,8 @@
 #include "wire/window/qt_wire_view.h"
 
 #include <QBoxLayout>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace wire {
@@ -31,30 +29,12 @@ void PutBeside(QWidget* beside, QWidget* added, bool before = false) {
     if (holder != nullptr) holder->insertWidget(holder->indexOf(beside) + (before ? 0 : 1), added);
 }
 
-// The kit's log list in the place of the window's log memo, under the memo's name.
-qtkit::LogView& TakeLogPlace(WireWindow& window) {
-    QPlainTextEdit* memo = window.Memo1;
-    auto* log = new qtkit::LogView(memo->parentWidget());
-    log->setObjectName(QStringLiteral("Memo1"));
-    memo->setObjectName(QStringLiteral("Memo1Text"));
-    log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    log->setMinimumWidth(memo->minimumWidth());
-    log->setSizePolicy(memo->sizePolicy());
-    QBoxLayout* holder = HolderOf(memo->parentWidget()->layout(), memo);
-    if (holder != nullptr)
-        holder->insertWidget(holder->indexOf(memo), log, holder->stretch(holder->indexOf(memo)));
-    log->setVisible(!memo->isHidden());
-    memo->hide();
-    if (holder != nullptr) holder->removeWidget(memo);
-    return *log;
-}
-
 }  // namespace
 
 QtWireView::QtWireView(WireWindow& window, qtkit::UserDialogs& dialogs)
-    : qtkit::WindowAdapter<WireView>(window, dialogs, TakeLogPlace(window)),
+    : qtkit::WindowAdapter<WireView>(window, dialogs, *window.Memo1),
       window_(window),
-      log_(window.findChild<qtkit::LogView*>(QStringLiteral("Memo1"))),
+      log_(window.Memo1),
       progress_(new qtkit::ProgressMeter) {
     progress_->setObjectName(QStringLiteral("Progress"));
     progress_->setMinimumWidth(160);

@@ -130,8 +130,8 @@ void WireWindow::build() {
     memosLayout->setContentsMargins(0, 0, 0, 0);
     middle->addWidget(memos, 1);
 
-    Memo1 = new QPlainTextEdit(memos);
-    Memo1->setReadOnly(true);
+    Memo1 = new qtkit::LogView(memos);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setFont(fixed);
     Memo1->setMinimumWidth(260);
     memosLayout->addWidget(Memo1, 1);

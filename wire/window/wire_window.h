@@ -13,6 +13,7 @@
 #include "qtkit/click_label.h"
 #include "qtkit/entry_box.h"
 #include "qtkit/hex_editor_view.h"
+#include "qtkit/log_view.h"
 #include "qtkit/status_line.h"
 
 class QListWidget;
@@ -59,7 +60,7 @@ public:
     qtkit::ClickLabel* StaticText3 = nullptr;
     QLabel* StaticText4 = nullptr;
     QLabel* Label1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    qtkit::LogView* Memo1 = nullptr;
     QPlainTextEdit* Pin_Out = nullptr;
     QListWidget* Device_Type = nullptr;
     QListWidget* FillBox = nullptr;

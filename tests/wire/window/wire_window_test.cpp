@@ -67,8 +67,7 @@ struct WindowRig {
     AnsweringDialogs dialogs;
     wire::WireController controller;
     wire::WireWindow& window() { return controller.window(); }
-    // The log list the view put in the memo's place.
-    qtkit::LogView& log() { return *window().findChild<qtkit::LogView*>(QStringLiteral("Memo1")); }
+    qtkit::LogView& log() { return *window().Memo1; }
     sim::Ds250x* slave = nullptr;
     bool wiringShownWithOk = false;
 };
@@ -101,8 +100,7 @@ TEST(WireWindow, ButtonsRunTheCommandsOnThePart) {
     auto* progress = rig.window().findChild<qtkit::ProgressMeter*>(QStringLiteral("Progress"));
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->text(), "100 %");
-    // The log list took the memo's place; the editor's jump box has a label.
-    EXPECT_TRUE(rig.window().Memo1->isHidden());
+    // The editor's jump box has a label.
     const auto labels = rig.window().EditPanel->findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
                             [&rig](QLabel* label) { return label->buddy() == rig.window().Chg_Edit_Add; }));
