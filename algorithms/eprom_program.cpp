@@ -23,7 +23,8 @@ void PulseUntilVerified(engine::Session& s) {
     auto& link = s.link;
     link.DelayMultiplier = 0;
     do {
-        link.DelayMultiplier = link.DelayMultiplier == 0 ? 1 : static_cast<uint16_t>(link.DelayMultiplier * 2);
+        link.DelayMultiplier =
+            link.DelayMultiplier == 0 ? 1 : static_cast<uint16_t>(link.DelayMultiplier * 2);
         engine::ProgramStrobe(s);
         qlink::ReadStatusByte(link);
         if (link.ReadByte == e.DataByte) {

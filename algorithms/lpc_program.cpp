@@ -19,18 +19,21 @@ constexpr uint8_t ProgramErrorBit = 0x10;
 
 void LpcProgram(engine::Session& s) {
     auto& e = s.engine;
-    ForEachLocation(s, [&] {
-        const int32_t savedAddress = s.image.CurrentAddress;
-        engine::Put(s, Latch::Latch2, e.StateLatch2);
-        MuxWriteAt(s, 0x5555, 0xAA);
-        MuxWriteAt(s, 0x2AAA, 0x55);
-        MuxWriteAt(s, 0x5555, 0xA0);
-        MuxWriteAt(s, savedAddress, e.DataByte);
-        engine::Put(s, Latch::Latch2, e.AfterPulseLatch2);
-        e.PollCount = 0;
-        engine::Put(s, Latch::Latch1, e.Latch1Image & 0xEF);  // read
-        PollForDataByte(s, LpcPollLimit, Messages::Ignored);
-    }, SourceLanes::Plain);
+    ForEachLocation(
+        s,
+        [&] {
+            const int32_t savedAddress = s.image.CurrentAddress;
+            engine::Put(s, Latch::Latch2, e.StateLatch2);
+            MuxWriteAt(s, 0x5555, 0xAA);
+            MuxWriteAt(s, 0x2AAA, 0x55);
+            MuxWriteAt(s, 0x5555, 0xA0);
+            MuxWriteAt(s, savedAddress, e.DataByte);
+            engine::Put(s, Latch::Latch2, e.AfterPulseLatch2);
+            e.PollCount = 0;
+            engine::Put(s, Latch::Latch1, e.Latch1Image & 0xEF);  // read
+            PollForDataByte(s, LpcPollLimit, Messages::Ignored);
+        },
+        SourceLanes::Plain);
 }
 
 void FwhProgram(engine::Session& s) {

@@ -8,10 +8,11 @@
 
 namespace algorithms {
 
-std::string VerifyMismatchLine(int splitMode, uint32_t sourceIndex, int32_t address, uint8_t expected, uint8_t found) {
-    std::string line = splitMode == 0
-                           ? image::Hex(static_cast<uint32_t>(address), 5)
-                           : image::Hex(sourceIndex, 5) + " - " + image::Hex(static_cast<uint32_t>(address), 4);
+std::string VerifyMismatchLine(int splitMode, uint32_t sourceIndex, int32_t address, uint8_t expected,
+                               uint8_t found) {
+    std::string line =
+        splitMode == 0 ? image::Hex(static_cast<uint32_t>(address), 5)
+                       : image::Hex(sourceIndex, 5) + " - " + image::Hex(static_cast<uint32_t>(address), 4);
     return line + "  EXPECTED-" + image::Hex(expected, 2) + " FOUND-" + image::Hex(found, 2);
 }
 
@@ -36,8 +37,8 @@ void VerifyDevice(engine::Session& s) {
         } else if (image.Buffer[*position] != s.link.ReadByte) {
             s.link.FailureMarker = 1;
             differences.add(image.CurrentAddress, image.Buffer[*position], s.link.ReadByte);
-            window.addLog(VerifyMismatchLine(image.SplitMode, *position, image.CurrentAddress, image.Buffer[*position],
-                                             s.link.ReadByte),
+            window.addLog(VerifyMismatchLine(image.SplitMode, *position, image.CurrentAddress,
+                                             image.Buffer[*position], s.link.ReadByte),
                           platform::LogEnd::Top);
             window.processMessages();
         }
@@ -45,7 +46,8 @@ void VerifyDevice(engine::Session& s) {
     } while (image.QuitRequested <= 0 && !ranPastBuffer);
     if (auto summary = differences.summary()) window.addLog(*summary, platform::LogEnd::Top);
     if (ranPastBuffer)
-        window.addLog("The address window runs past the end of the buffer: verify stopped there.", platform::LogEnd::Top);
+        window.addLog("The address window runs past the end of the buffer: verify stopped there.",
+                      platform::LogEnd::Top);
     if (s.link.FailureMarker == 1) {
         window.setCaption(platform::Control::StatusLine, "Device Did NOT Verify to Buffer....");
     } else {

@@ -36,7 +36,8 @@ std::optional<int> AnswerPrintOnly(const PrintOnlyProgram& program, int argc, co
             return 0;
         }
         if (arg == "--version") {
-            std::printf("%.*s %s\n", static_cast<int>(program.name.size()), program.name.data(), quarnel::Version);
+            std::printf("%.*s %s\n", static_cast<int>(program.name.size()), program.name.data(),
+                        quarnel::Version);
             return 0;
         }
         if (arg == "--list-devices") {

@@ -25,9 +25,8 @@
 #include "qtkit/stop_signals.h"
 
 int main(int argc, char** argv) {
-    if (const auto status =
-            app::AnswerPrintOnly({"quarnbatch", [] { return catalogue::ListDevices(true); }, batch::AllowDirHelp},
-                                 argc, argv))
+    if (const auto status = app::AnswerPrintOnly(
+            {"quarnbatch", [] { return catalogue::ListDevices(true); }, batch::AllowDirHelp}, argc, argv))
         return *status;
 
     QApplication application(argc, argv);

@@ -89,7 +89,8 @@ void QuarnWriteAgainstInProcess(benchmark::State& state) {
             state.SkipWithError("quarn did not write the chip");
         std::printf("quarn write / in process: %.3f s / %.3f s = %.3f (target %.2f: %s)\n", quarn, inProcess,
                     quarn / inProcess, Target, quarn / inProcess <= Target ? "met" : "NOT met");
-        bench::AtMost("quarn write 27C4001 + verify: times the in-process job", quarn / inProcess, Target, "x");
+        bench::AtMost("quarn write 27C4001 + verify: times the in-process job", quarn / inProcess, Target,
+                      "x");
         state.ResumeTiming();
     }
     std::filesystem::remove_all(folder);

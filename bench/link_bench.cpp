@@ -33,8 +33,9 @@ void WriteLatchCost(benchmark::State& state) {
     bench::AtMost("core cost per port access, latch write",
                   wall.seconds() * 1e9 / (static_cast<double>(state.iterations()) * AccessesPerWrite), 5,
                   "ns");
-    state.counters["ns_per_access"] = benchmark::Counter(static_cast<double>(state.iterations()) * AccessesPerWrite,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_access"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * AccessesPerWrite,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(WriteLatchCost);
 
@@ -49,8 +50,9 @@ void ReadStatusByteCost(benchmark::State& state) {
     bench::AtMost("core cost per port access, status read",
                   wall.seconds() * 1e9 / (static_cast<double>(state.iterations()) * AccessesPerRead), 5,
                   "ns");
-    state.counters["ns_per_access"] = benchmark::Counter(static_cast<double>(state.iterations()) * AccessesPerRead,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_access"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * AccessesPerRead,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ReadStatusByteCost);
 

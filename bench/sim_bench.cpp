@@ -104,7 +104,8 @@ BENCHMARK(SimControlReads)->Unit(benchmark::kMillisecond);
 void SimProgram27C010(benchmark::State& state) {
     auto s = simulator("27C010");
     Pc pc{s->port()};
-    for (auto [code, v] : {std::pair{0x03, 0xB0}, {0x02, 0xBF}, {0x09, 0xFF}, {0x0B, 0x20}, {0x01, 0x7E}, {0x02, 0xB2}})
+    for (auto [code, v] :
+         {std::pair{0x03, 0xB0}, {0x02, 0xBF}, {0x09, 0xFF}, {0x0B, 0x20}, {0x01, 0x7E}, {0x02, 0xB2}})
         pc.writeLatch(uint8_t(code), uint8_t(v));
     unsigned sum = 0;
     double seconds = 0;

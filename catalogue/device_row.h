@@ -24,8 +24,8 @@ struct DeviceRow {
     int DeviceNumber = 0;      // 1..211; 0 for header and blank rows
     std::string_view Caption;  // the Device button's caption once selected
     engine::Family FamilyCode = engine::Family::None;  // device class, key of every per-family table
-    int32_t DeviceEnd = 0;     // last device address (byte count minus one)
-    int VppCode = 0;           // programming-voltage code
+    int32_t DeviceEnd = 0;                             // last device address (byte count minus one)
+    int VppCode = 0;                                   // programming-voltage code
     bool AddressStrobe = false;
     uint8_t BlankValue = 0xFF;  // unprogrammed value: 0x00 for the Cypress parts
     bool EraseBut = false;      // the device has an erase command

@@ -123,7 +123,7 @@ public:
     void Prg_Type_ButClick();
     void Prg_TypeClick(int row);
     void Vpp_ButClick();
-    void Vpp_ButKeyPress(char key);  // also the Help button's key handler
+    void Vpp_ButKeyPress(char key);       // also the Help button's key handler
     void TestValueClick(EntryCode code);  // Chg_Pass, Chg_Pulse, Chg_Delay, Chg_Lpt4
     void Test_VppClick();
     void BkWds_TestClick();
@@ -184,7 +184,7 @@ private:
     int fileType_ = 0;
     int previousVppCode_ = 0;
     EntryCode entryCode_ = EntryCode::BufferStart;  // the entry box's Tag
-    int testStep_ = 4;   // Test_Vpp's Tag
+    int testStep_ = 4;                              // Test_Vpp's Tag
     int panelVppCode_ = 0;
     QString lastFile_;
     std::vector<std::string> earlierFiles_;  // loaded before lastFile_, newest first

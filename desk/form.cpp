@@ -130,7 +130,8 @@ QListWidget* Form::list(const char* name, QRect place, const QStringList& items,
 
 Form::Form(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("quarndesk"));
-    setWindowTitle(QStringLiteral("Quarnel II Device Programmer - quarndesk ") + QString::fromLatin1(quarnel::Version));
+    setWindowTitle(QStringLiteral("Quarnel II Device Programmer - quarndesk ") +
+                   QString::fromLatin1(quarnel::Version));
     setAutoFillBackground(true);
     QPalette navy = palette();
     navy.setColor(QPalette::Window, QColor(0, 0, 128));

@@ -1,8 +1,9 @@
 #include "desk/qt_window.h"
-#include "quarnel/version.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+
+#include "quarnel/version.h"
 
 namespace desk {
 
@@ -106,7 +107,8 @@ void QtWindow::setWindowEnabled(bool enabled) {
 
 // The revision's title, with the program's name for the desktop's task list.
 void QtWindow::setTitle(std::string_view title) {
-    form_.setWindowTitle(FromView(title) + QStringLiteral(" - quarndesk ") + QString::fromLatin1(quarnel::Version));
+    form_.setWindowTitle(FromView(title) + QStringLiteral(" - quarndesk ") +
+                         QString::fromLatin1(quarnel::Version));
 }
 
 void QtWindow::commandStarted() {

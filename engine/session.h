@@ -48,9 +48,9 @@ struct EngineState {
 
 // The values device selection writes.
 struct DeviceState {
-    int DeviceNumber = 0;  // Device_Box2's Tag
+    int DeviceNumber = 0;              // Device_Box2's Tag
     Family FamilyCode = Family::None;  // the Device button's Tag
-    int VppCode = 0;       // Vpp_But's Tag
+    int VppCode = 0;                   // Vpp_But's Tag
     bool AddressStrobe = false;
     uint8_t BlankValue = 0xFF;
     uint8_t IdTop = 0;

@@ -38,7 +38,9 @@ struct Image {
     int BufferLoaded = 0;
 
     uint32_t size() const { return static_cast<uint32_t>(Buffer.size()); }
-    bool holds(int64_t position) const { return position >= 0 && position < static_cast<int64_t>(Buffer.size()); }
+    bool holds(int64_t position) const {
+        return position >= 0 && position < static_cast<int64_t>(Buffer.size());
+    }
 };
 
 }  // namespace image

@@ -56,7 +56,8 @@ void LoopbackTest(Link& link, uint8_t testByte) {
     PutLatch(link, Latch::Latch10, testByte);
     ReadStatusByte(link);
     if (link.ReadByte != testByte) link.ProgrammerFound = NotFound;
-    logLine(link, "Port-" + hex(link.PortBase, 4) + " - " + hex(testByte, 2) + " - " + hex(link.ReadByte, 2), false);
+    logLine(link, "Port-" + hex(link.PortBase, 4) + " - " + hex(testByte, 2) + " - " + hex(link.ReadByte, 2),
+            false);
 }
 
 void ProbePort(Link& link) {
@@ -89,7 +90,8 @@ void RevisionTest(Link& link) {
     }
     link.ProgrammerFound = count > 200 ? RevisionIIA : RevisionII;
     link.FailureMarker = 0;
-    if (link.variant == Variant::Batch) link.window.setTitle(link.ProgrammerFound == RevisionIIA ? "Quarnel IIA" : "Quarnel II");
+    if (link.variant == Variant::Batch)
+        link.window.setTitle(link.ProgrammerFound == RevisionIIA ? "Quarnel IIA" : "Quarnel II");
 }
 
 bool Calibrate(Link& link) {
@@ -182,7 +184,8 @@ void FindProgrammer(Link& link, const std::function<void()>& whenFound) {
         if (wire) {
             caption = "The Quarnel was Found at " + hex(link.PortBase, 4);
         } else {
-            caption = (link.ProgrammerFound == RevisionIIA ? "The Quarnel IIA was Found at " : "The Quarnel was Found at ") +
+            caption = (link.ProgrammerFound == RevisionIIA ? "The Quarnel IIA was Found at "
+                                                           : "The Quarnel was Found at ") +
                       hex(link.PortBase, 4);
             if (variant == Variant::Batch)
                 link.window.setTitle(link.ProgrammerFound == RevisionIIA ? "Quarnel IIA" : "Quarnel II");
@@ -195,11 +198,15 @@ void FindProgrammer(Link& link, const std::function<void()>& whenFound) {
         }
         if (whenFound) whenFound();
     } else if (desk) {
-        link.window.message("The Quarnel Can Not Be\nFound On LPT1, LPT2, LPT3 or LPT4.\n\n..Make Sure Your Power Pack is Plugged In..",
-                            platform::BoxPlace::NotFound);
+        link.window.message(
+            "The Quarnel Can Not Be\nFound On LPT1, LPT2, LPT3 or LPT4.\n\n..Make Sure Your Power Pack is "
+            "Plugged In..",
+            platform::BoxPlace::NotFound);
     } else if (wire) {
-        link.window.message("The Quarnel Can Not\nBe Found On LPT1, LPT2 or LPT3.\n\n..Make Sure Your Power Pack is Plugged In..",
-                            platform::BoxPlace::NotFound);
+        link.window.message(
+            "The Quarnel Can Not\nBe Found On LPT1, LPT2 or LPT3.\n\n..Make Sure Your Power Pack is Plugged "
+            "In..",
+            platform::BoxPlace::NotFound);
     } else {
         // Inserted at the top, the second line first, so they read in order.
         link.window.addLog("Make Sure Your Power Pack is Plugged In..", platform::LogEnd::Top);

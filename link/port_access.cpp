@@ -9,7 +9,9 @@ namespace {
 
 constexpr uint16_t ExtendedControlOffset = 0x402;
 
-uint16_t extendedControl(const Link& link) { return static_cast<uint16_t>(link.PortBase + ExtendedControlOffset); }
+uint16_t extendedControl(const Link& link) {
+    return static_cast<uint16_t>(link.PortBase + ExtendedControlOffset);
+}
 
 // Said in the words of the program's other errors; the system's reason names the device.
 constexpr const char* PortFailedText = "Error: the parallel port stopped working, the command was stopped: ";

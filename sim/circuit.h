@@ -20,6 +20,7 @@ enum LatchIndex : uint8_t { L1 = 0, L2, L3, L9, L10, L11, LatchCount };
 // The latch a control-port code (bits 0, 1, 3) addresses, or -1 (codes 0 and 8 address none).
 constexpr int LatchForCode(uint8_t code) {
     switch (code) {
+        // clang-format off
         case 0x01: return L1;
         case 0x02: return L2;
         case 0x03: return L3;
@@ -27,6 +28,7 @@ constexpr int LatchForCode(uint8_t code) {
         case 0x0A: return L10;
         case 0x0B: return L11;
         default: return -1;
+            // clang-format on
     }
 }
 

@@ -91,24 +91,33 @@ void StatusFlash::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
             return;
         case Setup::ChipErase:
             mode_ = Mode::Status;
-            if (d == 0x30) erase(0, size(), nowNs);
-            else status_ |= EraseError | ProgramError;
+            if (d == 0x30)
+                erase(0, size(), nowNs);
+            else
+                status_ |= EraseError | ProgramError;
             return;
         case Setup::None:
             break;
     }
     switch (d) {
+        // clang-format off
         case 0xFF: mode_ = Mode::Array; break;
         case 0x90: mode_ = Mode::Id; break;
         case 0x70: mode_ = Mode::Status; break;
         case 0x50: status_ &= static_cast<uint8_t>(~(EraseError | ProgramError | VppLow | ProtectedBlock)); break;
+        // clang-format on
         case 0x40:
-        case 0x10: setup_ = Setup::Program; break;
-        case 0x20: setup_ = Setup::Erase; break;
+        case 0x10:
+            setup_ = Setup::Program;
+            break;
+        case 0x20:
+            setup_ = Setup::Erase;
+            break;
         case 0x30:
             if (traits_.chipErase) setup_ = Setup::ChipErase;
             break;
-        default: break;  // suspend and resume: nothing to suspend in this model
+        default:
+            break;  // suspend and resume: nothing to suspend in this model
     }
 }
 
@@ -130,7 +139,8 @@ QuickPulseFlash::QuickPulseFlash(std::string name, const QuickPulseTraits& trait
     : BusChip(std::move(name), *traits.pinout, traits.addressBits),
       traits_(traits),
       programNs_(static_cast<uint64_t>(traits.programUs) * 1000),
-      eraseNs_(static_cast<uint64_t>(datasheetTiming ? traits.datasheetEraseMs : traits.eraseMs) * 1'000'000) {}
+      eraseNs_(static_cast<uint64_t>(datasheetTiming ? traits.datasheetEraseMs : traits.eraseMs) *
+               1'000'000) {}
 
 void QuickPulseFlash::setFaults(const CellFaults& faults) {
     BusChip::setFaults(faults);
@@ -192,14 +202,21 @@ void QuickPulseFlash::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
         return;
     }
     switch (d) {
+        // clang-format off
         case 0x00: mode_ = Mode::Read; break;
         case 0x90: mode_ = Mode::Id; break;
         case 0x40: setup_ = Setup::Program; break;
         case 0x20: setup_ = Setup::Erase; break;
+        // clang-format on
         case 0xC0:
-        case 0xA0: mode_ = Mode::Verify; break;
-        case 0xFF: setup_ = Setup::Reset; break;
-        default: break;
+        case 0xA0:
+            mode_ = Mode::Verify;
+            break;
+        case 0xFF:
+            setup_ = Setup::Reset;
+            break;
+        default:
+            break;
     }
 }
 
@@ -232,8 +249,10 @@ void Sst28sf::busReadCycle(uint32_t a, uint64_t nowNs) {
     // Seven reads in a row: 1823, 1820, 1822, 0418, 041B, 0419, then 041A unprotects and 040A
     // protects. Any other read starts the count again.
     if (reads_ == 6) {
-        if (a == 0x041A && !stuckProtected_) protected_ = false;
-        else if (a == 0x040A) protected_ = true;
+        if (a == 0x041A && !stuckProtected_)
+            protected_ = false;
+        else if (a == 0x040A)
+            protected_ = true;
         reads_ = 0;
     } else if (a == SstSequence[reads_]) {
         ++reads_;
@@ -270,9 +289,12 @@ void Sst28sf::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
         return;
     }
     id_ = d == 0x90;  // any other command ends identification
-    if (d == 0x10) setup_ = Setup::Program;
-    else if (d == 0x20) setup_ = Setup::Erase;
-    else if (d == 0x30) setup_ = Setup::ChipErase;
+    if (d == 0x10)
+        setup_ = Setup::Program;
+    else if (d == 0x20)
+        setup_ = Setup::Erase;
+    else if (d == 0x30)
+        setup_ = Setup::ChipErase;
 }
 
 uint8_t Sst28sf::busRead(uint32_t a, uint64_t nowNs) {

@@ -63,8 +63,8 @@ struct QuickPulseTraits {
     const BusPinout* pinout;
     int addressBits;
     uint8_t mfg, dev;
-    uint32_t programUs;           // cumulative pulse time a byte needs
-    uint32_t eraseMs;             // cumulative erase time the chip needs (the model's)
+    uint32_t programUs;  // cumulative pulse time a byte needs
+    uint32_t eraseMs;    // cumulative erase time the chip needs (the model's)
     uint32_t datasheetEraseMs;
 };
 

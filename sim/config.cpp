@@ -17,7 +17,8 @@ std::string Upper(std::string_view s) {
 }
 
 bool ParseUnsigned(std::string_view text, int base, uint64_t max, uint64_t& out) {
-    if (base == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+    if (base == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.remove_prefix(2);
     if (text.empty()) return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, base);
     return ec == std::errc() && end == text.data() + text.size() && out <= max;
@@ -33,7 +34,8 @@ std::optional<std::string> ParseOption(Config& config, std::string_view name, st
     quoted.append(value).append("\"");
     uint64_t n = 0;
     if (name == "sim-part") {
-        if (!FindPartModel(value)) return option + ": unknown part " + quoted + " (--sim-list shows the names)";
+        if (!FindPartModel(value))
+            return option + ": unknown part " + quoted + " (--sim-list shows the names)";
         config.part = std::string(value);
     } else if (name == "sim-image") {
         if (value.empty()) return option + ": needs a file name";
@@ -45,9 +47,12 @@ std::optional<std::string> ParseOption(Config& config, std::string_view name, st
         config.base = uint16_t(n);
     } else if (name == "sim-revision") {
         const std::string r = Upper(value);
-        if (r == "II") config.revisionIIA = false;
-        else if (r == "IIA") config.revisionIIA = true;
-        else return option + ": " + quoted + " is not a revision (II or IIA)";
+        if (r == "II")
+            config.revisionIIA = false;
+        else if (r == "IIA")
+            config.revisionIIA = true;
+        else
+            return option + ": " + quoted + " is not a revision (II or IIA)";
     } else if (name == "sim-fault") {
         // Checked here so that a typo is reported with the options, not at start-up.
         FaultSet check;
@@ -64,9 +69,12 @@ std::optional<std::string> ParseOption(Config& config, std::string_view name, st
             return option + ": " + quoted + " is not a 48-bit serial number (hexadecimal, e.g. 1B81C)";
         config.serial = n;
     } else if (name == "sim-timing") {
-        if (value == "datasheet") config.datasheetTiming = true;
-        else if (value == "model") config.datasheetTiming = false;
-        else return option + ": " + quoted + " is not a timing (model or datasheet)";
+        if (value == "datasheet")
+            config.datasheetTiming = true;
+        else if (value == "model")
+            config.datasheetTiming = false;
+        else
+            return option + ": " + quoted + " is not a timing (model or datasheet)";
     } else if (name == "sim-program-us") {
         if (!ParseUnsigned(value, 10, 10'000'000, n) || n == 0)
             return option + ": " + quoted + " is not a pulse time in µs (1 to 10000000)";
@@ -76,13 +84,15 @@ std::optional<std::string> ParseOption(Config& config, std::string_view name, st
             return option + ": " + quoted + " is not a port access time in ns";
         config.clock.tickNs = uint32_t(n);
     } else if (name == "sim-spin-ns") {
-        if (!ParseUnsigned(value, 10, 1'000'000'000, n)) return option + ": " + quoted + " is not a loop time in ns";
+        if (!ParseUnsigned(value, 10, 1'000'000'000, n))
+            return option + ": " + quoted + " is not a loop time in ns";
         config.clock.spinNs = uint32_t(n);
     } else if (name == "sim-start") {
         const size_t dot = value.find('.');
         uint64_t seconds = 0, ms = 0;
         if (!ParseUnsigned(value.substr(0, dot), 10, 59, seconds) ||
-            (dot != std::string_view::npos && (value.size() - dot - 1 > 3 || !ParseUnsigned(value.substr(dot + 1), 10, 999, ms))))
+            (dot != std::string_view::npos &&
+             (value.size() - dot - 1 > 3 || !ParseUnsigned(value.substr(dot + 1), 10, 999, ms))))
             return option + ": " + quoted + " is not a time within the minute (seconds 0-59, optionally .ms)";
         if (dot != std::string_view::npos)
             for (size_t digits = value.size() - dot - 1; digits < 3; ++digits) ms *= 10;

@@ -5,13 +5,15 @@
 namespace sim {
 
 namespace {
-constexpr uint64_t ByteLoadNs = 150'000;    // tBLC: the next load must follow within 150 µs
-constexpr Millivolts WriteInhibit = 3800;   // below this VCC a 5 V part ignores writes
+constexpr uint64_t ByteLoadNs = 150'000;   // tBLC: the next load must follow within 150 µs
+constexpr Millivolts WriteInhibit = 3800;  // below this VCC a 5 V part ignores writes
 constexpr Millivolts LowVoltageInhibit = 2000;
 }  // namespace
 
 Eeprom::Eeprom(std::string name, const EepromTraits& traits)
-    : BusChip(std::move(name), *traits.pinout, traits.addressBits), traits_(traits), idRow_(traits.idRow, 0xFF) {}
+    : BusChip(std::move(name), *traits.pinout, traits.addressBits),
+      traits_(traits),
+      idRow_(traits.idRow, 0xFF) {}
 
 void Eeprom::setFaults(const CellFaults& faults) {
     BusChip::setFaults(faults);
@@ -47,7 +49,9 @@ void Eeprom::commit(uint64_t whenNs) {
                 write = !protected_;
             } else if (command(5, 0x5555, 0x10)) {
                 if (!chipFaults_.noErase) std::fill(bytes_.begin(), bytes_.end(), static_cast<uint8_t>(0xFF));
-                busyUntil_ = chipFaults_.noErase ? UINT64_MAX : whenNs + static_cast<uint64_t>(traits_.chipEraseMs) * 1'000'000;
+                busyUntil_ = chipFaults_.noErase
+                                 ? UINT64_MAX
+                                 : whenNs + static_cast<uint64_t>(traits_.chipEraseMs) * 1'000'000;
                 loads_.clear();
                 return;
             }
@@ -69,8 +73,10 @@ void Eeprom::commit(uint64_t whenNs) {
             }
             for (size_t i = first; i < loads_.size(); ++i) {
                 const uint32_t a = base | (loads_[i].address & (page - 1));
-                if (loads_[i].idRow) idRow_[a & (idRow_.size() - 1)] = loads_[i].data;
-                else writeByte(a, loads_[i].data);
+                if (loads_[i].idRow)
+                    idRow_[a & (idRow_.size() - 1)] = loads_[i].data;
+                else
+                    writeByte(a, loads_[i].data);
             }
         }
     }
@@ -99,7 +105,8 @@ void Eeprom::busReadCycle(uint32_t, uint64_t nowNs) {
 
 uint8_t Eeprom::busRead(uint32_t a, uint64_t nowNs) {
     settle(nowNs);
-    if (nowNs < busyUntil_) return static_cast<uint8_t>((~lastData_ & 0x80) | (toggle_ ? 0x40 : 0) | (lastData_ & 0x3F));
+    if (nowNs < busyUntil_)
+        return static_cast<uint8_t>((~lastData_ & 0x80) | (toggle_ ? 0x40 : 0) | (lastData_ & 0x3F));
     // Sector parts give their IDs after the software entry or with A9 at 12 V; the page EEPROMs
     // show their identification row with A9 at 12 V instead.
     if (softwareId_ || (levels().a9High && traits_.mfg)) return (a & 1) ? traits_.dev : traits_.mfg;

@@ -95,16 +95,18 @@ std::vector<PartModel> EepromModels() {
     for (const EepromEntry& e : eeproms) {
         const std::string name = e.name;
         const EepromTraits traits = e.traits;
-        models.push_back({name, e.aliases, Mount::Socket, [name, traits](const PartOptions&) -> std::unique_ptr<Part> {
-                              return std::make_unique<Eeprom>(name, traits);
-                          }});
+        models.push_back(
+            {name, e.aliases, Mount::Socket, [name, traits](const PartOptions&) -> std::unique_ptr<Part> {
+                 return std::make_unique<Eeprom>(name, traits);
+             }});
     }
     for (const RamEntry& r : rams) {
         const std::string name = r.name;
         const RamEntry entry = r;
-        models.push_back({name, r.aliases, Mount::Socket, [name, entry](const PartOptions&) -> std::unique_ptr<Part> {
-                              return std::make_unique<BatteryRam>(name, *entry.pinout, entry.bits, entry.protectMv);
-                          }});
+        models.push_back(
+            {name, r.aliases, Mount::Socket, [name, entry](const PartOptions&) -> std::unique_ptr<Part> {
+                 return std::make_unique<BatteryRam>(name, *entry.pinout, entry.bits, entry.protectMv);
+             }});
     }
     return models;
 }

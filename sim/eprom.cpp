@@ -5,8 +5,8 @@
 namespace sim {
 
 namespace {
-constexpr Millivolts MinSupply = 2700;    // below this the chip is unpowered
-constexpr Millivolts ProgramSupply = 4500;  // programming needs a full 5 V class supply
+constexpr Millivolts MinSupply = 2700;       // below this the chip is unpowered
+constexpr Millivolts ProgramSupply = 4500;   // programming needs a full 5 V class supply
 constexpr Millivolts IdentifyLevel = 11500;  // A9 at VID/VH
 constexpr Millivolts EraseMax = 13500;
 }  // namespace
@@ -57,7 +57,9 @@ void Eprom::update(const ChipPins& p, uint64_t nowNs) {
     const PinSet levels = levels_.update(p, half);
     const auto high = [&](uint8_t pin) { return ((levels >> pin) & 1) != 0; };
     const auto elevated = [&](uint8_t pin) { return p.mv[pin] > vcc + 1500; };
-    const auto atVpp = [&](uint8_t pin) { return p.mv[pin] >= traits_.vpp.min && p.mv[pin] <= traits_.vpp.max; };
+    const auto atVpp = [&](uint8_t pin) {
+        return p.mv[pin] >= traits_.vpp.min && p.mv[pin] <= traits_.vpp.max;
+    };
 
     const auto data = static_cast<uint16_t>(dataBus_(levels));
     uint32_t a = addressBus_(levels);
@@ -67,7 +69,8 @@ void Eprom::update(const ChipPins& p, uint64_t nowNs) {
         // The page register takes the low data bits on the rising edge of its strobe while the
         // chip is selected and no programming voltage is on.
         const bool we = high(po.pageWe);
-        if (we && !pageWeHigh_ && !ce && !elevated(po.vpp)) page_ = static_cast<uint8_t>(data & ((1u << traits_.pageBits) - 1));
+        if (we && !pageWeHigh_ && !ce && !elevated(po.vpp))
+            page_ = static_cast<uint8_t>(data & ((1u << traits_.pageBits) - 1));
         pageWeHigh_ = we;
     }
     a |= static_cast<uint32_t>(page_) << traits_.addressPins;
@@ -79,41 +82,56 @@ void Eprom::update(const ChipPins& p, uint64_t nowNs) {
     const bool oe = po.oe ? high(po.oe) : false;
     switch (traits_.style) {
         case EpromStyle::CePgmHigh:
-            if (ce && oe && atVpp(po.vpp)) m = Mode::Program;
-            else if (!ce && !oe) m = Mode::Output;
+            if (ce && oe && atVpp(po.vpp))
+                m = Mode::Program;
+            else if (!ce && !oe)
+                m = Mode::Output;
             break;
         case EpromStyle::PgmPin:
-            if (!ce && oe && !high(po.pgm) && atVpp(po.vpp)) m = Mode::Program;
-            else if (!ce && !oe) m = Mode::Output;
+            if (!ce && oe && !high(po.pgm) && atVpp(po.vpp))
+                m = Mode::Program;
+            else if (!ce && !oe)
+                m = Mode::Output;
             break;
         case EpromStyle::CePulse:
-            if (!ce && oe && atVpp(po.vpp)) m = Mode::Program;
-            else if (!oe && (!ce || elevated(po.vpp))) m = Mode::Output;
+            if (!ce && oe && atVpp(po.vpp))
+                m = Mode::Program;
+            else if (!oe && (!ce || elevated(po.vpp)))
+                m = Mode::Output;
             break;
         case EpromStyle::OeVpp:
-            if (!ce && atVpp(po.oe)) m = Mode::Program;
-            else if (!ce && !oe) m = Mode::Output;
+            if (!ce && atVpp(po.oe))
+                m = Mode::Program;
+            else if (!ce && !oe)
+                m = Mode::Output;
             break;
         case EpromStyle::PdPgm:
-            if (!ce && atVpp(po.vpp)) m = Mode::Program;
-            else if (!ce && !elevated(po.vpp)) m = Mode::Output;
+            if (!ce && atVpp(po.vpp))
+                m = Mode::Program;
+            else if (!ce && !elevated(po.vpp))
+                m = Mode::Output;
             break;
         case EpromStyle::EVpp:
-            if (atVpp(po.ce)) m = Mode::Program;
-            else if (!ce) m = Mode::Output;
+            if (atVpp(po.ce))
+                m = Mode::Program;
+            else if (!ce)
+                m = Mode::Output;
             break;
         case EpromStyle::Cypress:
-            if (atVpp(po.ce) && !high(po.pgm)) m = Mode::Program;
-            else if (atVpp(po.ce) && !oe && high(po.pgm)) m = Mode::Output;  // program verify
-            else if (!ce && oe && high(po.pgm)) m = Mode::Output;
+            if (atVpp(po.ce) && !high(po.pgm))
+                m = Mode::Program;
+            else if (atVpp(po.ce) && !oe && high(po.pgm))
+                m = Mode::Output;  // program verify
+            else if (!ce && oe && high(po.pgm))
+                m = Mode::Output;
             break;
     }
     if (m == Mode::Program && !canProgram) m = Mode::Standby;
     if (traits_.eraseMinMv && canProgram) {
         const Millivolts vpp = p.mv[po.vpp];
         const bool pgmLow = !po.pgm || !high(po.pgm);
-        if (vpp >= traits_.eraseMinMv && vpp <= EraseMax && p.mv[po.a9] >= traits_.eraseMinMv && !ce && pgmLow &&
-            (po.oe == po.vpp || oe))
+        if (vpp >= traits_.eraseMinMv && vpp <= EraseMax && p.mv[po.a9] >= traits_.eraseMinMv && !ce &&
+            pgmLow && (po.oe == po.vpp || oe))
             m = Mode::Erase;
     }
     if (m == Mode::Output && traits_.mfg && p.mv[po.a9] >= IdentifyLevel) m = Mode::Identify;
@@ -123,7 +141,8 @@ void Eprom::update(const ChipPins& p, uint64_t nowNs) {
 DataDrive Eprom::drive(uint64_t) {
     const uint16_t all = static_cast<uint16_t>((1u << traits_.pinout->dataBits) - 1);
     if (mode_ == Mode::Output) return {all, word(address_)};
-    if (mode_ == Mode::Identify) return {all, static_cast<uint16_t>((address_ & 1) ? traits_.dev : traits_.mfg)};
+    if (mode_ == Mode::Identify)
+        return {all, static_cast<uint16_t>((address_ & 1) ? traits_.dev : traits_.mfg)};
     return {};
 }
 

@@ -53,15 +53,15 @@ struct VppWindow {
 struct EpromTraits {
     EpromStyle style;
     const EpromPinout* pinout;
-    int addressPins;      // address pins decoded (word address for x16 parts)
-    int pageBits;         // paged parts: bits of the page register (2 = 4 pages, 3 = 8 pages)
-    VppWindow vpp;        // the programming level the part accepts
-    uint32_t programUs;   // cumulative pulse time a bit needs (the model's default)
-    uint32_t datasheetUs; // the same as the datasheet gives it
-    uint8_t blank;        // 0xFF, or 0x00 for the Cypress parts
-    bool windowed;        // UV erasable
-    bool latchedAddress;  // 87C257: the address latch closes when ALE/CE (the ce pin) falls
-    uint8_t mfg, dev;     // signature bytes; mfg 0 = no signature
+    int addressPins;       // address pins decoded (word address for x16 parts)
+    int pageBits;          // paged parts: bits of the page register (2 = 4 pages, 3 = 8 pages)
+    VppWindow vpp;         // the programming level the part accepts
+    uint32_t programUs;    // cumulative pulse time a bit needs (the model's default)
+    uint32_t datasheetUs;  // the same as the datasheet gives it
+    uint8_t blank;         // 0xFF, or 0x00 for the Cypress parts
+    bool windowed;         // UV erasable
+    bool latchedAddress;   // 87C257: the address latch closes when ALE/CE (the ce pin) falls
+    uint8_t mfg, dev;      // signature bytes; mfg 0 = no signature
     // Electrical erase (27SF/27E): VPP on the programming pin and on A9, /CE low (and /PGM low
     // on 32-pin parts), held for eraseMs in all.
     Millivolts eraseMinMv;  // 0 = not electrically erasable
@@ -72,7 +72,8 @@ class Eprom : public Part {
 public:
     // programUsOverride: pulse time for every cell (0: the traits'); datasheetTiming: use the
     // datasheet's time instead of the model's default.
-    Eprom(std::string name, const EpromTraits& traits, uint32_t programUsOverride = 0, bool datasheetTiming = false);
+    Eprom(std::string name, const EpromTraits& traits, uint32_t programUsOverride = 0,
+          bool datasheetTiming = false);
 
     const std::string& name() const override { return name_; }
     int pinCount() const override { return traits_.pinout->pins; }

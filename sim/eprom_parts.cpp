@@ -13,7 +13,8 @@ constexpr std::array<uint8_t, 16> Data24 = {9, 10, 11, 13, 14, 15, 16, 17};
 constexpr std::array<uint8_t, 16> Data28 = {11, 12, 13, 15, 16, 17, 18, 19};
 constexpr std::array<uint8_t, 16> Data32 = {13, 14, 15, 17, 18, 19, 20, 21};
 constexpr std::array<uint8_t, 16> DataBrisk = {19, 18, 17, 16, 15, 14, 13, 12, 10, 9, 8, 7, 6, 5, 4, 3};
-constexpr std::array<uint8_t, 16> DataTallow = {14, 16, 18, 20, 23, 25, 27, 29, 15, 17, 19, 21, 24, 26, 28, 30};
+constexpr std::array<uint8_t, 16> DataTallow = {14, 16, 18, 20, 23, 25, 27, 29,
+                                                15, 17, 19, 21, 24, 26, 28, 30};
 
 // clang-format off
 // 24-pin.
@@ -103,9 +104,12 @@ constexpr uint32_t SfUs = 10;  // single-read pulses on the 27SF/27E families
 // 50 µs for the ST margin-mode parts, about 20 µs for the 27SF/27E (unconfirmed).
 constexpr uint32_t DatasheetUs(uint32_t modelUs) {
     switch (modelUs) {
-        case Nmos25Us: return 50'000;
-        case SfUs: return 20;
-        default: return modelUs;
+        case Nmos25Us:
+            return 50'000;
+        case SfUs:
+            return 20;
+        default:
+            return modelUs;
     }
 }
 
@@ -267,9 +271,10 @@ std::vector<PartModel> EpromModels() {
     for (const Entry& e : entries) {
         const std::string name = e.name;
         const EpromTraits traits = e.traits;
-        models.push_back({name, e.aliases, e.mount, [name, traits](const PartOptions& options) -> std::unique_ptr<Part> {
-                              return std::make_unique<Eprom>(name, traits, options.programUs, options.datasheetTiming);
-                          }});
+        models.push_back(
+            {name, e.aliases, e.mount, [name, traits](const PartOptions& options) -> std::unique_ptr<Part> {
+                 return std::make_unique<Eprom>(name, traits, options.programUs, options.datasheetTiming);
+             }});
     }
     return models;
 }

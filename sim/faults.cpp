@@ -7,7 +7,8 @@ namespace sim {
 namespace {
 
 bool ParseNumber(std::string_view text, int base, uint32_t& out) {
-    if (base == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+    if (base == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.remove_prefix(2);
     if (text.empty()) return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, base);
     return ec == std::errc() && end == text.data() + text.size();
@@ -32,7 +33,10 @@ std::optional<std::string> AddFault(FaultSet& faults, std::string_view item) {
     // Electrically written parts.
     if (item == "no-erase" || item == "time-out" || item == "program-error" || item == "protected") {
         ChipFaults& c = faults.cells.chip;
-        (item == "no-erase" ? c.noErase : item == "time-out" ? c.timeOut : item == "program-error" ? c.programError : c.protectionOn) = true;
+        (item == "no-erase"        ? c.noErase
+         : item == "time-out"      ? c.timeOut
+         : item == "program-error" ? c.programError
+                                   : c.protectionOn) = true;
         return std::nullopt;
     }
     if (item == "noisy") {
@@ -43,18 +47,22 @@ std::optional<std::string> AddFault(FaultSet& faults, std::string_view item) {
         const bool noisy = item.starts_with("noisy=");
         uint32_t n = 0;
         if (!ParseNumber(item.substr(item.find('=') + 1), 10, n) || n == 0)
-            return bad + (noisy ? ": noisy=N takes a decimal N from 1 (every byte spoiled)" : ": removed=N takes a decimal count of resets from 1");
+            return bad + (noisy ? ": noisy=N takes a decimal N from 1 (every byte spoiled)"
+                                : ": removed=N takes a decimal count of resets from 1");
         (noisy ? faults.noisyEvery : faults.answersResets) = n;
         return std::nullopt;
     }
     const size_t eq = item.find('=');
     if (eq == std::string_view::npos)
-        return bad + " (known: power-off, backwards, empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR], noisy[=N], removed=N, no-erase, time-out, program-error, protected, locked=ADDR)";
+        return bad +
+               " (known: power-off, backwards, empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR], "
+               "noisy[=N], removed=N, no-erase, time-out, program-error, protected, locked=ADDR)";
     const std::string_view kind = item.substr(0, eq);
     const std::string_view args = item.substr(eq + 1);
     const size_t colon = args.find(':');
     const std::string_view first = args.substr(0, colon);
-    const std::string_view second = colon == std::string_view::npos ? std::string_view{} : args.substr(colon + 1);
+    const std::string_view second =
+        colon == std::string_view::npos ? std::string_view{} : args.substr(colon + 1);
     uint32_t address = 0;
     if (!ParseNumber(first, 16, address)) return bad + ": the address is hexadecimal";
     if (kind == "stuck") {
@@ -76,12 +84,15 @@ std::optional<std::string> AddFault(FaultSet& faults, std::string_view item) {
     }
     if (kind == "weak") {
         uint32_t factor = DefaultWeakFactor;
-        if (colon != std::string_view::npos && (!ParseNumber(second, 10, factor) || factor < 2 || factor > 1000))
+        if (colon != std::string_view::npos &&
+            (!ParseNumber(second, 10, factor) || factor < 2 || factor > 1000))
             return bad + ": weak=ADDR:FACTOR takes a decimal factor 2 to 1000";
         faults.cells.weak.push_back({address, factor});
         return std::nullopt;
     }
-    return bad + " (known: power-off, backwards, empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR], noisy[=N], removed=N, no-erase, time-out, program-error, protected, locked=ADDR)";
+    return bad +
+           " (known: power-off, backwards, empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR[:FACTOR], noisy[=N], "
+           "removed=N, no-erase, time-out, program-error, protected, locked=ADDR)";
 }
 
 }  // namespace sim

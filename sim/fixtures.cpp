@@ -109,7 +109,8 @@ BareSocket::BareSocket(std::unique_ptr<Part> part, bool reversed)
       lanes_(BareSocketDataBits(*part_)) {
     for (int i = 0; i < 8; ++i) {
         const int line = DataLines[i];
-        if (line > offset_ && line <= offset_ + part_->pinCount()) coveredData_ |= static_cast<uint8_t>(1u << i);
+        if (line > offset_ && line <= offset_ + part_->pinCount())
+            coveredData_ |= static_cast<uint8_t>(1u << i);
     }
 }
 

@@ -78,15 +78,21 @@ constexpr JedecTraits Amd(int bits, bool at555, uint8_t mfg, uint8_t dev, const 
     return Jedec(p, bits, at555, mfg, dev, true, 7, 8000);
 }
 constexpr JedecTraits Sst(int bits, uint8_t dev, bool lpc = false) {
-    return Blocks(Uniform(Jedec(lpc ? PinoutMux : Pinout32, bits, false, 0xBF, dev, false, 14, 70), 4), lpc ? 64 : 0);
+    return Blocks(Uniform(Jedec(lpc ? PinoutMux : Pinout32, bits, false, 0xBF, dev, false, 14, 70), 4),
+                  lpc ? 64 : 0);
 }
 constexpr JedecTraits Atmel(int bits, uint8_t dev, const BusPinout& p = Pinout32) {
     return Jedec(p, bits, false, 0x1F, dev, false, 50, 10'000);
 }
-constexpr JedecTraits Winbond(int bits, uint8_t dev) { return Jedec(Pinout32, bits, false, 0xDA, dev, false, 35, 100); }
+constexpr JedecTraits Winbond(int bits, uint8_t dev) {
+    return Jedec(Pinout32, bits, false, 0xDA, dev, false, 35, 100);
+}
 // x16 AMD-style parts in byte mode on the Fennel board: commands decode on word A10..A0.
-constexpr JedecTraits AmdX16(int bits, uint8_t mfg, uint16_t dev, std::span<const uint16_t> kib, bool lowVoltage = false) {
-    return X16(Sectors(Jedec(PinoutFennelAmd, bits, true, mfg, dev, true, lowVoltage ? 9 : 7, lowVoltage ? 11'000 : 11'000), kib));
+constexpr JedecTraits AmdX16(int bits, uint8_t mfg, uint16_t dev, std::span<const uint16_t> kib,
+                             bool lowVoltage = false) {
+    return X16(Sectors(
+        Jedec(PinoutFennelAmd, bits, true, mfg, dev, true, lowVoltage ? 9 : 7, lowVoltage ? 11'000 : 11'000),
+        kib));
 }
 
 // clang-format off
@@ -245,19 +251,22 @@ std::vector<PartModel> FlashModels() {
     for (const StatusEntry& e : statusParts) {
         const std::string name = e.name;
         const StatusFlashTraits traits = e.traits;
-        models.push_back({name, e.aliases, e.mount, [name, traits](const PartOptions&) -> std::unique_ptr<Part> {
-                              return std::make_unique<StatusFlash>(name, traits);
-                          }});
+        models.push_back(
+            {name, e.aliases, e.mount, [name, traits](const PartOptions&) -> std::unique_ptr<Part> {
+                 return std::make_unique<StatusFlash>(name, traits);
+             }});
     }
-    models.push_back({"SST28SF040", {"28SF040", "28SF040A"}, bare, [](const PartOptions&) -> std::unique_ptr<Part> {
-                          return std::make_unique<Sst28sf>("SST28SF040", Pinout32);
-                      }});
+    models.push_back(
+        {"SST28SF040", {"28SF040", "28SF040A"}, bare, [](const PartOptions&) -> std::unique_ptr<Part> {
+             return std::make_unique<Sst28sf>("SST28SF040", Pinout32);
+         }});
     for (const JedecEntry& e : jedecParts) {
         const std::string name = e.name;
         const JedecTraits traits = e.traits;
-        models.push_back({name, e.aliases, e.mount, [name, traits](const PartOptions& options) -> std::unique_ptr<Part> {
-                              return std::make_unique<JedecFlash>(name, traits, options.datasheetTiming);
-                          }});
+        models.push_back(
+            {name, e.aliases, e.mount, [name, traits](const PartOptions& options) -> std::unique_ptr<Part> {
+                 return std::make_unique<JedecFlash>(name, traits, options.datasheetTiming);
+             }});
     }
     return models;
 }

@@ -16,7 +16,8 @@ JedecFlash::JedecFlash(std::string name, const JedecTraits& traits, bool datashe
       traits_(traits),
       programNs_(static_cast<uint64_t>(traits.programUs) * 1000),
       eraseNs_(static_cast<uint64_t>(traits.eraseMs) * 1'000'000),
-      chipEraseNs_(static_cast<uint64_t>(datasheetTiming ? traits.datasheetChipEraseMs : traits.eraseMs) * 1'000'000),
+      chipEraseNs_(static_cast<uint64_t>(datasheetTiming ? traits.datasheetChipEraseMs : traits.eraseMs) *
+                   1'000'000),
       sectors_(size(), traits.sectorsKib, traits.uniformKib, traits.topBoot) {}
 
 void JedecFlash::setFaults(const CellFaults& faults) {
@@ -62,12 +63,16 @@ void JedecFlash::startErase(uint32_t first, uint32_t end, uint64_t nowNs, bool c
         if (sectors_.locked(sectors_.start(i))) continue;  // protected units are skipped silently
         any = true;
         if (chipFaults_.noErase || (traits_.dq5 && chipFaults_.timeOut)) continue;
-        std::fill(bytes_.begin() + sectors_.start(i), bytes_.begin() + sectors_.end(i), static_cast<uint8_t>(0xFF));
+        std::fill(bytes_.begin() + sectors_.start(i), bytes_.begin() + sectors_.end(i),
+                  static_cast<uint8_t>(0xFF));
     }
     timedOut_ = any && traits_.dq5 && chipFaults_.timeOut;
-    if (!any) busyUntil_ = nowNs + ProtectedEraseNs;
-    else if (chipFaults_.noErase) busyUntil_ = Forever;
-    else busyUntil_ = nowNs + (chip ? chipEraseNs_ : eraseNs_);
+    if (!any)
+        busyUntil_ = nowNs + ProtectedEraseNs;
+    else if (chipFaults_.noErase)
+        busyUntil_ = Forever;
+    else
+        busyUntil_ = nowNs + (chip ? chipEraseNs_ : eraseNs_);
 }
 
 void JedecFlash::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
@@ -81,22 +86,30 @@ void JedecFlash::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
     step_ = Step::Idle;
     switch (step) {
         case Step::Idle:
-            if (d == 0xAA && at(a, traits_.unlock1)) step_ = Step::Unlocked1;
-            else if (d == 0xF0) autoselect_ = false;
+            if (d == 0xAA && at(a, traits_.unlock1))
+                step_ = Step::Unlocked1;
+            else if (d == 0xF0)
+                autoselect_ = false;
             return;
         case Step::Unlocked1:
-            if (d == 0x55 && at(a, traits_.unlock2)) step_ = Step::Unlocked2;
-            else autoselect_ = false;  // a wrong sequence returns the part to reading
+            if (d == 0x55 && at(a, traits_.unlock2))
+                step_ = Step::Unlocked2;
+            else
+                autoselect_ = false;  // a wrong sequence returns the part to reading
             return;
         case Step::Unlocked2:
             if (!at(a, traits_.unlock1)) {
                 autoselect_ = false;
                 return;
             }
-            if (d == 0x90) autoselect_ = true;
-            else if (d == 0xA0) step_ = Step::Program;
-            else if (d == 0x80) step_ = Step::Erase3;
-            else autoselect_ = false;  // F0 and anything else: read the array
+            if (d == 0x90)
+                autoselect_ = true;
+            else if (d == 0xA0)
+                step_ = Step::Program;
+            else if (d == 0x80)
+                step_ = Step::Erase3;
+            else
+                autoselect_ = false;  // F0 and anything else: read the array
             return;
         case Step::Program:
             startProgram(a, d, nowNs);
@@ -133,9 +146,12 @@ void JedecFlash::busReadCycle(uint32_t, uint64_t nowNs) {
 uint8_t JedecFlash::idByte(uint32_t a) const {
     const uint32_t index = (traits_.x16 ? a >> 1 : a) & 3;
     uint16_t word = 0;
-    if (index == 0) word = traits_.mfg;
-    else if (index == 1) word = traits_.dev;
-    else if (index == 2) word = sectors_.locked(a) ? 1 : 0;
+    if (index == 0)
+        word = traits_.mfg;
+    else if (index == 1)
+        word = traits_.dev;
+    else if (index == 2)
+        word = sectors_.locked(a) ? 1 : 0;
     return static_cast<uint8_t>(traits_.x16 && (a & 1) ? word >> 8 : word);
 }
 

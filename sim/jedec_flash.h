@@ -14,18 +14,18 @@ namespace sim {
 
 struct JedecTraits {
     const BusPinout* pinout;
-    int addressBits;  // byte address bits
-    bool x16;         // byte mode of an x16 part: commands decode on the word address
-    uint16_t unlock1, unlock2;  // 0x5555/0x2AAA or 0x555/0x2AA
-    uint16_t commandMask;       // address bits the command cycles compare: 0x7FFF or 0x7FF
-    uint16_t mfg, dev;          // x16: the words
+    int addressBits;                       // byte address bits
+    bool x16;                              // byte mode of an x16 part: commands decode on the word address
+    uint16_t unlock1, unlock2;             // 0x5555/0x2AAA or 0x555/0x2AA
+    uint16_t commandMask;                  // address bits the command cycles compare: 0x7FFF or 0x7FF
+    uint16_t mfg, dev;                     // x16: the words
     std::span<const uint16_t> sectorsKib;  // boot-sector layout (bottom order); empty: uniform
-    uint16_t uniformKib;        // uniform erase unit (0: chip erase only)
+    uint16_t uniformKib;                   // uniform erase unit (0: chip erase only)
     bool topBoot;
-    uint16_t blockKib;          // SST block erase (code 50), 0 = none
-    uint16_t bootKib;           // boot block the lockout command protects (0 = none)
+    uint16_t blockKib;  // SST block erase (code 50), 0 = none
+    uint16_t bootKib;   // boot block the lockout command protects (0 = none)
     bool bootAtTop;
-    bool dq5;                   // reports the time limit on DQ5 (AMD, Fujitsu, MX, ST, AMIC)
+    bool dq5;                       // reports the time limit on DQ5 (AMD, Fujitsu, MX, ST, AMIC)
     uint32_t programUs;             // byte program time
     uint32_t eraseMs;               // the model's erase time (sector, block and chip alike)
     uint32_t datasheetChipEraseMs;  // the datasheet's chip erase time

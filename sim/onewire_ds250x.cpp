@@ -74,7 +74,8 @@ uint8_t Ds250x::crc8(uint8_t crc, uint8_t byte) {
 
 uint16_t Ds250x::crc16(uint16_t crc, uint8_t byte) {
     crc ^= byte;
-    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+    for (int i = 0; i < 8; ++i)
+        crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
     return crc;
 }
 
@@ -98,9 +99,7 @@ void Ds250x::setSerial(uint64_t serial48) {
 
 void Ds250x::update(const ChipPins& pins, uint64_t nowNs) {
     const Millivolts mv = pins.mv[2];
-    const Level level = mv >= ProgramLevelMv ? Level::Program
-                        : mv >= HighLevelMv  ? Level::High
-                                              : Level::Low;
+    const Level level = mv >= ProgramLevelMv ? Level::Program : mv >= HighLevelMv ? Level::High : Level::Low;
     if (level == level_) return;
     const Level before = level_;
     level_ = level;
@@ -231,8 +230,8 @@ void Ds250x::startRead() {
     readsStatus_ = command_ == ReadStatus;
     sendsRedirection_ = command_ == ExtendedRead;
     segmentBytes_ = (command_ == ReadDataCrc || command_ == ExtendedRead) ? PageBytes
-                    : (readsStatus_ && !isDs2502())                         ? StatusPageBytes
-                                                                            : 0;
+                    : (readsStatus_ && !isDs2502())                       ? StatusPageBytes
+                                                                          : 0;
     pointer_ = address_;
     end_ = segmentBytes_ == 0 ? readSpace() - 1 : std::min(pointer_ | (segmentBytes_ - 1), readSpace() - 1);
     const uint8_t header[3] = {command_, static_cast<uint8_t>(address_), static_cast<uint8_t>(address_ >> 8)};
@@ -246,7 +245,8 @@ void Ds250x::startRead() {
 
 void Ds250x::startWriteCrc() {
     if (firstWrite_) {
-        const uint8_t bytes[4] = {command_, static_cast<uint8_t>(address_), static_cast<uint8_t>(address_ >> 8), data_};
+        const uint8_t bytes[4] = {command_, static_cast<uint8_t>(address_),
+                                  static_cast<uint8_t>(address_ >> 8), data_};
         crc_ = 0;
         for (uint8_t b : bytes) crc_ = isDs2502() ? crc8(static_cast<uint8_t>(crc_), b) : crc16(crc_, b);
     } else {

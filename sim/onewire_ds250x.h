@@ -136,7 +136,9 @@ private:
     std::span<uint8_t> target() {
         return writeStatus_ ? std::span<uint8_t>(status_) : std::span<uint8_t>(memory_);
     }
-    uint32_t readSpace() const { return static_cast<uint32_t>(readsStatus_ ? status_.size() : memory_.size()); }
+    uint32_t readSpace() const {
+        return static_cast<uint32_t>(readsStatus_ ? status_.size() : memory_.size());
+    }
     uint8_t redirectionOf(uint32_t page) const;
     bool programmable(uint32_t address) const;
     uint8_t readCell(uint32_t address) const;

@@ -104,10 +104,10 @@ struct DataDrive {
 
 // What a fixture does to the eight socket data lines (bit i = socket data line Di).
 struct BusDrive {
-    uint8_t mask = 0;       // driven strongly (a chip output or an adapter buffer)
+    uint8_t mask = 0;  // driven strongly (a chip output or an adapter buffer)
     uint8_t value = 0;
-    uint8_t clampLow = 0;   // pulled to 0 V whatever else drives them (a reverse-powered chip)
-    uint8_t weakMask = 0;   // resistive links, weaker than the programmer's own driver
+    uint8_t clampLow = 0;  // pulled to 0 V whatever else drives them (a reverse-powered chip)
+    uint8_t weakMask = 0;  // resistive links, weaker than the programmer's own driver
     uint8_t weakValue = 0;
 };
 
@@ -130,9 +130,9 @@ struct CellFaults {
         uint32_t address;
         uint32_t factor;
     };
-    std::vector<Stuck> stuck;        // these bits always read programmed, even after an erase
-    std::vector<uint32_t> dead;      // never programs
-    std::vector<Weak> weak;          // needs factor times the normal pulse time
+    std::vector<Stuck> stuck;    // these bits always read programmed, even after an erase
+    std::vector<uint32_t> dead;  // never programs
+    std::vector<Weak> weak;      // needs factor times the normal pulse time
     ChipFaults chip;
 };
 

@@ -38,14 +38,19 @@ uint8_t Programmer::in(uint16_t port) {
     clock_.tick();
     const uint16_t offset = static_cast<uint16_t>(port - base_);
     switch (offset) {
-        case 0: return dataReg_;
-        case 1: return status();
-        case 2: return controlReg_;
-        case EcrOffset: return ecr_;
+        case 0:
+            return dataReg_;
+        case 1:
+            return status();
+        case 2:
+            return controlReg_;
+        case EcrOffset:
+            return ecr_;
         // Another address: the simulated PC's other parallel ports have nothing attached, so
         // they read as an idle status register (inputs floating high, bit 7 inverted by the
         // port): the loopback of a search reads FF there.
-        default: return 0x7F;
+        default:
+            return 0x7F;
     }
 }
 

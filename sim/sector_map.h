@@ -14,7 +14,8 @@ public:
     SectorMap() = default;
     // kib: unit sizes in KiB from address 0 (bottom boot); empty: uniform units of uniformKib
     // (0: the whole chip is one unit).
-    SectorMap(uint32_t chipBytes, std::span<const uint16_t> kib, uint32_t uniformKib, bool topBoot) : size_(chipBytes) {
+    SectorMap(uint32_t chipBytes, std::span<const uint16_t> kib, uint32_t uniformKib, bool topBoot)
+        : size_(chipBytes) {
         if (!kib.empty()) {
             std::vector<uint32_t> sizes;
             uint32_t total = 0;
@@ -43,7 +44,9 @@ public:
 
     size_t count() const { return starts_.size(); }
     size_t indexOf(uint32_t address) const {
-        return static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), address) - starts_.begin()) - 1;
+        return static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), address) -
+                                   starts_.begin()) -
+               1;
     }
     uint32_t start(size_t i) const { return starts_[i]; }
     uint32_t end(size_t i) const { return i + 1 < starts_.size() ? starts_[i + 1] : size_; }

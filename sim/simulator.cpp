@@ -32,9 +32,9 @@ Simulator::Simulator(const Config& config, std::unique_ptr<Part> part, Mount mou
             programmer_.insert(std::make_unique<AdapterFixture>(FennelAdapter, std::move(part)));
             break;
         case Mount::OneWire:
-            programmer_.insert(std::make_unique<OneWireHookup>(
-                std::unique_ptr<Ds250x>(static_cast<Ds250x*>(part.release())),
-                OneWireFaults{faults.noisyEvery, faults.answersResets}));
+            programmer_.insert(
+                std::make_unique<OneWireHookup>(std::unique_ptr<Ds250x>(static_cast<Ds250x*>(part.release())),
+                                                OneWireFaults{faults.noisyEvery, faults.answersResets}));
             break;
     }
 }
@@ -90,12 +90,14 @@ std::unique_ptr<Simulator> MakeSimulator(const Config& config, std::string* erro
         while (start <= list.size()) {
             const size_t comma = std::min(list.find(',', start), list.size());
             if (comma > start)
-                if (auto e = AddFault(faults, std::string_view(list).substr(start, comma - start))) return fail(*e);
+                if (auto e = AddFault(faults, std::string_view(list).substr(start, comma - start)))
+                    return fail(*e);
             start = comma + 1;
         }
     }
     if (faults.backwards && model->mount != Mount::Socket)
-        return fail("--sim-fault backwards: the " + model->name + " sits on an adapter, which fits one way only");
+        return fail("--sim-fault backwards: the " + model->name +
+                    " sits on an adapter, which fits one way only");
 
     std::unique_ptr<Part> part;
     if (!faults.empty) {

@@ -5,7 +5,8 @@
 namespace sim {
 
 platform::LocalTime VirtualClock::now() {
-    const uint64_t startMs = static_cast<uint64_t>(settings_.start.second) * 1000 + static_cast<uint64_t>(settings_.start.millisecond);
+    const uint64_t startMs = static_cast<uint64_t>(settings_.start.second) * 1000 +
+                             static_cast<uint64_t>(settings_.start.millisecond);
     const uint64_t ms = (startMs + nowNs_ / 1'000'000) % 60'000;
     return platform::LocalTime{static_cast<int>(ms / 1000), static_cast<int>(ms % 1000)};
 }

@@ -69,7 +69,9 @@ inline bool Contains(const Trace& whole, const Trace& part) {
 
 // Index of the first occurrence of `part` at or after `from`, or whole.size().
 inline size_t Find(const Trace& whole, const Trace& part, size_t from = 0) {
-    return static_cast<size_t>(std::search(whole.begin() + static_cast<long>(from), whole.end(), part.begin(), part.end()) - whole.begin());
+    return static_cast<size_t>(
+        std::search(whole.begin() + static_cast<long>(from), whole.end(), part.begin(), part.end()) -
+        whole.begin());
 }
 
 }  // namespace algorithm_tests

@@ -1,11 +1,10 @@
 // Chip erase of the JEDEC parts (FamilyCode 40 to 45), the 28SF040 (41), the x16 AMD parts (81),
 // the LPC parts (70), and the high-voltage erase of the 27SF/27E parts (16 to 18).
 
+#include "algorithm_fixture.h"
 #include "algorithms/high_voltage_erase.h"
 #include "algorithms/jedec_erase.h"
 #include "algorithms/lpc_erase.h"
-
-#include "algorithm_fixture.h"
 
 namespace {
 
@@ -14,7 +13,8 @@ using algorithm_tests::AlgorithmTest;
 using algorithm_tests::Trace;
 
 Trace JedecWrite(const std::string& data, const std::string& l11, const std::string& l9) {
-    return {"L10=" + data, "L11=" + l11, "L1=76", "L9=" + l9, "L1=76", "L2=33", "L1=72", "L1=76", "L2=3B", "L1=66"};
+    return {"L10=" + data, "L11=" + l11, "L1=76", "L9=" + l9, "L1=76",
+            "L2=33",       "L1=72",      "L1=76", "L2=3B",    "L1=66"};
 }
 
 class JedecChipEraseTest : public AlgorithmTest {};
@@ -26,9 +26,10 @@ TEST_F(JedecChipEraseTest, WritesTheSixCycleEraseAndPollsUntilBit7) {
     algorithms::JedecChipErase5555(session);
     const Trace trace = traceSince(from);
     Trace expected;
-    for (const auto& part : {JedecWrite("AA", "75", "55"), JedecWrite("55", "0A", "AA"), JedecWrite("80", "75", "55"),
-                             JedecWrite("AA", "75", "55"), JedecWrite("55", "0A", "AA"), JedecWrite("10", "75", "55"),
-                             Trace{"read", "read", "read"}})
+    for (const auto& part :
+         {JedecWrite("AA", "75", "55"), JedecWrite("55", "0A", "AA"), JedecWrite("80", "75", "55"),
+          JedecWrite("AA", "75", "55"), JedecWrite("55", "0A", "AA"), JedecWrite("10", "75", "55"),
+          Trace{"read", "read", "read"}})
         expected.insert(expected.end(), part.begin(), part.end());
     ASSERT_GE(trace.size(), expected.size());
     EXPECT_EQ(Trace(trace.end() - static_cast<long>(expected.size()), trace.end()), expected);
@@ -106,7 +107,7 @@ TEST_F(AlgorithmTest, AmdX16ChipEraseFailsOnTheTimeLimitBitAlone) {
 TEST_F(AlgorithmTest, Sst28sfChipEraseStopsItsCheckAtTheFirstByteThatIsNotBlank) {
     enterErase(41, 0x7FFFF);
     session.device.BlankValue = 0xFF;
-    session.image.DeviceStart = 0x100;  // ignored: the check starts at address 0
+    session.image.DeviceStart = 0x100;      // ignored: the check starts at address 0
     std::vector<uint8_t> answers(7, 0x00);  // the unprotect reads of the program state
     answers.insert(answers.end(), 0x123, 0xFF);
     answers.push_back(0x00);
@@ -115,7 +116,8 @@ TEST_F(AlgorithmTest, Sst28sfChipEraseStopsItsCheckAtTheFirstByteThatIsNotBlank)
     algorithms::Sst28sfChipErase(session);
     EXPECT_EQ(count(traceSince(from), "read"), 7u + 0x124u);
     EXPECT_EQ(session.link.FailureMarker, 1);
-    EXPECT_EQ(window.statusHistory, (std::vector<std::string>{"Erasing Flash Device....", "Checking to See if Device is Erased...."}));
+    EXPECT_EQ(window.statusHistory, (std::vector<std::string>{"Erasing Flash Device....",
+                                                              "Checking to See if Device is Erased...."}));
     EXPECT_TRUE(algorithm_tests::Contains(traceSince(from), {"L10=30"}));
 }
 
@@ -148,7 +150,7 @@ TEST_F(HighVoltageEraseTest, HoldsTheEraseSetUpForHalfASecond) {
     const size_t from = mark();
     algorithms::HighVoltageErase(session);
     const Trace expected = {
-        "L9=FF",  "L11=20", "L1=6E", "L2=3B", "L3=30",  // read state of FamilyCode 18
+        "L9=FF",  "L11=20", "L1=6E",  "L2=3B", "L3=30",  // read state of FamilyCode 18
         "L10=FF", "L9=00",  "L11=20", "L1=FC", "L3=70", "L2=32", "L1=7C", "L1=78", "L1=7C", "L1=FC",
     };
     const Trace writes = writesSince(from);
@@ -170,7 +172,8 @@ TEST_F(HighVoltageEraseTest, WinbondPartsGetTheHigherVoltageInQuarndeskOnly) {
         EXPECT_EQ(h.count(writes, "L3=F0"), desk ? 1u : 0u);
         EXPECT_EQ(h.count(writes, "L3=70"), desk ? 0u : 1u);
         EXPECT_EQ(h.count(writes, "L9=00"), desk ? 2u : 1u) << "Latch9 0x00, then the safe state's";
-        EXPECT_EQ(h.clock.sleeps, desk ? (std::vector<uint32_t>{100, 500, 50}) : (std::vector<uint32_t>{100, 500}));
+        EXPECT_EQ(h.clock.sleeps,
+                  desk ? (std::vector<uint32_t>{100, 500, 50}) : (std::vector<uint32_t>{100, 500}));
     }
 }
 

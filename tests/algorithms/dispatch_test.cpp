@@ -36,7 +36,8 @@ TEST_F(ProgramDeviceOutcome, AFamilyWithoutAnAlgorithmWritesNothingAndReportsPro
     algorithms::ProgramDevice(session);
     EXPECT_EQ(window.status(), "Device is Programmed....");
     EXPECT_EQ(session.link.FailureMarker, 0);
-    for (const auto& w : writesSince(0)) EXPECT_NE(w.rfind("L10=", 0), 0u) << "no data byte may reach the chip";
+    for (const auto& w : writesSince(0))
+        EXPECT_NE(w.rfind("L10=", 0), 0u) << "no data byte may reach the chip";
 }
 
 TEST(ProgramDeviceBatch, ReportsInTheLogAndSetsTheProgramMark) {
@@ -209,8 +210,8 @@ TEST_F(SocketCheckTest, DrivesBothBytesThroughTheBusInTheReadState) {
     algorithms::SocketCheck(session);
     EXPECT_EQ(session.engine.CheckPassed, 1);
     const auto trace = traceSince(from);
-    const std::vector<std::string> probe = {"L1=F0", "L2=37", "L10=5A", "L2=3F", "read",
-                                            "L2=37", "L10=A5", "L2=3F", "read"};
+    const std::vector<std::string> probe = {"L1=F0", "L2=37",  "L10=5A", "L2=3F", "read",
+                                            "L2=37", "L10=A5", "L2=3F",  "read"};
     auto at = std::search(trace.begin(), trace.end(), probe.begin(), probe.end());
     EXPECT_NE(at, trace.end()) << ::testing::PrintToString(trace);
     EXPECT_TRUE(window.boxes.empty());

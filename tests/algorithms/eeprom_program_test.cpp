@@ -1,9 +1,9 @@
 // The byte and page writers of the EEPROMs and battery-backed RAMs.
 
 #include "algorithms/eeprom_program.h"
-#include "algorithms/program_device.h"
 
 #include "algorithm_fixture.h"
+#include "algorithms/program_device.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ TEST_F(EepromByteProgramTest, WritesTheByteWithItsStrobeAndPollsUntilItReadsBack
     testing_support::answerBytes(port, {0x00, 0x00, 0x5A});
     algorithms::EepromByteProgram(session);
     const Trace expected = {
-        "L11=09", "L1=72", "L3=30", "L9=23",                        // the address; no stray strobe before it
+        "L11=09", "L1=72", "L3=30",  "L9=23",                       // the address; no stray strobe before it
         "L10=5A",                                                   // the data
         "L1=72",  "L2=37", "L11=01", "wait 1", "L11=09", "wait 1",  // S15: /WE pulse on Latch11 bit 3
         "L10=00", "L2=3F", "L1=62",                                 // driver off, read
@@ -68,9 +68,9 @@ TEST_F(EepromPageProgramTest, LoadsThirtyTwoBytesBackToBackThenPollsTheLastAndVe
     algorithms::EepromPageProgram(session);
     const Trace trace = traceSince(from);
     const Trace opening = {
-        "L1=70",  "L2=37",                                              // page start: the state's Latch1/Latch2
-        "L11=60", "L1=70", "L9=00", "L10=A0", "L11=20", "L11=60",       // byte 0: address, data, strobe
-        "L9=01",  "L10=A1", "L11=20", "L11=60",                         // byte 1: only A0..A7 change
+        "L1=70",  "L2=37",                                           // page start: the state's Latch1/Latch2
+        "L11=60", "L1=70",  "L9=00",  "L10=A0", "L11=20", "L11=60",  // byte 0: address, data, strobe
+        "L9=01",  "L10=A1", "L11=20", "L11=60",                      // byte 1: only A0..A7 change
     };
     ASSERT_GE(trace.size(), opening.size());
     EXPECT_EQ(Trace(trace.begin(), trace.begin() + static_cast<long>(opening.size())), opening);

@@ -15,21 +15,23 @@ namespace {
 using testing_support::SimBench;
 
 struct EpromCase {
-    const char* part;  // simulated part
-    int device;        // DeviceNumber of its list row
-    int family;        // what the row must select
+    const char* part;    // simulated part
+    int device;          // DeviceNumber of its list row
+    int family;          // what the row must select
     int32_t windowSize;  // 0: the whole chip; else that many bytes at the top of the chip (the
                          // high address lines in play, the run kept short)
 };
 
 // One part of every EPROM family of the list.
 const EpromCase Cases[] = {
-    {"2716", 1, 1, 0},          {"2732A", 6, 2, 0},       {"27C64", 12, 3, 0},      {"27C256", 22, 4, 0},
-    {"27C512", 30, 5, 0x4000},       {"2532", 8, 6, 0},        {"2564", 13, 7, 0},       {"68764", 14, 8, 0},
-    {"CY7C291", 4, 9, 0},       {"27513", 34, 10, 0x4000},     {"NMC27C256", 27, 11, 0}, {"NMC27C512", 33, 12, 0x4000},
-    {"CY27C128", 20, 13, 0},    {"27C100", 42, 15, 0x4000},    {"27SF256", 92, 16, 0},   {"27SF512", 93, 17, 0x4000},
-    {"27SF010", 94, 18, 0x4000}, {"27C011", 45, 19, 0x4000},   {"27C010", 36, 20, 0x4000},    {"27C210", 62, 20, 0x4000},
-    {"27C040", 51, 21, 0x4000}, {"27C4002", 71, 21, 0x4000}, {"27C080", 57, 22, 0x4000}, {"27C400", 76, 23, 0x4000},
+    {"2716", 1, 1, 0},           {"2732A", 6, 2, 0},          {"27C64", 12, 3, 0},
+    {"27C256", 22, 4, 0},        {"27C512", 30, 5, 0x4000},   {"2532", 8, 6, 0},
+    {"2564", 13, 7, 0},          {"68764", 14, 8, 0},         {"CY7C291", 4, 9, 0},
+    {"27513", 34, 10, 0x4000},   {"NMC27C256", 27, 11, 0},    {"NMC27C512", 33, 12, 0x4000},
+    {"CY27C128", 20, 13, 0},     {"27C100", 42, 15, 0x4000},  {"27SF256", 92, 16, 0},
+    {"27SF512", 93, 17, 0x4000}, {"27SF010", 94, 18, 0x4000}, {"27C011", 45, 19, 0x4000},
+    {"27C010", 36, 20, 0x4000},  {"27C210", 62, 20, 0x4000},  {"27C040", 51, 21, 0x4000},
+    {"27C4002", 71, 21, 0x4000}, {"27C080", 57, 22, 0x4000},  {"27C400", 76, 23, 0x4000},
     {"27C322", 84, 24, 0x4000},
 };
 
@@ -79,7 +81,8 @@ TEST_P(EpromEndToEnd, ProgramsVerifiesReadsBackAndHoldsTheImage) {
     for (size_t i = 0; i < data.size(); ++i) {
         const uint32_t cell = (static_cast<uint32_t>(image.DeviceStart) + static_cast<uint32_t>(i)) ^ swap;
         if (chip[cell] != data[i]) {
-            ADD_FAILURE() << c.part << ": chip cell " << cell << " holds " << int(chip[cell]) << ", not " << int(data[i]);
+            ADD_FAILURE() << c.part << ": chip cell " << cell << " holds " << int(chip[cell]) << ", not "
+                          << int(data[i]);
             break;
         }
     }
@@ -98,8 +101,8 @@ TEST_P(EpromEndToEnd, ProgramsVerifiesReadsBackAndHoldsTheImage) {
     EXPECT_EQ(bench.window.status(), "Device is NOT Erased....");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEpromFamily, EpromEndToEnd, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return "Family" + std::to_string(info.param.family) + "_" +
-                                                       std::to_string(info.param.device); });
+INSTANTIATE_TEST_SUITE_P(EveryEpromFamily, EpromEndToEnd, ::testing::ValuesIn(Cases), [](const auto& info) {
+    return "Family" + std::to_string(info.param.family) + "_" + std::to_string(info.param.device);
+});
 
 }  // namespace

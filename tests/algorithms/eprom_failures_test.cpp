@@ -38,7 +38,8 @@ TEST(EpromFailures, ABitThatMustComeBackToOneFailsAfterOnePulse) {
     EXPECT_EQ(bench.session->link.FailureMarker, 1);
     ASSERT_FALSE(bench.window.boxes.empty());
     EXPECT_EQ(bench.window.boxes.back().text, "Device DID NOT Program....");
-    EXPECT_EQ(Count(bench.window.statusHistory, "Verifying Device to Buffer...."), 0) << "no verify after a failure";
+    EXPECT_EQ(Count(bench.window.statusHistory, "Verifying Device to Buffer...."), 0)
+        << "no verify after a failure";
     ASSERT_FALSE(bench.window.log.empty());
     EXPECT_EQ(bench.window.log.front(), "Program failed at 00010: expected 01, found 00");
     EXPECT_EQ(bench.window.visible(platform::Control::Log), true);
@@ -73,7 +74,8 @@ TEST(EpromFailures, WithThePowerPackOffTheProgrammerIsNotFound) {
     SimBench bench("27C256", {{"sim-fault", "power-off"}});
     EXPECT_EQ(bench.session->link.ProgrammerFound, qlink::NotFound);
     ASSERT_EQ(bench.window.boxes.size(), 1u);
-    EXPECT_NE(bench.window.boxes[0].text.find("..Make Sure Your Power Pack is Plugged In.."), std::string::npos);
+    EXPECT_NE(bench.window.boxes[0].text.find("..Make Sure Your Power Pack is Plugged In.."),
+              std::string::npos);
 }
 
 TEST(EpromFailures, APartInsertedBackwardsFailsTheSocketCheckAndIsLeftAlone) {

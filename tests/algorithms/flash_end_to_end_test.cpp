@@ -31,14 +31,18 @@ struct FlashCase {
 
 // One part of every electrically writable family of the list.
 const FlashCase Cases[] = {
-    {"28C16", 86, 30, 0},        {"28C64", 88, 31, 0},         {"DS1220Y", 173, 33, 0},
-    {"DS1225Y", 174, 34, 0},     {"DS1230Y", 175, 35, 0x2000}, {"DS1245Y", 176, 36, 0x2000},
-    {"28C64B", 89, 37, 0},       {"28C010", 91, 38, 0x2000},   {"Am29F040", 111, 40, 0x2000},
-    {"Am29F002", 112, 42, 0x2000}, {"Am29F004", 113, 43, 0x2000}, {"M29F040", 210, 44, 0x2000},
-    {"AT49F001", 125, 45, 0x2000}, {"AT29C256", 114, 60, 0},   {"AT29C010", 117, 61, 0x2000},
-    {"SST49LF004", 165, 70, 0x2000}, {"Am29F400", 107, 81, 0x2000}, {"SST28SF040", 156, 41, 0x2000},
-    {"28F256", 99, 50, 0},         {"28F001BX", 103, 51, 0x2000}, {"MX28F1000", 147, 52, 0x2000},
-    {"N82802AB", 189, 71, 0x2000}, {"28F400", 105, 80, 0x2000},
+    {"28C16", 86, 30, 0},           {"28C64", 88, 31, 0},
+    {"DS1220Y", 173, 33, 0},        {"DS1225Y", 174, 34, 0},
+    {"DS1230Y", 175, 35, 0x2000},   {"DS1245Y", 176, 36, 0x2000},
+    {"28C64B", 89, 37, 0},          {"28C010", 91, 38, 0x2000},
+    {"Am29F040", 111, 40, 0x2000},  {"Am29F002", 112, 42, 0x2000},
+    {"Am29F004", 113, 43, 0x2000},  {"M29F040", 210, 44, 0x2000},
+    {"AT49F001", 125, 45, 0x2000},  {"AT29C256", 114, 60, 0},
+    {"AT29C010", 117, 61, 0x2000},  {"SST49LF004", 165, 70, 0x2000},
+    {"Am29F400", 107, 81, 0x2000},  {"SST28SF040", 156, 41, 0x2000},
+    {"28F256", 99, 50, 0},          {"28F001BX", 103, 51, 0x2000},
+    {"MX28F1000", 147, 52, 0x2000}, {"N82802AB", 189, 71, 0x2000},
+    {"28F400", 105, 80, 0x2000},
 };
 
 std::vector<uint8_t> RandomBytes(size_t n, unsigned seed) {
@@ -78,7 +82,8 @@ TEST_P(FlashEndToEnd, ErasesProgramsVerifiesAndReadsBack) {
     if (HasErase(c.family)) {
         algorithms::EraseCommand(s);
         EXPECT_EQ(bench.window.status(), "Device is Erased....");
-        EXPECT_TRUE(std::all_of(bench.chip().begin(), bench.chip().end(), [](uint8_t b) { return b == 0xFF; }));
+        EXPECT_TRUE(
+            std::all_of(bench.chip().begin(), bench.chip().end(), [](uint8_t b) { return b == 0xFF; }));
         algorithms::BlankCheckCommand(s);
         EXPECT_EQ(bench.window.status(), "Device is Erased....");
     }
@@ -98,9 +103,11 @@ TEST_P(FlashEndToEnd, ErasesProgramsVerifiesAndReadsBack) {
     EXPECT_TRUE(std::equal(data.begin(), data.end(), s.image.Buffer.begin() + s.image.BufferStart));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWritableFamily, FlashEndToEnd, ::testing::ValuesIn(Cases), [](const auto& info) {
-    return "Family" + std::to_string(info.param.family) + "_" + std::to_string(info.param.device);
-});
+INSTANTIATE_TEST_SUITE_P(EveryWritableFamily, FlashEndToEnd, ::testing::ValuesIn(Cases),
+                         [](const auto& info) {
+                             return "Family" + std::to_string(info.param.family) + "_" +
+                                    std::to_string(info.param.device);
+                         });
 
 // quarnbatch's table ends at number 201 (the M29F040 is not in it: the A29040 stands for its
 // family). Two families are left out because quarnbatch's own latch values cannot write them:
@@ -108,11 +115,14 @@ INSTANTIATE_TEST_SUITE_P(EveryWritableFamily, FlashEndToEnd, ::testing::ValuesIn
 // pin low, and its boot-block erase (FamilyCode 51) keeps Latch1 bit 6, so the 28F001BX's boot
 // block never gets the high voltage on /OE it needs and that block erase reports the failure.
 const FlashCase BatchCases[] = {
-    {"28C16", 86, 30, 0},          {"DS1225Y", 174, 34, 0},        {"28C64B", 89, 37, 0},
-    {"28C010", 91, 38, 0x2000},    {"Am29F040", 111, 40, 0x2000},  {"Am29F004", 113, 43, 0x2000},
-    {"A29040", 146, 44, 0x2000},   {"AT29C256", 114, 60, 0},       {"AT29C010", 117, 61, 0x2000},
-    {"SST49LF004", 165, 70, 0x2000}, {"Am29F400", 107, 81, 0x2000}, {"28F256", 99, 50, 0},
-    {"MX28F1000", 147, 52, 0x2000}, {"N82802AB", 189, 71, 0x2000}, {"28F400", 105, 80, 0x2000},
+    {"28C16", 86, 30, 0},           {"DS1225Y", 174, 34, 0},
+    {"28C64B", 89, 37, 0},          {"28C010", 91, 38, 0x2000},
+    {"Am29F040", 111, 40, 0x2000},  {"Am29F004", 113, 43, 0x2000},
+    {"A29040", 146, 44, 0x2000},    {"AT29C256", 114, 60, 0},
+    {"AT29C010", 117, 61, 0x2000},  {"SST49LF004", 165, 70, 0x2000},
+    {"Am29F400", 107, 81, 0x2000},  {"28F256", 99, 50, 0},
+    {"MX28F1000", 147, 52, 0x2000}, {"N82802AB", 189, 71, 0x2000},
+    {"28F400", 105, 80, 0x2000},
 };
 
 class BatchEndToEnd : public ::testing::TestWithParam<FlashCase> {};
@@ -134,7 +144,8 @@ TEST_P(BatchEndToEnd, ErasesAndProgramsThePart) {
         algorithms::EraseDevice(s);
         engine::ResetOperation(s);
         EXPECT_EQ(s.link.FailureMarker, 0);
-        EXPECT_TRUE(std::all_of(bench.chip().begin(), bench.chip().end(), [](uint8_t b) { return b == 0xFF; }));
+        EXPECT_TRUE(
+            std::all_of(bench.chip().begin(), bench.chip().end(), [](uint8_t b) { return b == 0xFF; }));
     }
 
     const auto data = RandomBytes(length, static_cast<unsigned>(c.device) + 1000);
@@ -163,7 +174,9 @@ TEST(FlashEndToEndTiming, AChipTakingItsDatasheetEraseTimeIsErased) {
         std::fill(bench.chip().begin(), bench.chip().end(), 0x00);
         algorithms::EraseCommand(*bench.session);
         EXPECT_EQ(bench.window.status(), "Device is Erased....") << c.part;
-        EXPECT_TRUE(std::all_of(bench.chip().begin(), bench.chip().end(), [](uint8_t b) { return b == 0xFF; })) << c.part;
+        EXPECT_TRUE(std::all_of(bench.chip().begin(), bench.chip().end(), [](uint8_t b) {
+            return b == 0xFF;
+        })) << c.part;
     }
 }
 
@@ -220,7 +233,8 @@ TEST_P(ProtectEndToEnd, APlainWriteAfterProtectLeavesTheChipAlone) {
     EXPECT_TRUE(Holds(bench.chip(), s.image.DeviceStart, data));
 }
 
-const FlashCase ProtectCases[] = {{"28C64B", 89, 37, 0}, {"28C256", 90, 37, 0x2000}, {"28C010", 91, 38, 0x2000}};
+const FlashCase ProtectCases[] = {
+    {"28C64B", 89, 37, 0}, {"28C256", 90, 37, 0x2000}, {"28C010", 91, 38, 0x2000}};
 
 INSTANTIATE_TEST_SUITE_P(ProtectableEeproms, ProtectEndToEnd, ::testing::ValuesIn(ProtectCases),
                          [](const auto& info) { return "Device" + std::to_string(info.param.device); });

@@ -80,7 +80,8 @@ TEST_F(ProgramIdAreaTest, AnEarlierByteThatNeverReadsBackFailsTheCommandThoughTh
     EXPECT_EQ(session.link.FailureMarker, 1);
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].text, "Device DID NOT Program....");
-    EXPECT_TRUE(algorithm_tests::Contains(traceSince(from), {"L9=FF", "L10=40"})) << "every byte is still written";
+    EXPECT_TRUE(algorithm_tests::Contains(traceSince(from), {"L9=FF", "L10=40"}))
+        << "every byte is still written";
 }
 
 TEST_F(ProgramIdAreaTest, AMatchIsReadAgainBeforeTheNextByteIsLoaded) {
@@ -116,10 +117,10 @@ TEST_F(ProtectDeviceTest, EntersTheProgramLatchesWithoutTheDisableStepAndWritesT
     const size_t from = mark();
     algorithms::ProtectDevice(session);
     const Trace expected = {
-        "L9=FF",  "L11=60", "L1=70", "L2=37", "L3=30",                                      // the state
-        "L10=AA", "L11=F5", "L1=70", "L9=55", "L2=37", "L1=70", "L11=B5", "L11=F5",   // AA at 5555
-        "L10=55", "L11=4A", "L1=70", "L9=AA", "L2=37", "L1=70", "L11=0A", "L11=4A",   // 55 at 2AAA
-        "L10=A0", "L11=F5", "L1=70", "L9=55", "L2=37", "L1=70", "L11=B5", "L11=F5",   // A0 at 5555
+        "L9=FF",  "L11=60", "L1=70", "L2=37", "L3=30",                               // the state
+        "L10=AA", "L11=F5", "L1=70", "L9=55", "L2=37", "L1=70", "L11=B5", "L11=F5",  // AA at 5555
+        "L10=55", "L11=4A", "L1=70", "L9=AA", "L2=37", "L1=70", "L11=0A", "L11=4A",  // 55 at 2AAA
+        "L10=A0", "L11=F5", "L1=70", "L9=55", "L2=37", "L1=70", "L11=B5", "L11=F5",  // A0 at 5555
     };
     const Trace writes = writesSince(from);
     ASSERT_GE(writes.size(), expected.size());

@@ -2,9 +2,9 @@
 // erase (52), x16 block erase (80), and the firmware hubs' block erase (71).
 
 #include "algorithms/intel_flash_erase.h"
-#include "algorithms/lpc_erase.h"
 
 #include "algorithm_fixture.h"
+#include "algorithms/lpc_erase.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ class FlashQuickEraseTest : public AlgorithmTest {};
 
 TEST_F(FlashQuickEraseTest, ZeroesTheWindowThenErasesInPassesUntilEveryByteReadsFF) {
     enterErase(50, 0x0F);
-    std::vector<uint8_t> answers(16, 0x00);  // each location reads 00 after its first pulse
+    std::vector<uint8_t> answers(16, 0x00);             // each location reads 00 after its first pulse
     answers.insert(answers.end(), {0x00, 0x00, 0xFF});  // blank after the third erase pulse
     testing_support::answerBytes(port, answers);
     const size_t from = mark();
@@ -24,10 +24,10 @@ TEST_F(FlashQuickEraseTest, ZeroesTheWindowThenErasesInPassesUntilEveryByteReads
     const Trace trace = traceSince(from);
     EXPECT_EQ(count(trace, "L10=40"), 16u) << "0x00 goes only into 0000..DeviceEnd";
     EXPECT_EQ(count(trace, "L10=20"), 6u) << "three erase pulses of two commands each";
-    EXPECT_EQ(window.statusHistory, (std::vector<std::string>{"Programming 00 in All Locations....",
-                                                              "Erasing Flash Device....  Pass = 0",
-                                                              "Erasing Flash Device....  Pass = 1",
-                                                              "Erasing Flash Device....  Pass = 2"}));
+    EXPECT_EQ(window.statusHistory,
+              (std::vector<std::string>{
+                  "Programming 00 in All Locations....", "Erasing Flash Device....  Pass = 0",
+                  "Erasing Flash Device....  Pass = 1", "Erasing Flash Device....  Pass = 2"}));
     EXPECT_EQ(clock.waits, (std::vector<uint32_t>{10, 10, 10}));
     EXPECT_EQ(session.link.FailureMarker, 0);
 }
@@ -49,8 +49,8 @@ class BootBlockEraseTest : public AlgorithmTest {};
 std::vector<std::pair<std::string, std::string>> AddressLoads(const Trace& writes) {
     std::vector<std::pair<std::string, std::string>> loads;
     for (size_t i = 0; i + 3 < writes.size(); ++i)
-        if (writes[i].rfind("L11=", 0) == 0 && writes[i + 1].rfind("L1=", 0) == 0 && writes[i + 2].rfind("L3=", 0) == 0 &&
-            writes[i + 3].rfind("L9=", 0) == 0)
+        if (writes[i].rfind("L11=", 0) == 0 && writes[i + 1].rfind("L1=", 0) == 0 &&
+            writes[i + 2].rfind("L3=", 0) == 0 && writes[i + 3].rfind("L9=", 0) == 0)
             loads.emplace_back(writes[i], writes[i + 1]);
     return loads;
 }
@@ -97,7 +97,8 @@ TEST(BootBlockEraseBatch, ReturnsToTheSafeStateBeforeEachBlockAndKeepsBit6) {
     EXPECT_EQ(h.count(trace, "L3=10"), 7u);
     EXPECT_EQ(h.count(trace, "L1=3C"), 0u);
     EXPECT_TRUE(h.clock.waits.empty());
-    EXPECT_EQ(h.clock.sleeps.size(), 7u * 2u) << "the state's settling sleep and one 2 ms poll sleep per block";
+    EXPECT_EQ(h.clock.sleeps.size(), 7u * 2u)
+        << "the state's settling sleep and one 2 ms poll sleep per block";
     ASSERT_FALSE(h.window.log.empty());
     EXPECT_EQ(h.window.log.back(), "Erasing Flash Device....");
 }
@@ -152,9 +153,9 @@ TEST_F(AlgorithmTest, FwhBlockEraseGivesEach64KiBBlockOneSecondAndStopsAtAFailur
         int marker;
     };
     const Case cases[] = {
-        {{0x80}, 16, 16, 0},               // every block ready after its second
-        {{0x00, 0x00, 0x80}, 16, 18, 0},   // the first block needs two more looks
-        {{0x00}, 1, 1 + 900, 1},           // never ready: looks every 10 ms up to 10 s, then stop
+        {{0x80}, 16, 16, 0},              // every block ready after its second
+        {{0x00, 0x00, 0x80}, 16, 18, 0},  // the first block needs two more looks
+        {{0x00}, 1, 1 + 900, 1},          // never ready: looks every 10 ms up to 10 s, then stop
     };
     for (const auto& c : cases) {
         enterErase(71, 0xFFFFF);

@@ -26,9 +26,10 @@ TEST_F(FlashQuickPulseTest, ALocationThatAlreadyHoldsTheByteTakesExactlyOnePulse
     testing_support::answerBytes(port, {0x5A});
     algorithms::FlashQuickPulseProgram(session);
     Trace expected = {"L11=20", "L1=7E", "L3=30", "L9=00"};
-    for (const auto& part : {CommandCycle("40", "7E", "7A", "FE", "32", "3A"), CommandCycle("5A", "7E", "7A", "FE", "32", "3A"),
-                             Trace{"wait 10"}, CommandCycle("C0", "7E", "7A", "FE", "32", "3A"),
-                             Trace{"wait 10", "L1=6E", "read"}})
+    for (const auto& part :
+         {CommandCycle("40", "7E", "7A", "FE", "32", "3A"), CommandCycle("5A", "7E", "7A", "FE", "32", "3A"),
+          Trace{"wait 10"}, CommandCycle("C0", "7E", "7A", "FE", "32", "3A"),
+          Trace{"wait 10", "L1=6E", "read"}})
         expected.insert(expected.end(), part.begin(), part.end());
     EXPECT_EQ(traceSince(from), expected);
     EXPECT_EQ(session.engine.CheckPassed, 1);
@@ -56,9 +57,10 @@ TEST_F(FlashStatusTest, PollsTheStatusRegisterWithOutputEnableRaised) {
     testing_support::answerBytes(port, {0x00, 0x80});
     algorithms::FlashStatusProgram(session);
     Trace expected = {"L11=20", "L1=7C", "L3=30", "L9=00"};
-    for (const auto& part : {CommandCycle("40", "3C", "38", "BC", "32", "3A"), CommandCycle("12", "3C", "38", "BC", "32", "3A"),
-                             Trace{"L1=6C", "read", "L1=FC", "L1=6C", "read", "L1=FC"},
-                             CommandCycle("50", "3C", "38", "BC", "32", "3A")})
+    for (const auto& part :
+         {CommandCycle("40", "3C", "38", "BC", "32", "3A"), CommandCycle("12", "3C", "38", "BC", "32", "3A"),
+          Trace{"L1=6C", "read", "L1=FC", "L1=6C", "read", "L1=FC"},
+          CommandCycle("50", "3C", "38", "BC", "32", "3A")})
         expected.insert(expected.end(), part.begin(), part.end());
     EXPECT_EQ(traceSince(from), expected);
     EXPECT_EQ(session.engine.CheckPassed, 1);

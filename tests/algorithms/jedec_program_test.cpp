@@ -14,7 +14,8 @@ using algorithm_tests::Trace;
 // One WriteDeviceByte in class F with strobe S17 (program Latch1 76, Latch2 33, after-pulse 3B):
 // data, the full address load, then /WE low and back, the driver off and a read state.
 Trace JedecWrite(const std::string& data, const std::string& l11, const std::string& l9) {
-    return {"L10=" + data, "L11=" + l11, "L1=76", "L9=" + l9, "L1=76", "L2=33", "L1=72", "L1=76", "L2=3B", "L1=66"};
+    return {"L10=" + data, "L11=" + l11, "L1=76", "L9=" + l9, "L1=76",
+            "L2=33",       "L1=72",      "L1=76", "L2=3B",    "L1=66"};
 }
 
 Trace Join(std::initializer_list<Trace> parts) {
@@ -31,8 +32,11 @@ TEST_F(JedecProgramTest, UnlocksAt5555And2AAAThenWritesTheByteAtItsAddressAndPol
     const size_t from = enterProgram(40, 0x100, 0x100);
     testing_support::answerBytes(port, {0xA5, 0x5A});
     algorithms::JedecProgram5555(session);
-    const Trace expected = Join({JedecWrite("AA", "75", "55"), JedecWrite("55", "0A", "AA"), JedecWrite("A0", "75", "55"),
-                                 JedecWrite("5A", "21", "00"), {"read", "read"}});
+    const Trace expected = Join({JedecWrite("AA", "75", "55"),
+                                 JedecWrite("55", "0A", "AA"),
+                                 JedecWrite("A0", "75", "55"),
+                                 JedecWrite("5A", "21", "00"),
+                                 {"read", "read"}});
     EXPECT_EQ(traceSince(from), expected);
     EXPECT_EQ(session.engine.CheckPassed, 1);
     EXPECT_EQ(session.image.CurrentAddress, 0x101);

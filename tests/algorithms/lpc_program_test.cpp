@@ -17,6 +17,7 @@ TEST_F(LpcProgramTest, WritesTheUnlockAndTheByteWithRowAndColumnCycles) {
     const size_t from = enterProgram(70, 1, 1);
     testing_support::answerBytes(port, {0x5A});
     algorithms::LpcProgram(session);
+    // clang-format off
     const Trace expected = {
         "L2=33",
         // AA at 5555: row 55 (A8 set, A10 set), column 0A, then the Latch11 bit 2 write pulse
@@ -28,6 +29,7 @@ TEST_F(LpcProgramTest, WritesTheUnlockAndTheByteWithRowAndColumnCycles) {
         "L10=5A", "L9=01", "L1=77", "L11=6C", "L1=73", "L9=00", "L1=73", "L11=6C", "L1=77", "L11=68", "L11=6C",
         "L2=3B", "L1=67", "read",
     };
+    // clang-format on
     EXPECT_EQ(traceSince(from), expected);
     EXPECT_EQ(session.engine.CheckPassed, 1);
 }

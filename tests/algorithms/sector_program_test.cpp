@@ -89,7 +89,8 @@ TEST(SectorProgramBatch, SleepsInsteadOfWaitingAndLeavesLatch1AndLatch2Alone) {
     EXPECT_EQ(h.clock.sleeps, (std::vector<uint32_t>{20, 2}));
     EXPECT_TRUE(h.clock.waits.empty());
     // quarnbatch strobes FamilyCode 61 with S17, which ends in the read state by itself.
-    EXPECT_TRUE(algorithm_tests::Contains(h.traceSince(from), {"L9=3F", "L1=76", "L2=33", "L1=72", "L1=76", "L2=3B", "L1=66", "read"}));
+    EXPECT_TRUE(algorithm_tests::Contains(
+        h.traceSince(from), {"L9=3F", "L1=76", "L2=33", "L1=72", "L1=76", "L2=3B", "L1=66", "read"}));
     EXPECT_EQ(h.session.engine.CheckPassed, 1);
 }
 

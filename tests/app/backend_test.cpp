@@ -58,17 +58,20 @@ TEST(Backend, TraceRecordsTheSearchAndTheChipImageSurvivesTheRun) {
     const auto image = (dir / "chip.bin").string();
     {
         std::string error;
-        auto backend = app::Backend::Open(Parse({"--sim-part", "2716", "--sim-image", image, "--trace", trace}), error);
+        auto backend =
+            app::Backend::Open(Parse({"--sim-part", "2716", "--sim-image", image, "--trace", trace}), error);
         ASSERT_TRUE(backend) << error;
         backend->simulator()->contents()[5] = 0x12;
         testing_support::RecorderWindow window;
-        qlink::Link link(backend->port(), backend->clock(), window, backend->priority(), qlink::Variant::Desk);
+        qlink::Link link(backend->port(), backend->clock(), window, backend->priority(),
+                         qlink::Variant::Desk);
         qlink::FindProgrammer(link);
     }
     std::ifstream in(trace);
     std::string first;
     std::getline(in, first);
-    EXPECT_EQ(first.rfind("in 067A ", 0), 0u) << "the search starts by saving the ECP register of 0x278: " << first;
+    EXPECT_EQ(first.rfind("in 067A ", 0), 0u)
+        << "the search starts by saving the ECP register of 0x278: " << first;
     EXPECT_EQ(fs::file_size(image), 2048u);
     std::ifstream chip(image, std::ios::binary);
     chip.seekg(5);

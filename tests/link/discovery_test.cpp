@@ -46,11 +46,12 @@ public:
     std::optional<uint16_t> pinned;  // --port ppdev=DEVICE or direct=ADDR
     uint8_t data = 0, control = 0, latch10 = 0, extended = 0x35;
     std::function<uint8_t(uint8_t)> corrupt;  // what the loopback returns instead
-    std::function<bool()> echoes;              // status bit 3 during the revision test
+    std::function<bool()> echoes;             // status bit 3 during the revision test
 };
 
 struct SearchFixture {
-    explicit SearchFixture(uint16_t base, Variant variant = Variant::Desk) : box(base), link(box, clock, window, priority, variant) {
+    explicit SearchFixture(uint16_t base, Variant variant = Variant::Desk)
+        : box(base), link(box, clock, window, priority, variant) {
         // 500,000 reads in 500 ms, as on the simulator's clock.
         clock.times = {{10, 0}, {10, 500}};
     }
@@ -92,7 +93,8 @@ TEST(FindProgrammer, NoProgrammerShowsTheMessageAndKeepsTheFailureMark) {
     EXPECT_EQ(f.window.log.back(), "Port-0378 - 5A - FF");
     ASSERT_EQ(f.window.boxes.size(), 1u);
     EXPECT_EQ(f.window.boxes[0].text,
-              "The Quarnel Can Not Be\nFound On LPT1, LPT2, LPT3 or LPT4.\n\n..Make Sure Your Power Pack is Plugged In..");
+              "The Quarnel Can Not Be\nFound On LPT1, LPT2, LPT3 or LPT4.\n\n..Make Sure Your Power Pack is "
+              "Plugged In..");
     EXPECT_EQ(f.window.boxes[0].at, platform::BoxPlace::NotFound);
     EXPECT_EQ(f.link.FailureMarker, 1);
     EXPECT_FALSE(applied);
@@ -243,5 +245,6 @@ TEST(FindProgrammer, WireSearchesThreePortsWithoutRevisionOrCalibration) {
     EXPECT_EQ(missing.link.ProgrammerFound, NotFound);
     ASSERT_EQ(missing.window.boxes.size(), 1u);
     EXPECT_EQ(missing.window.boxes[0].text,
-              "The Quarnel Can Not\nBe Found On LPT1, LPT2 or LPT3.\n\n..Make Sure Your Power Pack is Plugged In..");
+              "The Quarnel Can Not\nBe Found On LPT1, LPT2 or LPT3.\n\n..Make Sure Your Power Pack is "
+              "Plugged In..");
 }

@@ -33,13 +33,14 @@ struct LinkFixture {
 TEST(LatchProtocol, WriteLatchSendsDataThenCodeStrobeAndRestsAtZero) {
     LinkFixture desk;
     PutLatch(desk.link, Latch::Latch11, 0xA5);
-    EXPECT_EQ(desk.port.lines(), (Lines{"out 0378 A5", "out 037A 0B", "out 037A 0B", "out 037A 0B", "out 037A 0F",
-                                        "out 037A 0F", "out 037A 0F", "out 037A 0B", "out 037A 00"}));
+    EXPECT_EQ(desk.port.lines(),
+              (Lines{"out 0378 A5", "out 037A 0B", "out 037A 0B", "out 037A 0B", "out 037A 0F", "out 037A 0F",
+                     "out 037A 0F", "out 037A 0B", "out 037A 00"}));
 
     LinkFixture wire(Variant::Wire);
     PutLatch(wire.link, Latch::Latch1, 0x72);
-    EXPECT_EQ(wire.port.lines(), (Lines{"out 0378 72", "out 037A 01", "out 037A 05", "out 037A 05", "out 037A 05",
-                                        "out 037A 01", "out 037A 00"}));
+    EXPECT_EQ(wire.port.lines(), (Lines{"out 0378 72", "out 037A 01", "out 037A 05", "out 037A 05",
+                                        "out 037A 05", "out 037A 01", "out 037A 00"}));
 }
 
 TEST(LatchProtocol, ReadStatusByteTakesTwoNibblesWithBitSevenInverted) {
@@ -56,8 +57,9 @@ TEST(LatchProtocol, ReadStatusByteTakesTwoNibblesWithBitSevenInverted) {
     wire.port.queue(0x379, {0x78, 0xF8});
     ReadStatusByte(wire.link);
     EXPECT_EQ(wire.link.ReadByte, 0xF7);
-    EXPECT_EQ(wire.port.lines(), (Lines{"out 037A 00", "out 037A 00", "out 037A 00", "in 0379 78", "out 037A 04",
-                                        "out 037A 04", "out 037A 04", "in 0379 F8", "out 037A 00"}));
+    EXPECT_EQ(wire.port.lines(),
+              (Lines{"out 037A 00", "out 037A 00", "out 037A 00", "in 0379 78", "out 037A 04", "out 037A 04",
+                     "out 037A 04", "in 0379 F8", "out 037A 00"}));
 }
 
 TEST(LatchProtocol, CountedWaitsReadTheControlPortExactly) {
@@ -98,8 +100,8 @@ TEST(SafeState, WritesTheSafeLatchesAndRestsTheControlPortAtC) {
     for (const auto& w : writes)
         if (w.rfind("out 0378", 0) == 0) dataBytes.push_back(w);
     EXPECT_EQ(dataBytes, (Lines{"out 0378 3F", "out 0378 62", "out 0378 20", "out 0378 00", "out 0378 10"}));
-    EXPECT_EQ(Lines(writes.end() - 6, writes.end()),
-              (Lines{"out 037A 08", "out 037A 08", "out 037A 08", "out 037A 0C", "out 037A 0C", "out 037A 0C"}));
+    EXPECT_EQ(Lines(writes.end() - 6, writes.end()), (Lines{"out 037A 08", "out 037A 08", "out 037A 08",
+                                                            "out 037A 0C", "out 037A 0C", "out 037A 0C"}));
 
     LinkFixture wire(Variant::Wire);
     wire.link.ProgrammerFound = Probing;
@@ -128,8 +130,9 @@ TEST(PortAccess, OpenSavesTheExtendedControlAndReleaseRestoresIt) {
     ReleasePort(f.link);
     const auto writes = f.port.lines();
     EXPECT_EQ(writes.front(), "out 0378 10");
-    EXPECT_EQ(Lines(writes.end() - 7, writes.end()), (Lines{"out 037A 08", "out 037A 08", "out 037A 08", "out 037A 0C",
-                                                            "out 037A 0C", "out 037A 0C", "out 077A 00"}));
+    EXPECT_EQ(Lines(writes.end() - 7, writes.end()),
+              (Lines{"out 037A 08", "out 037A 08", "out 037A 08", "out 037A 0C", "out 037A 0C", "out 037A 0C",
+                     "out 077A 00"}));
     EXPECT_TRUE(f.port.disabled.empty());
 }
 

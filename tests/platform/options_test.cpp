@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/options.h"
+
+#include <gtest/gtest.h>
 
 using platform::ParseOptions;
 using platform::PortKind;
@@ -13,8 +13,8 @@ TEST(Options, DefaultIsTheSimulator) {
 }
 
 TEST(Options, ReadsEveryOptionInBothSpellings) {
-    auto parsed = ParseOptions({"--port", "ppdev", "--trace=out.txt", "--sim-part", "27C256", "--sim-fault=stuck=0x10:0x01",
-                                "--sim-list", "--list-devices"});
+    auto parsed = ParseOptions({"--port", "ppdev", "--trace=out.txt", "--sim-part", "27C256",
+                                "--sim-fault=stuck=0x10:0x01", "--sim-list", "--list-devices"});
     ASSERT_FALSE(parsed.error) << *parsed.error;
     const auto& o = parsed.options;
     EXPECT_EQ(o.port, PortKind::Ppdev);

@@ -1,11 +1,11 @@
 // The ppdev backend picks /dev/parportN by the base address the kernel lists for it.
 
+#include "platform/ppdev_port.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "platform/ppdev_port.h"
 
 namespace fs = std::filesystem;
 

@@ -26,7 +26,8 @@ std::string readAll(const std::filesystem::path& path) {
 }  // namespace
 
 TEST(Trace, RecordsAccessesAndSleepsExactly) {
-    const auto path = std::filesystem::temp_directory_path() / ("quarnel-trace-" + std::to_string(::getpid()) + ".txt");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("quarnel-trace-" + std::to_string(::getpid()) + ".txt");
     testing_support::RecordingPort port;
     port.queue(0x379, {0x7F});
     testing_support::FakeClock clock;

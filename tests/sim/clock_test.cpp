@@ -4,9 +4,9 @@
 
 #include <chrono>
 
-#include "support/recorder_window.h"
 #include "sim/config.h"
 #include "sim/simulator.h"
+#include "support/recorder_window.h"
 
 namespace {
 

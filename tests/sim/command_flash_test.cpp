@@ -211,12 +211,18 @@ TEST(X16Flash, AmdPartProgramsBothByteLanesAndChipErases) {
     AmdX16 chip("Am29LV320");
     chip.state(0x20, 0x7E, 0x33, 0x00);
     for (uint32_t a : {0x12344u, 0x12345u, 0x3FFFFFu}) {
-        for (auto [u, d] : {std::pair{0xAAAAu, 0xAA}, {0x5555u, 0x55}, {0xAAAAu, 0xA0}}) chip.write(u, uint8_t(d));
+        for (auto [u, d] : {std::pair{0xAAAAu, 0xAA}, {0x5555u, 0x55}, {0xAAAAu, 0xA0}})
+            chip.write(u, uint8_t(d));
         chip.write(a, uint8_t(a));
         EXPECT_GT(chip.pollFor(uint8_t(a), 100), 0) << std::hex << a;
         EXPECT_EQ(chip.sim->contents()[a], uint8_t(a)) << std::hex << a;
     }
-    for (auto [u, d] : {std::pair{0xAAAu, 0xAA}, {0x555u, 0x55}, {0xAAAu, 0x80}, {0xAAAu, 0xAA}, {0x555u, 0x55}, {0xAAAu, 0x10}})
+    for (auto [u, d] : {std::pair{0xAAAu, 0xAA},
+                        {0x555u, 0x55},
+                        {0xAAAu, 0x80},
+                        {0xAAAu, 0xAA},
+                        {0x555u, 0x55},
+                        {0xAAAu, 0x10}})
         chip.write(u, uint8_t(d));
     EXPECT_EQ(chip.pc.readStatusByte() & 0x80, 0x00);
     chip.sim->clock().sleepMs(60);
@@ -242,7 +248,8 @@ TEST(FlashContents, SurviveSaveAndLoad) {
     {
         ChipDriver chip(makeSim("SST39SF010", {}, path));
         chip.state(0x20, 0x76, 0x33, 0x30);
-        for (auto [a, d] : {std::pair{0x5555u, 0xAA}, {0x2AAAu, 0x55}, {0x5555u, 0xA0}, {0x1ABCDu, 0x42}}) chip.writeF(a, uint8_t(d));
+        for (auto [a, d] : {std::pair{0x5555u, 0xAA}, {0x2AAAu, 0x55}, {0x5555u, 0xA0}, {0x1ABCDu, 0x42}})
+            chip.writeF(a, uint8_t(d));
         chip.sim->clock().sleepMs(1);
     }
     {
@@ -264,7 +271,9 @@ using namespace sim_test;
 
 // FamilyCode 61: program state 20/76/33, class F, the bare S20 strobe (/WE on Latch1 bit 2).
 struct SectorChip : ChipDriver {
-    explicit SectorChip(const std::string& part) : ChipDriver(makeSim(part)) { state(0x20, 0x76, 0x33, 0x30); }
+    explicit SectorChip(const std::string& part) : ChipDriver(makeSim(part)) {
+        state(0x20, 0x76, 0x33, 0x30);
+    }
     void load(uint32_t a, uint8_t d) {
         pc.writeLatch(L10, d);
         loadF(a);

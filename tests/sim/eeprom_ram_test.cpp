@@ -96,14 +96,20 @@ TEST(ByteEeprom, IdentificationRowWithA9AtVh) {
 TEST(PageEeprom, ProtectionOnIgnoresWritesAndTheDisableSequenceLiftsIt) {
     Eeprom28 chip("28C256");
     chip.programMode();
-    for (auto [a, d] : {std::pair{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0xA0}}) chip.command(uint32_t(a), uint8_t(d));
+    for (auto [a, d] : {std::pair{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0xA0}})
+        chip.command(uint32_t(a), uint8_t(d));
     chip.sim->clock().sleepMs(50);
     chip.pageWrite(0x4020, 0x10);
     chip.sim->clock().sleepMs(20);
     EXPECT_EQ(chip.pc.readStatusByte(), 0xFF);  // last byte of the page: still blank
     EXPECT_EQ(chip.sim->contents()[0x4020], 0xFF);
 
-    for (auto [a, d] : {std::pair{0x5555, 0xAA}, {0xAAAA, 0x55}, {0x5555, 0x80}, {0x5555, 0xAA}, {0xAAAA, 0x55}, {0x5555, 0x20}})
+    for (auto [a, d] : {std::pair{0x5555, 0xAA},
+                        {0xAAAA, 0x55},
+                        {0x5555, 0x80},
+                        {0x5555, 0xAA},
+                        {0xAAAA, 0x55},
+                        {0x5555, 0x20}})
         chip.command(uint32_t(a), uint8_t(d));
     chip.sim->clock().sleepMs(50);
     chip.pageWrite(0x4020, 0x10);
@@ -115,7 +121,12 @@ TEST(PageEeprom, ProtectionOnIgnoresWritesAndTheDisableSequenceLiftsIt) {
 TEST(PageEeprom, ProtectedFaultKeepsProtectionOn) {
     Eeprom28 chip("28C64B", {"protected"});
     chip.programMode();
-    for (auto [a, d] : {std::pair{0x5555, 0xAA}, {0xAAAA, 0x55}, {0x5555, 0x80}, {0x5555, 0xAA}, {0xAAAA, 0x55}, {0x5555, 0x20}})
+    for (auto [a, d] : {std::pair{0x5555, 0xAA},
+                        {0xAAAA, 0x55},
+                        {0x5555, 0x80},
+                        {0x5555, 0xAA},
+                        {0xAAAA, 0x55},
+                        {0x5555, 0x20}})
         chip.command(uint32_t(a), uint8_t(d));
     chip.sim->clock().sleepMs(50);
     chip.pageWrite(0x0000, 0x40);

@@ -23,11 +23,13 @@ std::unique_ptr<sim::Simulator> make(const std::string& part, std::vector<std::s
 
 // 27C256 (FamilyCode 4) at VppCode 6 (VppLatch2 BF, VppLatch3 B0).
 struct C256 {
-    explicit C256(std::vector<std::string> faults = {}) : sim(make("27C256", std::move(faults))), pc(sim->port()) {
+    explicit C256(std::vector<std::string> faults = {})
+        : sim(make("27C256", std::move(faults))), pc(sim->port()) {
         pc.safeState();
     }
     void readMode() {
-        for (auto [code, v] : {std::pair{L9, 0xFF}, {L9, 0xFF}, {L11, 0xA0}, {L1, 0x60}, {L2, 0x3F}, {L3, 0xB0}})
+        for (auto [code, v] :
+             {std::pair{L9, 0xFF}, {L9, 0xFF}, {L11, 0xA0}, {L1, 0x60}, {L2, 0x3F}, {L3, 0xB0}})
             pc.writeLatch(code, uint8_t(v));
         sim->clock().sleepMs(100);
     }
@@ -239,8 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 24-pin: s28 is the supply (Latch11 bit 5 clear).
         PartCase{"2716", 0x800, 0xFF, 0x08, 0x62, 0x3F, 0x0F, 0x62},
         PartCase{"2732A", 0x1000, 0xFF, 0x00, 0x62, 0x3F, 0x0F, 0x62},
-        PartCase{"2532", 0x1000, 0xFF, 0x08, 0x62, 0x3F, 0x0F, 0xE2},  // class B: A11 on Latch1 bit 7
-        PartCase{"68764", 0x2000, 0xFF, 0x00, 0x62, 0x3F, 0x8F, 0xE2},  // class C with A12
+        PartCase{"2532", 0x1000, 0xFF, 0x08, 0x62, 0x3F, 0x0F, 0xE2},    // class B: A11 on Latch1 bit 7
+        PartCase{"68764", 0x2000, 0xFF, 0x00, 0x62, 0x3F, 0x8F, 0xE2},   // class C with A12
         PartCase{"CY7C291", 0x800, 0x00, 0x04, 0xE2, 0x3F, 0x0F, 0xE2},  // class D: A10 on Latch11 bit 3
         // 28-pin: s30 is the supply (Latch1 bit 1 clear).
         PartCase{"2764", 0x2000, 0xFF, 0xE0, 0x60, 0x3F, 0xFF, 0x60},

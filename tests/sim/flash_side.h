@@ -2,11 +2,11 @@
 // Chip-side drivers for the electrically written parts: the device states, address layouts
 // and write strobes of the programmer's protocol written out by hand, on top of PcSide.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "pc_side.h"
 #include "sim/config.h"
@@ -33,7 +33,9 @@ constexpr uint8_t gatedMerge(uint8_t base, uint8_t value, int g) {
 }
 
 struct ChipDriver {
-    explicit ChipDriver(std::unique_ptr<sim::Simulator> s) : sim(std::move(s)), pc(sim->port()) { pc.safeState(); }
+    explicit ChipDriver(std::unique_ptr<sim::Simulator> s) : sim(std::move(s)), pc(sim->port()) {
+        pc.safeState();
+    }
 
     // Applies a device state: Latch9 FF, Latch11, Latch1, Latch2, Latch3, 100 ms.
     void state(uint8_t l11, uint8_t l1, uint8_t l2, uint8_t l3) {

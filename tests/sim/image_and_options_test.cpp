@@ -140,10 +140,11 @@ TEST(Options, AcceptTheSharedSimulatorOptions) {
 
 TEST(Options, RejectBadValuesWithAReason) {
     const std::pair<const char*, const char*> bad[] = {
-        {"--sim-part", "27C999"},       {"--sim-base", "xyz"},          {"--sim-base", "FFFF"},
-        {"--sim-revision", "III"},      {"--sim-fault", "melted"},      {"--sim-fault", "stuck=10"},
-        {"--sim-fault", "stuck=10:100"}, {"--sim-fault", "dead=zz"},    {"--sim-fault", "weak=10:1"},
-        {"--sim-start", "60"},          {"--sim-program-us", "0"}, {"--sim-timing", "strict"},      {"--sim-colour", "red"},
+        {"--sim-part", "27C999"},        {"--sim-base", "xyz"},      {"--sim-base", "FFFF"},
+        {"--sim-revision", "III"},       {"--sim-fault", "melted"},  {"--sim-fault", "stuck=10"},
+        {"--sim-fault", "stuck=10:100"}, {"--sim-fault", "dead=zz"}, {"--sim-fault", "weak=10:1"},
+        {"--sim-start", "60"},           {"--sim-program-us", "0"},  {"--sim-timing", "strict"},
+        {"--sim-colour", "red"},
     };
     for (auto [name, value] : bad) {
         sim::Config c;
@@ -155,8 +156,9 @@ TEST(Options, RejectBadValuesWithAReason) {
 
 TEST(Options, PartNamesAreTheCatalogueNamesAndLookUpIgnoresCase) {
     const auto names = sim::PartNames();
-    for (const char* n : {"2716", "CY7C291", "27C256", "CY27C256", "NMC27C256", "87C257", "27513", "27C011",
-                          "27C100", "27C4001", "27C801", "27C210", "27C4096", "27C400", "27C322", "27SF256", "27E010"})
+    for (const char* n :
+         {"2716", "CY7C291", "27C256", "CY27C256", "NMC27C256", "87C257", "27513", "27C011", "27C100",
+          "27C4001", "27C801", "27C210", "27C4096", "27C400", "27C322", "27SF256", "27E010"})
         EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
     sim::Config c;

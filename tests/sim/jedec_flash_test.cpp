@@ -56,7 +56,12 @@ TEST(JedecFlash, ChipEraseRunsUntilDq7ComesUp) {
     Jedec5555 chip("SST39SF020");
     std::fill(chip.sim->contents().begin(), chip.sim->contents().end(), uint8_t(0x00));
     chip.programMode();
-    for (auto [a, d] : {std::pair{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x80}, {0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x10}})
+    for (auto [a, d] : {std::pair{0x5555, 0xAA},
+                        {0x2AAA, 0x55},
+                        {0x5555, 0x80},
+                        {0x5555, 0xAA},
+                        {0x2AAA, 0x55},
+                        {0x5555, 0x10}})
         chip.writeF(uint32_t(a), uint8_t(d));
     EXPECT_EQ(chip.pc.readStatusByte() & 0x80, 0x00);  // erasing
     chip.sim->clock().sleepMs(49);
@@ -69,7 +74,12 @@ TEST(JedecFlash, ChipEraseRunsUntilDq7ComesUp) {
 TEST(JedecFlash, NoEraseFaultKeepsTheChipBusy) {
     Jedec5555 chip("SST39SF010", {"no-erase"});
     chip.programMode();
-    for (auto [a, d] : {std::pair{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x80}, {0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x10}})
+    for (auto [a, d] : {std::pair{0x5555, 0xAA},
+                        {0x2AAA, 0x55},
+                        {0x5555, 0x80},
+                        {0x5555, 0xAA},
+                        {0x2AAA, 0x55},
+                        {0x5555, 0x10}})
         chip.writeF(uint32_t(a), uint8_t(d));
     chip.sim->clock().sleepMs(5000);
     EXPECT_EQ(chip.pc.readStatusByte() & 0x80, 0x00);
@@ -81,7 +91,12 @@ TEST(JedecFlash, LockedSectorIsNeitherProgrammedNorErased) {
     chip.programMode();
     chip.program(0x1001, 0x00);
     chip.sim->clock().sleepMs(1);
-    for (auto [a, d] : {std::pair{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x80}, {0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x10}})
+    for (auto [a, d] : {std::pair{0x5555, 0xAA},
+                        {0x2AAA, 0x55},
+                        {0x5555, 0x80},
+                        {0x5555, 0xAA},
+                        {0x2AAA, 0x55},
+                        {0x5555, 0x10}})
         chip.writeF(uint32_t(a), uint8_t(d));
     chip.sim->clock().sleepMs(100);
     EXPECT_EQ(chip.sim->contents()[0x1000], 0x00);
@@ -134,10 +149,11 @@ TEST(JedecFlash, HardwareIdentification) {
         const char* part;
         uint8_t mfg, dev;
     } cases[] = {
-        {"Am29F010", 0x01, 0x20}, {"Am29F040", 0x01, 0xA4}, {"SST39SF010", 0xBF, 0xB5}, {"SST39VF040", 0xBF, 0xD7},
-        {"AT49F002", 0x1F, 0x07}, {"AT49F040", 0x1F, 0x13}, {"MX29F002", 0xC2, 0x34},   {"A29040", 0x37, 0x86},
-        {"W49F020", 0xDA, 0x8C},  {"Am29F004", 0x01, 0x7B}, {"28F010", 0x89, 0xB4},     {"28SF040", 0xBF, 0x04},
-        {"MX28F1000", 0xC2, 0x1A}, {"M29W040", 0x20, 0xE3},
+        {"Am29F010", 0x01, 0x20},   {"Am29F040", 0x01, 0xA4}, {"SST39SF010", 0xBF, 0xB5},
+        {"SST39VF040", 0xBF, 0xD7}, {"AT49F002", 0x1F, 0x07}, {"AT49F040", 0x1F, 0x13},
+        {"MX29F002", 0xC2, 0x34},   {"A29040", 0x37, 0x86},   {"W49F020", 0xDA, 0x8C},
+        {"Am29F004", 0x01, 0x7B},   {"28F010", 0x89, 0xB4},   {"28SF040", 0xBF, 0x04},
+        {"MX28F1000", 0xC2, 0x1A},  {"M29W040", 0x20, 0xE3},
     };
     for (const auto& c : cases) {
         Jedec5555 chip(c.part);
@@ -153,11 +169,14 @@ namespace {
 
 TEST(FlashFaults, ParseIntoTheChipFaults) {
     sim::FaultSet f;
-    for (const char* item : {"no-erase", "time-out", "program-error", "protected", "locked=1F000", "locked=0x20"})
+    for (const char* item :
+         {"no-erase", "time-out", "program-error", "protected", "locked=1F000", "locked=0x20"})
         EXPECT_FALSE(sim::AddFault(f, item)) << item;
-    EXPECT_TRUE(f.cells.chip.noErase && f.cells.chip.timeOut && f.cells.chip.programError && f.cells.chip.protectionOn);
+    EXPECT_TRUE(f.cells.chip.noErase && f.cells.chip.timeOut && f.cells.chip.programError &&
+                f.cells.chip.protectionOn);
     EXPECT_EQ(f.cells.chip.locked, (std::vector<uint32_t>{0x1F000, 0x20}));
-    for (const char* bad : {"locked=1:2", "locked=xyz", "locked", "noerase"}) EXPECT_TRUE(sim::AddFault(f, bad)) << bad;
+    for (const char* bad : {"locked=1:2", "locked=xyz", "locked", "noerase"})
+        EXPECT_TRUE(sim::AddFault(f, bad)) << bad;
 }
 
 }  // namespace

@@ -66,8 +66,10 @@ TEST(PagedEprom, PageRegisterSelectsThe16KBank) {
     pc.safeState();
     // Read state FamilyCode 19; class E page write for page 5 (A = 0x14123), then Latch9.
     put(pc, {{L9, 0xFF}, {L11, 0xE0}, {L1, 0x60}, {L2, 0x3F}, {L3, 0xB0}});
+    // clang-format off
     put(pc, {{L1, 0x70}, {L2, 0x37}, {L10, 0x05}, {L11, 0x81}, {L11, 0xC1}, {L1, 0xF0}, {L2, 0x3F}, {L11, 0xC1},
              {L1, 0x60}, {L9, 0x23}});
+    // clang-format on
     // Latch11 C1 puts A13 = 0 on the uninverted bit 5, so s28 (chip A13) is high: the chip
     // reads bank offset 0x2123, not 0x0123.
     s->contents()[0x14000 + 0x2123] = 0x99;
@@ -95,12 +97,19 @@ TEST_P(HighVoltageErase, HalfSecondAtVppAndVhOnA9) {
     const uint8_t v2 = 0x3F;
     uint8_t stateLatch1 = 0, stateLatch2 = 0;
     switch (e.familyCode) {
+        // clang-format off
         case 16: stateLatch1 = 0x78, stateLatch2 = v2 & 0xF4; break;
         case 17: stateLatch1 = 0x38, stateLatch2 = v2 & 0xF6; break;
         default: stateLatch1 = 0x7C, stateLatch2 = v2 & 0xF2; break;
+            // clang-format on
     }
-    put(pc, {{L10, 0xFF}, {L9, 0x00}, {L11, 0x20}, {L1, stateLatch1 | 0x80}, {L3, e.vppLatch3 | 0x40},
-             {L2, stateLatch2}, {L1, stateLatch1}});
+    put(pc, {{L10, 0xFF},
+             {L9, 0x00},
+             {L11, 0x20},
+             {L1, stateLatch1 | 0x80},
+             {L3, e.vppLatch3 | 0x40},
+             {L2, stateLatch2},
+             {L1, stateLatch1}});
     if (e.familyCode == 18) pc.writeLatch(L1, 0x78);
     s->clock().sleepMs(500);
     if (e.familyCode == 18) pc.writeLatch(L1, 0x7C);
@@ -112,11 +121,12 @@ TEST_P(HighVoltageErase, HalfSecondAtVppAndVhOnA9) {
     EXPECT_EQ(s->contents()[s->contents().size() - 1], expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, HighVoltageErase,
-                         ::testing::Values(EraseCase{"27SF256", 16, 0x30, true}, EraseCase{"27SF512", 17, 0x30, true},
-                                           EraseCase{"27SF010", 18, 0x30, true}, EraseCase{"27SF020", 18, 0x30, true},
-                                           EraseCase{"27E257", 16, 0xB0, true},
-                                           EraseCase{"27E257", 16, 0x30, false},  // 12.0 V is too low for Winbond
-                                           EraseCase{"27E010", 18, 0xB0, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Parts, HighVoltageErase,
+    ::testing::Values(EraseCase{"27SF256", 16, 0x30, true}, EraseCase{"27SF512", 17, 0x30, true},
+                      EraseCase{"27SF010", 18, 0x30, true}, EraseCase{"27SF020", 18, 0x30, true},
+                      EraseCase{"27E257", 16, 0xB0, true},
+                      EraseCase{"27E257", 16, 0x30, false},  // 12.0 V is too low for Winbond
+                      EraseCase{"27E010", 18, 0xB0, true}));
 
 }  // namespace

@@ -21,10 +21,10 @@ struct Write {
 };
 
 // 2716, VppCode 1: S1 pulses CE/PGM high with VPP on pin 21 and /OE high.
-const std::vector<Write> k2716Pulse = {
-    {L3, 0xB0},  {L2, 0x0F}, {L9, 0xFF}, {L9, 0xFF}, {L11, 0x08}, {L1, 0x52},     {L2, 0x07},
-    {L3, 0xB0},  {L11, 0x09}, {L1, 0x52}, {L3, 0xB0}, {L9, 0x23},  {L10, 0x5A},    {L1, 0x52},
-    {L2, 0x07},  {L1, 0xD2}, {kPulse, 0}, {L1, 0x52}, {L2, 0x0F},  {L1, 0x42}};
+const std::vector<Write> k2716Pulse = {{L3, 0xB0}, {L2, 0x0F},  {L9, 0xFF},  {L9, 0xFF},  {L11, 0x08},
+                                       {L1, 0x52}, {L2, 0x07},  {L3, 0xB0},  {L11, 0x09}, {L1, 0x52},
+                                       {L3, 0xB0}, {L9, 0x23},  {L10, 0x5A}, {L1, 0x52},  {L2, 0x07},
+                                       {L1, 0xD2}, {kPulse, 0}, {L1, 0x52},  {L2, 0x0F},  {L1, 0x42}};
 
 struct StrobeCase {
     const char* part;
@@ -64,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StrobeCase{"2716", 640, k2716Pulse},
         // 2732, VppCode 1: S2 puts VPP on /OE-VPP, then pulses /CE low.
+        // clang-format off
         StrobeCase{"2732", 640,
                    {{L3, 0xB0}, {L2, 0x0F}, {L9, 0xFF}, {L9, 0xFF}, {L11, 0x00}, {L1, 0xF2}, {L2, 0x07}, {L3, 0xB0},
                     {L11, 0x01}, {L1, 0xF2}, {L3, 0xB0}, {L9, 0x23}, {L10, 0x5A},
@@ -90,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{L3, 0xB0}, {L2, 0xBF}, {L9, 0xFF}, {L11, 0x20}, {L1, 0x6F}, {L2, 0xB2}, {L3, 0xB0},
                     {L11, 0x21}, {L1, 0x6F}, {L9, 0x23}, {L10, 0x5A},
                     {L1, 0x6F}, {L2, 0xB2}, {L1, 0x6B}, {kPulse, 0}, {L1, 0x6F}, {L2, 0xBA}, {L1, 0x6E}}}));
+// clang-format on
 
 // With the datasheets' timing a 2716 cell needs 50 ms in all: a 4-unit pulse leaves it blank.
 TEST(DatasheetTiming, NmosCellNeedsItsFiftyMilliseconds) {
@@ -116,9 +118,11 @@ TEST(Bus, EnabledChipOutputWinsOverTheDriver) {
     s->contents()[0x0123] = 0x3C;
     PcSide pc(s->port());
     pc.safeState();
+    // clang-format off
     for (Write w : std::vector<Write>{{L9, 0xFF}, {L9, 0xFF}, {L11, 0xA0}, {L1, 0x60}, {L2, 0x37}, {L3, 0xB0},
                                       {L10, 0xC3}, {L11, 0xA1}, {L1, 0x60}, {L3, 0xB0}, {L9, 0x23}})
         pc.writeLatch(w.code, w.value);
+    // clang-format on
     EXPECT_EQ(pc.readStatusByte(), 0x3C);
     pc.writeLatch(L1, 0x70);  // /OE high: now the driver shows
     EXPECT_EQ(pc.readStatusByte(), 0xC3);
@@ -136,11 +140,13 @@ TEST(LatchedAddress, ReadStateHoldsTheAddressLatchedOnEntry) {
     s->contents()[0x0123] = 0x22;
     PcSide pc(s->port());
     pc.safeState();
+    // clang-format off
     for (Write w : std::vector<Write>{{L9, 0xFF}, {L11, 0xA0}, {L1, 0xE0}, {L2, 0x3F}, {L3, 0xB0}, {L1, 0x60},
                                       {L11, 0xA1}, {L1, 0x60}, {L3, 0xB0}, {L9, 0x23}})
         pc.writeLatch(w.code, w.value);
+    // clang-format on
     EXPECT_EQ(pc.readStatusByte(), 0x11);  // still 0x00FF
-    pc.writeLatch(L1, 0xE0);  // ALE/CE high: the latch follows 0x0123
+    pc.writeLatch(L1, 0xE0);               // ALE/CE high: the latch follows 0x0123
     pc.writeLatch(L1, 0x60);
     EXPECT_EQ(pc.readStatusByte(), 0x22);
 }

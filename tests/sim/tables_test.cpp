@@ -40,7 +40,8 @@ TEST(Tables, AdapterTracesReachRealLinesAndEachChipPinOnce) {
     for (const sim::AdapterBoard* a : {&sim::BriskAdapter, &sim::TallowAdapter, &sim::FennelAdapter}) {
         std::set<int> pins;
         for (const sim::Trace& t : a->traces) {
-            EXPECT_TRUE(t.chipPin >= 1 && t.chipPin <= a->chipPins && t.chipPin <= sim::MaxChipPins) << a->name;
+            EXPECT_TRUE(t.chipPin >= 1 && t.chipPin <= a->chipPins && t.chipPin <= sim::MaxChipPins)
+                << a->name;
             EXPECT_TRUE(t.line >= 1 && t.line < sim::LineCount) << a->name;
             EXPECT_TRUE(pins.insert(t.chipPin).second) << a->name << " pin " << int(t.chipPin);
         }

@@ -39,7 +39,10 @@ public:
     void message(std::string_view text, std::optional<platform::BoxPlace> at) override;
     bool confirm(std::string_view text, std::optional<platform::BoxPlace> at) override;
     void setCaption(platform::Control control, std::string_view text) override;
-    void setVisible(platform::Control control, bool visible) override { visible_[control] = visible; events.push_back("visible"); }
+    void setVisible(platform::Control control, bool visible) override {
+        visible_[control] = visible;
+        events.push_back("visible");
+    }
     void setEnabled(platform::Control control, bool enabled) override { enabled_[control] = enabled; }
     void showRows(platform::Control control, int rows) override { rows_[control] = rows; }
     void selectRow(platform::Control, int row) override { selectedRow = row; }
@@ -70,7 +73,7 @@ public:
     std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;  // every (done, total) shown
 
     // Scripting.
-    std::deque<bool> confirmAnswers;  // default Yes when empty
+    std::deque<bool> confirmAnswers;   // default Yes when empty
     std::function<void()> onMessages;  // runs inside processMessages (a Quit click, say)
 
 private:

@@ -21,7 +21,8 @@ SimBench::SimBench(const std::string& part, std::vector<std::pair<std::string, s
         ADD_FAILURE() << "simulator for " << part << ": " << error;
         return;
     }
-    session = std::make_unique<engine::Session>(simulator->port(), simulator->clock(), window, priority, variant);
+    session =
+        std::make_unique<engine::Session>(simulator->port(), simulator->clock(), window, priority, variant);
     qlink::FindProgrammer(session->link, [this] { engine::ApplyVpp(*session); });
 }
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "quarnel/version.h"
 #include "sim/simulator.h"
 #include "tools/fakeport/fake_config.h"
-#include "quarnel/version.h"
 
 namespace {
 

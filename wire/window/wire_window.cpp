@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "qtkit/window_look.h"
+#include "quarnel/version.h"
 #include "wire/window/wiring_text.h"
 #include "wire/wire_session.h"
-#include "quarnel/version.h"
 
 namespace wire {
 
