@@ -2,11 +2,18 @@
 // byte strobe with data polling, the page writer's loads, the protection sequences written
 // with the EEPROM command cycle, and the identification row with A9 at VH.
 
+#include <cstdint>
+#include <utility>
+
 #include "flash_side.h"
 
 namespace {
 
 using namespace sim_test;
+
+// The six-cycle sequence that lifts software data protection.
+constexpr std::pair<uint32_t, uint8_t> DisableProtection[] = {{0x5555, 0xAA}, {0xAAAA, 0x55}, {0x5555, 0x80},
+                                                              {0x5555, 0xAA}, {0xAAAA, 0x55}, {0x5555, 0x20}};
 
 // FamilyCode 31 and 37 at VppCode 5: program state 60/70/37, AfterPulseLatch2 3F.
 struct Eeprom28 : ChipDriver {
@@ -104,13 +111,7 @@ TEST(PageEeprom, ProtectionOnIgnoresWritesAndTheDisableSequenceLiftsIt) {
     EXPECT_EQ(chip.pc.readStatusByte(), 0xFF);  // last byte of the page: still blank
     EXPECT_EQ(chip.sim->contents()[0x4020], 0xFF);
 
-    for (auto [a, d] : {std::pair{0x5555, 0xAA},
-                        {0xAAAA, 0x55},
-                        {0x5555, 0x80},
-                        {0x5555, 0xAA},
-                        {0xAAAA, 0x55},
-                        {0x5555, 0x20}})
-        chip.command(uint32_t(a), uint8_t(d));
+    for (auto [a, d] : DisableProtection) chip.command(a, d);
     chip.sim->clock().sleepMs(50);
     chip.pageWrite(0x4020, 0x10);
     EXPECT_GT(chip.pollFor(0x10 + 31, 8192), 0);
@@ -121,13 +122,7 @@ TEST(PageEeprom, ProtectionOnIgnoresWritesAndTheDisableSequenceLiftsIt) {
 TEST(PageEeprom, ProtectedFaultKeepsProtectionOn) {
     Eeprom28 chip("28C64B", {"protected"});
     chip.programMode();
-    for (auto [a, d] : {std::pair{0x5555, 0xAA},
-                        {0xAAAA, 0x55},
-                        {0x5555, 0x80},
-                        {0x5555, 0xAA},
-                        {0xAAAA, 0x55},
-                        {0x5555, 0x20}})
-        chip.command(uint32_t(a), uint8_t(d));
+    for (auto [a, d] : DisableProtection) chip.command(a, d);
     chip.sim->clock().sleepMs(50);
     chip.pageWrite(0x0000, 0x40);
     chip.sim->clock().sleepMs(20);

@@ -1,12 +1,19 @@
 // JEDEC flash seen from the chip's side: unlock cycles, data polling, erase, identification,
 // written as the latch values of the device states, class F address loads and the S17 strobe.
 
+#include <cstdint>
+#include <utility>
+
 #include "flash_side.h"
 #include "sim/faults.h"
 
 namespace {
 
 using namespace sim_test;
+
+// The six-cycle chip-erase command.
+constexpr std::pair<uint32_t, uint8_t> ChipErase[] = {{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x80},
+                                                      {0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x10}};
 
 // FamilyCode 40 at VppCode 5: program state 20/76/33, read state 20/66/3B, Latch3 30.
 struct Jedec5555 : ChipDriver {
@@ -56,13 +63,7 @@ TEST(JedecFlash, ChipEraseRunsUntilDq7ComesUp) {
     Jedec5555 chip("SST39SF020");
     std::fill(chip.sim->contents().begin(), chip.sim->contents().end(), uint8_t(0x00));
     chip.programMode();
-    for (auto [a, d] : {std::pair{0x5555, 0xAA},
-                        {0x2AAA, 0x55},
-                        {0x5555, 0x80},
-                        {0x5555, 0xAA},
-                        {0x2AAA, 0x55},
-                        {0x5555, 0x10}})
-        chip.writeF(uint32_t(a), uint8_t(d));
+    for (auto [a, d] : ChipErase) chip.writeF(a, d);
     EXPECT_EQ(chip.pc.readStatusByte() & 0x80, 0x00);  // erasing
     chip.sim->clock().sleepMs(49);
     EXPECT_EQ(chip.pc.readStatusByte() & 0x80, 0x00);
@@ -74,13 +75,7 @@ TEST(JedecFlash, ChipEraseRunsUntilDq7ComesUp) {
 TEST(JedecFlash, NoEraseFaultKeepsTheChipBusy) {
     Jedec5555 chip("SST39SF010", {"no-erase"});
     chip.programMode();
-    for (auto [a, d] : {std::pair{0x5555, 0xAA},
-                        {0x2AAA, 0x55},
-                        {0x5555, 0x80},
-                        {0x5555, 0xAA},
-                        {0x2AAA, 0x55},
-                        {0x5555, 0x10}})
-        chip.writeF(uint32_t(a), uint8_t(d));
+    for (auto [a, d] : ChipErase) chip.writeF(a, d);
     chip.sim->clock().sleepMs(5000);
     EXPECT_EQ(chip.pc.readStatusByte() & 0x80, 0x00);
 }
@@ -91,13 +86,7 @@ TEST(JedecFlash, LockedSectorIsNeitherProgrammedNorErased) {
     chip.programMode();
     chip.program(0x1001, 0x00);
     chip.sim->clock().sleepMs(1);
-    for (auto [a, d] : {std::pair{0x5555, 0xAA},
-                        {0x2AAA, 0x55},
-                        {0x5555, 0x80},
-                        {0x5555, 0xAA},
-                        {0x2AAA, 0x55},
-                        {0x5555, 0x10}})
-        chip.writeF(uint32_t(a), uint8_t(d));
+    for (auto [a, d] : ChipErase) chip.writeF(a, d);
     chip.sim->clock().sleepMs(100);
     EXPECT_EQ(chip.sim->contents()[0x1000], 0x00);
     EXPECT_EQ(chip.sim->contents()[0x1001], 0xFF);
