@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 
 #include "algorithms/device_commands.h"
 #include "support/sim_bench.h"
 
 namespace {
 
+using testing_support::RandomBytes;
 using testing_support::SimBench;
 
 struct EpromCase {
@@ -23,7 +23,7 @@ struct EpromCase {
 };
 
 // One part of every EPROM family of the list.
-const EpromCase Cases[] = {
+const EpromCase EpromCases[] = {
     {"2716", 1, 1, 0},           {"2732A", 6, 2, 0},          {"27C64", 12, 3, 0},
     {"27C256", 22, 4, 0},        {"27C512", 30, 5, 0x4000},   {"2532", 8, 6, 0},
     {"2564", 13, 7, 0},          {"68764", 14, 8, 0},         {"CY7C291", 4, 9, 0},
@@ -34,13 +34,6 @@ const EpromCase Cases[] = {
     {"27C4002", 71, 21, 0x4000}, {"27C080", 57, 22, 0x4000},  {"27C400", 76, 23, 0x4000},
     {"27C322", 84, 24, 0x4000},
 };
-
-std::vector<uint8_t> RandomBytes(size_t n, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> bytes(n);
-    for (auto& b : bytes) b = static_cast<uint8_t>(rng());
-    return bytes;
-}
 
 class EpromEndToEnd : public ::testing::TestWithParam<EpromCase> {};
 
@@ -101,8 +94,10 @@ TEST_P(EpromEndToEnd, ProgramsVerifiesReadsBackAndHoldsTheImage) {
     EXPECT_EQ(bench.window.status(), "Device is NOT Erased....");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEpromFamily, EpromEndToEnd, ::testing::ValuesIn(Cases), [](const auto& info) {
-    return "Family" + std::to_string(info.param.family) + "_" + std::to_string(info.param.device);
-});
+INSTANTIATE_TEST_SUITE_P(EveryEpromFamily, EpromEndToEnd, ::testing::ValuesIn(EpromCases),
+                         [](const auto& info) {
+                             return "Family" + std::to_string(info.param.family) + "_" +
+                                    std::to_string(info.param.device);
+                         });
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 
 #include "algorithms/device_commands.h"
 #include "algorithms/erase_device.h"
@@ -20,6 +19,7 @@
 
 namespace {
 
+using testing_support::RandomBytes;
 using testing_support::SimBench;
 
 struct FlashCase {
@@ -30,7 +30,7 @@ struct FlashCase {
 };
 
 // One part of every electrically writable family of the list.
-const FlashCase Cases[] = {
+const FlashCase FlashCases[] = {
     {"28C16", 86, 30, 0},           {"28C64", 88, 31, 0},
     {"DS1220Y", 173, 33, 0},        {"DS1225Y", 174, 34, 0},
     {"DS1230Y", 175, 35, 0x2000},   {"DS1245Y", 176, 36, 0x2000},
@@ -44,13 +44,6 @@ const FlashCase Cases[] = {
     {"MX28F1000", 147, 52, 0x2000}, {"N82802AB", 189, 71, 0x2000},
     {"28F400", 105, 80, 0x2000},
 };
-
-std::vector<uint8_t> RandomBytes(size_t n, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> bytes(n);
-    for (auto& b : bytes) b = static_cast<uint8_t>(rng());
-    return bytes;
-}
 
 // The top windowSize bytes (or the whole chip) as the address window, from the same buffer offset.
 size_t SetWindow(engine::Session& s, int32_t windowSize) {
@@ -103,7 +96,7 @@ TEST_P(FlashEndToEnd, ErasesProgramsVerifiesAndReadsBack) {
     EXPECT_TRUE(std::equal(data.begin(), data.end(), s.image.Buffer.begin() + s.image.BufferStart));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWritableFamily, FlashEndToEnd, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(EveryWritableFamily, FlashEndToEnd, ::testing::ValuesIn(FlashCases),
                          [](const auto& info) {
                              return "Family" + std::to_string(info.param.family) + "_" +
                                     std::to_string(info.param.device);

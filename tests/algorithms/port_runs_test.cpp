@@ -93,16 +93,16 @@ Outcome Command(const char* part, int device, int32_t topBytes, bool split) {
             simulator->virtualClock().nowNs()};
 }
 
-struct Case {
+struct RunCase {
     const char* part;
     int device;
     int32_t topBytes;
 };
 
-class PortRuns : public ::testing::TestWithParam<Case> {};
+class PortRuns : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(PortRuns, RunsOfAccessesActAsSingleAccesses) {
-    const Case& c = GetParam();
+    const RunCase& c = GetParam();
     const Outcome runs = Command(c.part, c.device, c.topBytes, false);
     const Outcome singles = Command(c.part, c.device, c.topBytes, true);
     EXPECT_FALSE(runs.reads.empty());
@@ -114,10 +114,10 @@ TEST_P(PortRuns, RunsOfAccessesActAsSingleAccesses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, PortRuns,
-                         ::testing::Values(Case{"27C256", 22, 0x800}, Case{"27C322", 84, 0x800},
-                                           Case{"Am29F040", 111, 0x800}, Case{"Am29LV320", 200, 0x800},
-                                           Case{"28F256", 99, 0x800}, Case{"28C64B", 89, 0x800},
-                                           Case{"SST28SF040", 156, 0x800}, Case{"DS1225Y", 174, 0x800}),
+                         ::testing::Values(RunCase{"27C256", 22, 0x800}, RunCase{"27C322", 84, 0x800},
+                                           RunCase{"Am29F040", 111, 0x800}, RunCase{"Am29LV320", 200, 0x800},
+                                           RunCase{"28F256", 99, 0x800}, RunCase{"28C64B", 89, 0x800},
+                                           RunCase{"SST28SF040", 156, 0x800}, RunCase{"DS1225Y", 174, 0x800}),
                          [](const auto& info) { return std::string(info.param.part); });
 
 }  // namespace

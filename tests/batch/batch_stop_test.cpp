@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t ChipSize = 0x80000;  // 27C4001: long enough a command to stop in its middle
+constexpr size_t LongChipSize = 0x80000;  // 27C4001: long enough a command to stop in its middle
 
 // Counts the result files written into a folder: each atomic write ends in one rename onto
 // the name (a write in place would show as a close after writing).
@@ -68,7 +68,7 @@ class StoppedCommand : public testing::TestWithParam<StopCase> {};
 
 TEST_P(StoppedCommand, FailsAndOneResultFileSaysSo) {
     const StopCase& c = GetParam();
-    std::string image(ChipSize, '\0');
+    std::string image(LongChipSize, '\0');
     for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 13 + (i >> 9));
     BatchRun run({"--sim-part", "27C4001", "--sim-image", "@BASE@/chip.bin"});
     WriteFile(run.dir() / "image.bin", image);

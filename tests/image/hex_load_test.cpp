@@ -353,7 +353,7 @@ TEST(HexBufferEnd, BytesPastTheBufferAreDroppedAndReported) {
 TEST(HexBufferEnd, AsciiHexLargerThanTheBufferFillsItAndStops) {
     image::Image img(64);
     std::string text;
-    for (int line = 0; line < 5; ++line) text += std::string(32, '5') + "\r\n";  // 80 bytes
+    for (int line = 0; line < 5; ++line) text.append(32, '5').append("\r\n");  // 80 bytes
     RecorderWindow window;
     image::LoadOutcome outcome =
         image::LoadHexText(img, window, text, "a.txt", {FileVariant::Desk, FileType::AsciiHex});

@@ -1,5 +1,7 @@
 #include "support/sim_bench.h"
 
+#include <random>
+
 #include "catalogue/batch_table.h"
 #include "catalogue/select_device.h"
 #include "engine/voltage.h"
@@ -32,6 +34,13 @@ void SimBench::select(int deviceNumber) {
         catalogue::SelectBatchDevice(*session);
     else
         catalogue::SelectDevice(*session);
+}
+
+std::vector<uint8_t> RandomBytes(size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> bytes(n);
+    for (auto& b : bytes) b = static_cast<uint8_t>(rng());
+    return bytes;
 }
 
 }  // namespace testing_support

@@ -32,4 +32,7 @@ struct SimBench {
     std::span<uint8_t> chip() { return simulator->contents(); }
 };
 
+// `n` bytes from a generator seeded with `seed`: the same data on every run.
+std::vector<uint8_t> RandomBytes(size_t n, unsigned seed);
+
 }  // namespace testing_support

@@ -80,8 +80,6 @@ std::string WithoutExtendedControl(const std::string& trace, const std::string& 
     return kept;
 }
 
-}  // namespace
-
 #ifdef QUARNBATCH_PATH
 
 TEST_F(FakePort, QuarnbatchProgramsAndVerifiesOverPpdevAndTheChipHoldsTheImage) {
@@ -202,3 +200,5 @@ TEST_F(FakePort, QuarndeskStartsOffscreenOnIt) {
 }
 
 #endif
+
+}  // namespace
