@@ -39,7 +39,7 @@ std::optional<FileRequest> Checked(platform::Window& window, const ServedFolder&
 
 bool LoadCommand(engine::Session& session, Host& host, const ServedFolder& folder, const Command& command) {
     auto& window = session.window();
-    const std::string refused = std::string(image::NotLoadedText) + " ";
+    const std::string refused = std::string(image::NotLoadedText).append(" ");
     const auto request = Checked(window, folder, command, FileUse::Load, refused);
     if (!request) return false;
     const image::LoadOutcome outcome = image::LoadImageFile(session.image, window, request->path,
@@ -57,7 +57,7 @@ bool LoadCommand(engine::Session& session, Host& host, const ServedFolder& folde
 
 bool SaveCommand(engine::Session& session, Host& host, const ServedFolder& folder, const Command& command) {
     auto& window = session.window();
-    const std::string refused = std::string(NotSavedText) + " ";
+    const std::string refused = std::string(NotSavedText).append(" ");
     const auto request = Checked(window, folder, command, FileUse::Save, refused);
     if (!request) return false;
     const image::SaveOutcome outcome = image::SaveImageFile(session.image, window, request->path,

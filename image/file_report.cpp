@@ -59,7 +59,9 @@ void FileReport::detail(std::string_view text) {
 
 void FileReport::notLoaded(std::string_view detail, bool refusal) {
     if (variant_ != FileVariant::Batch && !refusal) return problem(NotLoadedText);
-    problem(std::string(NotLoadedText) + " " + std::string(detail));
+    std::string text(NotLoadedText);
+    text.append(" ").append(detail);
+    problem(text);
 }
 
 void FileReport::progress(uint32_t address) {
