@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -42,18 +41,6 @@ bool WaitUntil(std::chrono::milliseconds limit, const std::function<bool()>& con
         std::this_thread::sleep_for(PollStep);
     }
     return true;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
 }
 
 BatchRun::BatchRun(const std::vector<std::string>& args, const std::map<std::string, std::string>& files,

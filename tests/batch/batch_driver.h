@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/program_run.h"
+
 namespace batch_test {
 
 using namespace std::chrono_literals;
@@ -69,8 +71,8 @@ private:
 // "Blank     - 1" -> {"Blank", 1} for every result line; labels without their padding.
 std::map<std::string, int> ResultMap(const std::vector<std::string>& lines);
 
-std::string ReadFile(const std::filesystem::path& path);
-void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
 // Polls `condition` every 20 ms until it holds or `limit` has passed.
 bool WaitUntil(std::chrono::milliseconds limit, const std::function<bool()>& condition);
