@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -77,6 +79,7 @@ struct Target {
     bool atMost;       // the measured figure must not exceed the limit (else: reach it)
     const char* unit;  // printed after both figures
     int decimals;
+    bool jobFailed = false;  // the measured job did not do its work: the figure says nothing
 };
 
 inline std::vector<Target>& Targets() {
@@ -102,12 +105,22 @@ inline void AtLeast(std::string what, double measured, double limit, const char*
     Record({std::move(what), measured, limit, false, unit, decimals});
 }
 
+// The job behind these targets failed (a chip that does not hold its image, say): they miss,
+// however fast the failure was.
+inline void JobFailed(std::initializer_list<std::string_view> whats) {
+    for (Target& t : Targets())
+        for (std::string_view what : whats)
+            if (t.what == what) t.jobFailed = true;
+}
+
 inline void PrintTargets() {
     for (const Target& t : Targets()) {
-        const bool holds = t.atMost ? t.measured <= t.limit : t.measured >= t.limit;
+        const bool holds = !t.jobFailed && (t.atMost ? t.measured <= t.limit : t.measured >= t.limit);
         std::printf("target|%s|%.*f %s|%s %.*f %s|%s\n", t.what.c_str(), t.decimals, t.measured, t.unit,
                     t.atMost ? "at most" : "at least", t.decimals, t.limit, t.unit,
-                    holds ? "holds" : "MISSES");
+                    holds         ? "holds"
+                    : t.jobFailed ? "MISSES (the job failed)"
+                                  : "MISSES");
     }
     std::fflush(stdout);
 }

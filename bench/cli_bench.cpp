@@ -84,13 +84,18 @@ void QuarnWriteAgainstInProcess(benchmark::State& state) {
         const std::string chipBytes((std::istreambuf_iterator<char>(written)),
                                     std::istreambuf_iterator<char>());
         const auto data = bench::ProgramJob::Data(DeviceNumber, Bytes);
-        if (!job.chipHoldsImage()) state.SkipWithError("in process: the chip does not hold the image");
-        if (status != 0 || chipBytes != std::string(data.begin(), data.end()))
-            state.SkipWithError("quarn did not write the chip");
         std::printf("quarn write / in process: %.3f s / %.3f s = %.3f (target %.2f: %s)\n", quarn, inProcess,
                     quarn / inProcess, Target, quarn / inProcess <= Target ? "met" : "NOT met");
-        bench::AtMost("quarn write 27C4001 + verify: times the in-process job", quarn / inProcess, Target,
-                      "x");
+        const char* const target = "quarn write 27C4001 + verify: times the in-process job";
+        bench::AtMost(target, quarn / inProcess, Target, "x");
+        if (!job.chipHoldsImage()) {
+            state.SkipWithError("in process: the chip does not hold the image");
+            bench::JobFailed({target});
+        }
+        if (status != 0 || chipBytes != std::string(data.begin(), data.end())) {
+            state.SkipWithError("quarn did not write the chip");
+            bench::JobFailed({target});
+        }
         state.ResumeTiming();
     }
     std::filesystem::remove_all(folder);

@@ -92,10 +92,12 @@ void DeskBlankCheckListing(benchmark::State& state) {
     state.counters["listed_s"] = listed;
     state.counters["added"] = listed / scan - 1;
     state.counters["rows"] = desk.form().Memo1->model()->rowCount();
-    bench::AtMost("quarndesk blank check listing 4 MiB: time added, times the scan's", listed / scan - 1, 1.0,
-                  "x");
-    if (desk.form().StaticText3->text() != "Device is NOT Erased....")
+    const char* const target = "quarndesk blank check listing 4 MiB: time added, times the scan's";
+    bench::AtMost(target, listed / scan - 1, 1.0, "x");
+    if (desk.form().StaticText3->text() != "Device is NOT Erased....") {
         state.SkipWithError("the blank check did not find the programmed bytes");
+        bench::JobFailed({target});
+    }
     std::filesystem::remove_all(deskConfig.workDir);
 }
 BENCHMARK(DeskBlankCheckListing)->Unit(benchmark::kSecond)->Iterations(1);

@@ -56,6 +56,8 @@ void EngineReadNullPort(benchmark::State& state) {
 }
 BENCHMARK(EngineReadNullPort)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+constexpr const char* ReadTarget = "4 MiB read through the whole stack on the simulator, wall time";
+
 void EngineReadSimulator(benchmark::State& state) {
     sim::Config config;
     config.part = "27C322";
@@ -74,12 +76,13 @@ void EngineReadSimulator(benchmark::State& state) {
         engine::BeginCommand(*session);
         engine::ReadIntoBuffer(*session);
         benchmark::DoNotOptimize(session->image.Buffer.data());
-        bench::AtMost("4 MiB read through the whole stack on the simulator, wall time", wall.seconds(), 0.5,
-                      "s");
+        bench::AtMost(ReadTarget, wall.seconds(), 0.5, "s");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * PartBytes));
-    if (!std::equal(chip.begin(), chip.end(), session->image.Buffer.begin()))
+    if (!std::equal(chip.begin(), chip.end(), session->image.Buffer.begin())) {
         state.SkipWithError("the buffer does not hold the chip");
+        bench::JobFailed({ReadTarget});
+    }
 }
 BENCHMARK(EngineReadSimulator)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -29,11 +29,15 @@ void ProgramAndVerify(benchmark::State& state, const char* part, int deviceNumbe
         state.PauseTiming();
         const double simulatedS = job.simulatedSeconds();
         state.counters["simulated_s"] = simulatedS;
-        bench::AtMost(std::string(part) + " program + verify, wall time", wallS, targetS, "s");
-        if (std::string_view(part) == "27C4001")
-            bench::AtLeast("27C4001 program: port accesses per wall second (simulated s per wall s)",
-                           simulatedS / wallS, 200, "M");
-        if (!job.chipHoldsImage()) state.SkipWithError("the chip does not hold the image");
+        const std::string wallTarget = std::string(part) + " program + verify, wall time";
+        const char* const paceTarget =
+            "27C4001 program: port accesses per wall second (simulated s per wall s)";
+        bench::AtMost(wallTarget, wallS, targetS, "s");
+        if (std::string_view(part) == "27C4001") bench::AtLeast(paceTarget, simulatedS / wallS, 200, "M");
+        if (!job.chipHoldsImage()) {
+            state.SkipWithError("the chip does not hold the image");
+            bench::JobFailed({wallTarget, paceTarget});
+        }
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);

@@ -56,13 +56,16 @@ void ProgramAndVerifyDs2506(benchmark::State& state) {
         const bool programmed = link.FailureMarker == 0;
         wire::VerifyClick(session);
 
-        bench::AtMost("DS2506 program + verify (1-Wire), wall time", wall.seconds(), 3, "s");
+        const char* const target = "DS2506 program + verify (1-Wire), wall time";
+        bench::AtMost(target, wall.seconds(), 3, "s");
         state.PauseTiming();
         state.counters["simulated_s"] = static_cast<double>(simulator->virtualClock().nowNs() - before) / 1e9;
         const auto chip = simulator->contents();
         if (!programmed || link.FailureMarker != 0 ||
-            !std::equal(chip.begin(), chip.end(), image.Buffer.begin()))
+            !std::equal(chip.begin(), chip.end(), image.Buffer.begin())) {
             state.SkipWithError("the part does not hold the image");
+            bench::JobFailed({target});
+        }
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * Bytes);
