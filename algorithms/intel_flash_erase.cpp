@@ -3,6 +3,7 @@
 #include <string>
 
 #include "algorithms/chip_steps.h"
+#include "algorithms/status_register.h"
 #include "engine/bus.h"
 #include "engine/command_frame.h"
 #include "engine/control_states.h"
@@ -13,8 +14,6 @@ namespace algorithms {
 namespace {
 
 using qlink::Latch;
-
-constexpr uint8_t ReadyBit = 0x80;
 
 // FlashQuickErase's limits.
 constexpr int32_t ZeroPulseLimit = 500;  // PollCount past this: 501 pulses given

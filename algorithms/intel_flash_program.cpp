@@ -1,6 +1,7 @@
 #include "algorithms/intel_flash_program.h"
 
 #include "algorithms/chip_steps.h"
+#include "algorithms/status_register.h"
 #include "engine/bus.h"
 #include "image/address_window.h"
 
@@ -13,9 +14,6 @@ using qlink::Latch;
 constexpr int32_t QuickPulseLimit = 500;    // PollCount past this: 501 pulses given
 constexpr int32_t StatusReadLimit = 1000;   // reaching it fails the location
 constexpr int32_t X16StatusLimit = 0xFFFE;  // PollCount past this: 65535 reads made
-
-constexpr uint8_t ReadyBit = 0x80;
-constexpr uint8_t ProgramErrorBit = 0x10;
 
 }  // namespace
 

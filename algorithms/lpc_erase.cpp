@@ -2,6 +2,7 @@
 
 #include "algorithms/chip_steps.h"
 #include "algorithms/intel_flash_erase.h"
+#include "algorithms/status_register.h"
 #include "engine/bus.h"
 #include "engine/control_states.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 using qlink::Latch;
 
-constexpr uint8_t ReadyBit = 0x80;
-constexpr int32_t LpcPollLimit = 65536;
 constexpr int32_t FwhBlockBytes = 0x10000;
 constexpr uint32_t FwhBlockEraseMs = 1000;
 constexpr uint32_t FwhLateLookMs = 10;

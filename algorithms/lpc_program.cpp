@@ -1,6 +1,7 @@
 #include "algorithms/lpc_program.h"
 
 #include "algorithms/chip_steps.h"
+#include "algorithms/status_register.h"
 #include "engine/bus.h"
 #include "image/address_window.h"
 
@@ -10,10 +11,7 @@ namespace {
 
 using qlink::Latch;
 
-constexpr int32_t LpcPollLimit = 65536;
 constexpr int32_t FwhStatusLimit = 100;  // PollCount past this fails the location
-constexpr uint8_t ReadyBit = 0x80;
-constexpr uint8_t ProgramErrorBit = 0x10;
 
 }  // namespace
 

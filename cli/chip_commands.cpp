@@ -13,8 +13,10 @@
 #include "cli/device_ids.h"
 #include "cli/device_lookup.h"
 #include "cli/file_format.h"
+#include "cli/hex_digits.h"
 #include "cli/image_io.h"
 #include "cli/output_target.h"
+#include "cli/wording.h"
 #include "engine/command_frame.h"
 #include "engine/session.h"
 #include "engine/voltage.h"
@@ -27,12 +29,9 @@ namespace {
 
 using catalogue::DeviceRow;
 
-std::string Hex(uint32_t value, int digits = 5) { return "0x" + image::Hex(value, digits); }
-
-std::string Bytes(uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
-
 std::string RangeText(const ChipPlan& plan) {
-    return "addresses " + Hex(static_cast<uint32_t>(plan.start)) + "-" + Hex(static_cast<uint32_t>(plan.end));
+    return "addresses " + HexText(static_cast<uint32_t>(plan.start)) + "-" +
+           HexText(static_cast<uint32_t>(plan.end));
 }
 
 // The largest image offset a hex record may start at: the whole buffer, so that nothing is
@@ -121,9 +120,9 @@ std::optional<Outcome> ChipRun::loadInput(image::Image& im) {
         const uint64_t fileBytes = loaded.bytesStored + loaded.bytesDropped;
         out_.details.set("file_bytes", fileBytes);
         if (fileBytes > static_cast<uint64_t>(bytes))
-            return finish(ExitStatus::Usage, plan_.file.string() + " holds " + Bytes(fileBytes) + "; the " +
-                                                 name() + "'s " + range + " take " +
-                                                 Bytes(static_cast<uint64_t>(bytes)));
+            return finish(ExitStatus::Usage, plan_.file.string() + " holds " + BytesText(fileBytes) +
+                                                 "; the " + name() + "'s " + range + " take " +
+                                                 BytesText(static_cast<uint64_t>(bytes)));
         return std::nullopt;
     }
     uint64_t outside = loaded.bytesDropped;
@@ -141,8 +140,8 @@ std::optional<Outcome> ChipRun::loadInput(image::Image& im) {
     if (outside > 0) {
         const std::string text =
             plan_.file.string() + " holds data outside the " + name() + "'s " + range + " (" +
-            Bytes(outside) + (outside == 1 ? " that is not blank" : " that are not blank") +
-            (firstOutside ? ", the first at image offset " + Hex(static_cast<uint32_t>(*firstOutside))
+            BytesText(outside) + (outside == 1 ? " that is not blank" : " that are not blank") +
+            (firstOutside ? ", the first at image offset " + HexText(static_cast<uint32_t>(*firstOutside))
                           : std::string()) +
             ")";
         // A file meant for a larger chip would be written or compared in part, unseen.
@@ -194,7 +193,7 @@ std::optional<Outcome> ChipRun::save() {
 std::optional<Outcome> ChipRun::start() {
     qlink::FindProgrammer(s_.link, [this] { engine::ApplyVpp(s_); });
     if (auto failed = searched(s_.link)) return failed;
-    out_.details.set("port", Hex(s_.link.PortBase, 4))
+    out_.details.set("port", HexText(s_.link.PortBase, 4))
         .set("revision", s_.link.ProgrammerFound == qlink::RevisionIIA ? "IIA" : "II");
     if (!plan_.row) return std::nullopt;
 
@@ -355,7 +354,7 @@ Outcome ChipRun::read() {
     if (auto stop = interrupted("while reading the chip; " + plan_.file.string() + " was not written"))
         return std::move(*stop);
     if (auto failed = save()) return std::move(*failed);
-    return finish(ExitStatus::Done, "read " + Bytes(static_cast<uint64_t>(plan_.end - plan_.start + 1)) +
+    return finish(ExitStatus::Done, "read " + BytesText(static_cast<uint64_t>(plan_.end - plan_.start + 1)) +
                                         " of the " + name() + ", " + RangeText(plan_) + ", into " +
                                         plan_.file.string());
 }
@@ -377,7 +376,7 @@ Outcome ChipRun::write() {
     const bool programmed = s_.engine.CheckPassed == 1;
     out_.details.set("programmed", programmed)
         .set("verified", programmed && plan_.verify && s_.link.FailureMarker == 0);
-    const std::string bytes = Bytes(static_cast<uint64_t>(plan_.end - plan_.start + 1));
+    const std::string bytes = BytesText(static_cast<uint64_t>(plan_.end - plan_.start + 1));
     if (!programmed) {
         // Where it went wrong: the bytes that differ now, found by a verify pass.
         command(algorithms::VerifyCommand);
@@ -437,10 +436,10 @@ Outcome ChipRun::erase() {
 std::string WhereText(const MismatchTally& tally) {
     const auto first = tally.first();
     if (!first) return "";
-    std::string text = " at " + Hex(first->address);
-    if (first->position) text += " (image offset " + Hex(*first->position) + ")";
-    text += ": expected " + Hex(first->expected, 2) + ", found " + Hex(first->found, 2) + "; " +
-            Bytes(tally.count()) + (tally.count() == 1 ? " differs" : " differ");
+    std::string text = " at " + HexText(first->address);
+    if (first->position) text += " (image offset " + HexText(*first->position) + ")";
+    text += ": expected " + HexText(first->expected, 2) + ", found " + HexText(first->found, 2) + "; " +
+            BytesText(tally.count()) + (tally.count() == 1 ? " differs" : " differ");
     return text;
 }
 

@@ -12,8 +12,6 @@ namespace cli {
 
 namespace {
 
-std::string Hex(int64_t value) { return "0x" + image::Hex(static_cast<uint32_t>(value), 5); }
-
 // --range START:END, START: or :END, within 0..last.
 bool ParseRange(std::string_view text, int32_t last, int32_t& start, int32_t& end, std::string& error) {
     const size_t colon = text.find(':');
@@ -31,7 +29,7 @@ bool ParseRange(std::string_view text, int32_t last, int32_t& start, int32_t& en
     }
     if (*a > *b || *b > static_cast<uint32_t>(last)) {
         error = "--range " + std::string(text) +
-                " does not lie within the device's addresses 0x00000:" + Hex(last) +
+                " does not lie within the device's addresses 0x00000:" + HexText(last) +
                 " with START not above END";
         return false;
     }
@@ -77,8 +75,8 @@ std::optional<ChipPlan> MakeChipPlan(const Invocation& in, const catalogue::Devi
     else if (in.split == "odd")
         plan.splitMode = 2;
     if (plan.imageFirst() + plan.imageBytes() > int64_t{image::DeskBufferSize}) {
-        error = "the range " + Hex(plan.start) + ":" + Hex(plan.end) + " from image offset " +
-                Hex(plan.imageFirst()) + " runs past the 4 MiB image";
+        error = "the range " + HexText(plan.start) + ":" + HexText(plan.end) + " from image offset " +
+                HexText(plan.imageFirst()) + " runs past the 4 MiB image";
         return std::nullopt;
     }
 

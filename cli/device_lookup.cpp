@@ -7,18 +7,13 @@
 #include <charconv>
 
 #include "catalogue/device_list.h"
+#include "cli/wording.h"
 
 namespace cli {
 
 namespace {
 
 using catalogue::DeviceRow;
-
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool AllOf(std::string_view text, int (*test)(int)) {
     return !text.empty() && std::all_of(text.begin(), text.end(),

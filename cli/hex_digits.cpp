@@ -1,5 +1,7 @@
 #include "cli/hex_digits.h"
 
+#include "image/address_window.h"
+
 namespace cli {
 
 std::optional<uint32_t> TakeHex(std::string_view& text, size_t minDigits, size_t maxDigits) {
@@ -30,5 +32,7 @@ std::optional<uint32_t> ParseHex(std::string_view text) {
     if (!value || !text.empty()) return std::nullopt;
     return value;
 }
+
+std::string HexText(uint32_t value, int digits) { return "0x" + image::Hex(value, digits); }
 
 }  // namespace cli

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "cli/chip_commands.h"
 #include "cli/command_run.h"
@@ -10,6 +9,7 @@
 #include "cli/image_io.h"
 #include "cli/output_target.h"
 #include "cli/stop_signal.h"
+#include "cli/wording.h"
 #include "image/address_window.h"
 #include "image/fill.h"
 #include "wire/ds250x_commands.h"
@@ -24,14 +24,6 @@ namespace {
 constexpr std::array<uint8_t, wire::DeviceTypes.size()> FamilyCodes{0x09, 0x0B, 0x0F};
 
 constexpr uint8_t WireBlank = 0xFF;
-
-std::string Bytes(uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
-
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 class WireRun : CommandRun {
 public:
@@ -131,8 +123,8 @@ std::optional<Outcome> WireRun::loadInput() {
                           [](uint8_t b) { return b != WireBlank; }));
     }
     if (beyond > 0)
-        return finish(ExitStatus::Usage, plan_.file.string() + " holds " + Bytes(beyond) + " past the " +
-                                             name() + "'s " + Bytes(bytes));
+        return finish(ExitStatus::Usage, plan_.file.string() + " holds " + BytesText(beyond) + " past the " +
+                                             name() + "'s " + BytesText(bytes));
     return std::nullopt;
 }
 
@@ -209,7 +201,7 @@ Outcome WireRun::read() {
     if (!written) return finish(ExitStatus::Usage, error);
     out_.details.set("file_bytes", *written);
     return finish(ExitStatus::Done, "read the " + name() + "'s " +
-                                        Bytes(static_cast<uint64_t>(type_.deviceEnd) + 1) + " into " +
+                                        BytesText(static_cast<uint64_t>(type_.deviceEnd) + 1) + " into " +
                                         plan_.file.string());
 }
 
@@ -223,7 +215,7 @@ Outcome WireRun::write() {
     }
     out_.details.set("programmed", true).set("verified", plan_.verify);
     return finish(ExitStatus::Done, std::string("wrote ") + (plan_.verify ? "and verified " : "") +
-                                        Bytes(static_cast<uint64_t>(type_.deviceEnd) + 1) + " of " +
+                                        BytesText(static_cast<uint64_t>(type_.deviceEnd) + 1) + " of " +
                                         plan_.file.string() + " into the " + name() +
                                         (plan_.verify ? "" : "; not verified"));
 }
@@ -267,8 +259,8 @@ Outcome WireRun::status() {
     }
     out_.details.set("status", bytes);
     out_.output = dump + "\n";
-    return finish(ExitStatus::Done,
-                  "read the " + name() + "'s " + Bytes(static_cast<uint64_t>(count)) + " of status memory");
+    return finish(ExitStatus::Done, "read the " + name() + "'s " + BytesText(static_cast<uint64_t>(count)) +
+                                        " of status memory");
 }
 
 Outcome WireRun::serial() {

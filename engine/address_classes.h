@@ -21,6 +21,13 @@ constexpr uint16_t PageOf(uint32_t a) { return static_cast<uint16_t>((a & 0xFFFF
 
 constexpr bool Bit(uint32_t a, int n) { return (a >> n) & 1u; }
 
+// True (and the cache updated) when the page differs from the one on the latches.
+inline bool PageChanged(Session& session, uint16_t page) {
+    if (session.engine.LoadedPage == page) return false;
+    session.engine.LoadedPage = page;
+    return true;
+}
+
 // Page-cached classes: the high latches only when the page moved.
 void LoadJ(Session& session, uint32_t a);
 void LoadK(Session& session, uint32_t a);
@@ -39,6 +46,8 @@ void LoadX(Session& session, uint32_t a);
 
 // Shared tails: Latch9 := A0..A7, and the Latch1 bit 7 pulse of the parts with an address strobe.
 void PutLowByte(Session& session, uint32_t a);
+// The high address latches from their images: Latch11, then Latch1.
+void PutHighLatches(Session& session);
 void AddressStrobePulse(Session& session);
 
 }  // namespace engine::address

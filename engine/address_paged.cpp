@@ -12,23 +12,12 @@ using qlink::Latch;
 
 namespace address {
 
-namespace {
+void PutLowByte(Session& session, uint32_t a) { Put(session, Latch::Latch9, static_cast<int32_t>(a & 0xFF)); }
 
-// True (and the cache updated) when the page differs from the one on the latches.
-bool pageChanged(Session& session, uint16_t page) {
-    if (session.engine.LoadedPage == page) return false;
-    session.engine.LoadedPage = page;
-    return true;
-}
-
-void putHigh(Session& session) {
+void PutHighLatches(Session& session) {
     Put(session, Latch::Latch11, session.engine.Latch11Image);
     Put(session, Latch::Latch1, session.engine.Latch1Image);
 }
-
-}  // namespace
-
-void PutLowByte(Session& session, uint32_t a) { Put(session, Latch::Latch9, static_cast<int32_t>(a & 0xFF)); }
 
 void AddressStrobePulse(Session& session) {
     if (!session.device.AddressStrobe) return;
@@ -39,11 +28,11 @@ void AddressStrobePulse(Session& session) {
 void LoadJ(Session& session, uint32_t a) {
     auto& e = session.engine;
     const uint16_t page = PageOf(a);
-    if (pageChanged(session, page)) {
+    if (PageChanged(session, page)) {
         ProgressStep(session);
         e.Latch1Image = GatedMerge(e.StateLatch1, (a >> 16) & 0x0F, 1);
         e.Latch11Image = GatedMerge(e.StateLatch11, page, 5);
-        putHigh(session);
+        PutHighLatches(session);
         Put(session, Latch::Latch3, e.VppLatch3);
     }
     PutLowByte(session, a);
@@ -53,11 +42,11 @@ void LoadJ(Session& session, uint32_t a) {
 void LoadK(Session& session, uint32_t a) {
     auto& e = session.engine;
     const uint16_t page = PageOf(a);
-    if (pageChanged(session, page)) {
+    if (PageChanged(session, page)) {
         ProgressStep(session);
         e.Latch1Image = e.StateLatch1 | (Bit(a, 16) ? 0x10 : 0);
         e.Latch11Image = GatedMerge(e.StateLatch11, page, 5);
-        putHigh(session);
+        PutHighLatches(session);
     }
     PutLowByte(session, a);
 }
@@ -65,11 +54,11 @@ void LoadK(Session& session, uint32_t a) {
 void LoadB(Session& session, uint32_t a) {
     auto& e = session.engine;
     const uint16_t page = PageOf(a);
-    if (pageChanged(session, page)) {
+    if (PageChanged(session, page)) {
         ProgressStep(session);
         e.Latch1Image = e.StateLatch1 | (Bit(a, 11) ? 0x80 : 0);
         e.Latch11Image = (page | 0x08) & 0xDF;
-        putHigh(session);
+        PutHighLatches(session);
     }
     PutLowByte(session, a);
 }
@@ -77,11 +66,11 @@ void LoadB(Session& session, uint32_t a) {
 void LoadC(Session& session, uint32_t a) {
     auto& e = session.engine;
     const uint16_t page = PageOf(a);
-    if (pageChanged(session, page)) {
+    if (PageChanged(session, page)) {
         ProgressStep(session);
         e.Latch1Image = e.StateLatch1 | (Bit(a, 11) ? 0x80 : 0);
         e.Latch11Image = Bit(a, 12) ? ((page | 0x88) & 0xEF) : ((page | 0x80) & 0xF7);
-        putHigh(session);
+        PutHighLatches(session);
     }
     PutLowByte(session, a);
 }
@@ -89,7 +78,7 @@ void LoadC(Session& session, uint32_t a) {
 void LoadD(Session& session, uint32_t a) {
     auto& e = session.engine;
     const uint16_t page = PageOf(a);
-    if (pageChanged(session, page)) {
+    if (PageChanged(session, page)) {
         ProgressStep(session);
         e.Latch11Image = page | e.StateLatch11 | (Bit(a, 10) ? 0x08 : 0);
         Put(session, Latch::Latch11, e.Latch11Image);
@@ -103,7 +92,7 @@ void LoadD(Session& session, uint32_t a) {
 void LoadE(Session& session, uint32_t a) {
     auto& e = session.engine;
     const uint16_t page = PageOf(a);
-    if (pageChanged(session, page)) {
+    if (PageChanged(session, page)) {
         ProgressStep(session);
         e.Latch1Image = e.StateLatch1;
         e.Latch11Image = page | 0xC0;
@@ -123,13 +112,13 @@ void LoadE(Session& session, uint32_t a) {
 void LoadT(Session& session, uint32_t a) {
     auto& e = session.engine;
     const uint16_t page = PageOf(a);
-    if (pageChanged(session, page)) {
+    if (PageChanged(session, page)) {
         ProgressStep(session);
         e.Latch1Image = GatedMerge(e.StateLatch1, (a >> 16) & 0x07, 1);
         e.Latch11Image = GatedMerge(e.StateLatch11, page, 5);
         const BusRow* row = FindBusRow(session.device.FamilyCode);
         if (row && row->latch1CarriesA21 && Bit(a, 21)) e.Latch1Image |= 0x08;
-        putHigh(session);
+        PutHighLatches(session);
         Put(session, Latch::Latch3, static_cast<int32_t>(a >> 19) | e.VppLatch3);
     }
     PutLowByte(session, a);

@@ -11,19 +11,8 @@ using qlink::Latch;
 
 namespace {
 
-bool pageChanged(Session& session, uint16_t page) {
-    if (session.engine.LoadedPage == page) return false;
-    session.engine.LoadedPage = page;
-    return true;
-}
-
 void progressAtPageStart(Session& session, uint32_t a) {
     if ((a & 0xFF) == 0) ProgressStep(session);
-}
-
-void putHigh(Session& session) {
-    Put(session, Latch::Latch11, session.engine.Latch11Image);
-    Put(session, Latch::Latch1, session.engine.Latch1Image);
 }
 
 // The x16 parts: A is a byte address; the chip sees word W = A/2, and Latch3 carries A19..A21
@@ -51,12 +40,12 @@ void putLaneAndLowWord(Session& session, uint32_t a, uint32_t w) {
 void LoadF(Session& session, uint32_t a) {
     auto& e = session.engine;
     const uint16_t page = PageOf(a);
-    if (pageChanged(session, page)) {
+    if (PageChanged(session, page)) {
         progressAtPageStart(session, a);
         // Bit 3 carries A18 OR A19.
         e.Latch1Image = GatedMerge(e.StateLatch1, (a >> 16) & 0x0F, 1) | (Bit(a, 18) ? 0x08 : 0);
         e.Latch11Image = GatedMerge(e.StateLatch11, page, 5);
-        putHigh(session);
+        PutHighLatches(session);
     }
     PutLowByte(session, a);
     AddressStrobePulse(session);
@@ -65,7 +54,7 @@ void LoadF(Session& session, uint32_t a) {
 void LoadG(Session& session, uint32_t a) {
     auto& e = session.engine;
     const uint16_t page = PageOf(a);
-    if (pageChanged(session, page)) {
+    if (PageChanged(session, page)) {
         progressAtPageStart(session, a);
         e.Latch11Image = GatedMerge(e.StateLatch11, page & 0x3F, 5) | (Bit(a, 14) ? 0x80 : 0);
         int32_t l1 = e.StateLatch1;
@@ -74,7 +63,7 @@ void LoadG(Session& session, uint32_t a) {
         if (Bit(a, 17)) l1 &= 0xFD;
         if (Bit(a, 18)) l1 |= 0x08;
         e.Latch1Image = l1;
-        putHigh(session);
+        PutHighLatches(session);
     }
     PutLowByte(session, a);
 }
@@ -103,10 +92,10 @@ void LoadM(Session& session, uint32_t a) {
 
 void LoadW(Session& session, uint32_t a) {
     const uint32_t w = a >> 1;
-    if (pageChanged(session, PageOf(w))) {
+    if (PageChanged(session, PageOf(w))) {
         progressAtPageStart(session, a);
         buildWordImages(session, w);
-        putHigh(session);
+        PutHighLatches(session);
     }
     putLaneAndLowWord(session, a, w);
 }
@@ -115,7 +104,7 @@ void LoadX(Session& session, uint32_t a) {
     const uint32_t w = a >> 1;
     progressAtPageStart(session, a);
     buildWordImages(session, w);
-    putHigh(session);
+    PutHighLatches(session);
     putLaneAndLowWord(session, a, w);
 }
 

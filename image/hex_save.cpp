@@ -92,13 +92,13 @@ struct Source {
 
 // The data of one record: up to 16 bytes from P, while P <= `through` and inside the buffer,
 // never across a 64 KiB boundary. Records start at multiples of 16, so only the last one is short.
-struct RecordData {
+struct RecordText {
     char digits[2 * RecordBytes];
     uint32_t count = 0;
     uint32_t byteSum = 0;
     const uint8_t* bytes;
 
-    RecordData(const Source& src, uint32_t& p, int64_t through) : bytes(src.buffer.data() + p) {
+    RecordText(const Source& src, uint32_t& p, int64_t through) : bytes(src.buffer.data() + p) {
         // The first byte always; then on while all four limits allow.
         const int64_t end = std::min(through, static_cast<int64_t>(src.buffer.size()) - 1);
         const int64_t at = p;
@@ -130,7 +130,8 @@ struct RecordData {
     }
 };
 
-uint32_t nibbleSum(uint32_t value) {
+// The sum of the hex digits of a value (a Tektronix header field).
+uint32_t digitSum(uint32_t value) {
     uint32_t sum = 0;
     for (; value != 0; value >>= 4) sum += value & 0xF;
     return sum;
@@ -170,7 +171,7 @@ std::string intelText(const Source& src) {
     do {
         // The last record runs on to the next multiple of 16, past the last offset.
         const uint32_t start = p;
-        const RecordData data(src, p, INT64_MAX);
+        const RecordText data(src, p, INT64_MAX);
         const uint32_t sum = ((start >> 8) & 0xFF) + (start & 0xFF) + data.byteSum;
         out.put(":");
         out.hex2(data.count);
@@ -192,7 +193,7 @@ std::string motorolaText(const Source& src) {
     uint32_t p = 0;
     do {
         const uint32_t start = p;
-        const RecordData data(src, p, src.last);
+        const RecordText data(src, p, src.last);
         const uint32_t sum = (start >> 16) + ((start & 0xFFFF) >> 8) + (start & 0xFF) + data.byteSum;
         out.put("S2");
         out.hex2(data.count + 4);
@@ -213,24 +214,24 @@ std::string motorolaText(const Source& src) {
 // a termination record (start address 0) ends the file.
 constexpr int64_t PlainTektronixReach = 0x10000;
 
-void plainTektronixRecord(TextOut& out, uint32_t start, const RecordData& data) {
+void plainTektronixRecord(TextOut& out, uint32_t start, const RecordText& data) {
     out.put("/");
     out.hex4(start);
     out.hex2(data.count);
-    out.hex2((nibbleSum(start) + nibbleSum(data.count)) & 0xFF);  // header: address and count digits
+    out.hex2((digitSum(start) + digitSum(data.count)) & 0xFF);  // header: address and count digits
     out.put(data.text());
     out.hex2(data.nibbleSum() & 0xFF);
     out.endLine();
 }
 
-void extendedTektronixRecord(TextOut& out, uint32_t start, const RecordData& data) {
+void extendedTektronixRecord(TextOut& out, uint32_t start, const RecordText& data) {
     // Length: the characters after "%": length 2, type 1, checksum 2, address length 1, address 8.
     const uint32_t length = 14 + 2 * data.count;
     constexpr uint32_t DataType = 6, AddressDigits = 8;
     out.put("%");
     out.hex2(length);
     out.put("6");
-    out.hex2((nibbleSum(length) + DataType + AddressDigits + nibbleSum(start) + data.nibbleSum()) & 0xFF);
+    out.hex2((digitSum(length) + DataType + AddressDigits + digitSum(start) + data.nibbleSum()) & 0xFF);
     out.put("8");
     out.hex8(start);
     out.put(data.text());
@@ -244,7 +245,7 @@ std::string tektronixText(const Source& src) {
     uint32_t p = 0;
     do {
         const uint32_t start = p;
-        const RecordData data(src, p, src.last);
+        const RecordText data(src, p, src.last);
         if (extended)
             extendedTektronixRecord(out, start, data);
         else
@@ -260,7 +261,7 @@ std::string asciiHexText(const Source& src) {
     const uint32_t size = static_cast<uint32_t>(src.buffer.size());
     uint32_t p = 0;
     do {
-        const RecordData data(src, p, src.last);
+        const RecordText data(src, p, src.last);
         out.put(data.text());
         out.endLine();
     } while (static_cast<int64_t>(p) <= src.last && p < size);

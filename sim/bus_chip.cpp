@@ -3,8 +3,8 @@
 namespace sim {
 
 namespace {
-constexpr Millivolts MinSupply = 2000;
-constexpr Millivolts IdentifyLevel = 11500;
+constexpr Millivolts BusMinSupply = 2000;
+constexpr Millivolts BusIdentifyLevel = 11500;
 }  // namespace
 
 BusChip::BusChip(std::string name, const BusPinout& pinout, int addressBits, bool x16)
@@ -41,7 +41,7 @@ bool BusChip::writeByte(uint32_t address, uint8_t data) {
 
 void BusChip::update(const ChipPins& p, uint64_t nowNs) {
     const Millivolts vcc = p.mv[pinout_.vcc];
-    if (vcc < MinSupply || p.mv[pinout_.gnd] > 500) {
+    if (vcc < BusMinSupply || p.mv[pinout_.gnd] > 500) {
         if (powered_) busReset(nowNs);
         powered_ = false;
         writing_ = outputs_ = false;
@@ -56,7 +56,7 @@ void BusChip::update(const ChipPins& p, uint64_t nowNs) {
     levels_.vcc = vcc;
     if (pinLevels_.moved() & levelPins_) {
         levels_.vpp = pinout_.vpp ? p.mv[pinout_.vpp] : 0;
-        levels_.a9High = pinout_.a9 && p.mv[pinout_.a9] >= IdentifyLevel;
+        levels_.a9High = pinout_.a9 && p.mv[pinout_.a9] >= BusIdentifyLevel;
         levels_.resetHigh = pinout_.reset && p.mv[pinout_.reset] >= VhMin;
         levels_.oeHigh = p.mv[pinout_.oe] >= VhMin;
     }

@@ -77,6 +77,8 @@ protected:
     // default), and the answer for a read that no time changes.
     virtual uint64_t busSteadyUntil(uint64_t nowNs) { return nowNs + 1; }
     static constexpr uint64_t NoChange = UINT64_MAX;
+    // The end of an operation only a reset or a command ends.
+    static constexpr uint64_t BusyForever = UINT64_MAX;
     // Power lost or RESET# pulled low: back to reading the array.
     virtual void busReset(uint64_t nowNs) = 0;
 

@@ -1,12 +1,10 @@
 #include "sim/command_flash.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace sim {
 
 namespace {
-constexpr uint64_t Forever = std::numeric_limits<uint64_t>::max();
 // Status register bits.
 constexpr uint8_t EraseError = 0x20, ProgramError = 0x10, VppLow = 0x08, ProtectedBlock = 0x02;
 // The 12 V parts end a pulse by themselves after these times.
@@ -56,7 +54,7 @@ void StatusFlash::erase(uint32_t first, uint32_t end, uint64_t nowNs) {
             continue;
         }
         if (chipFaults_.noErase) {
-            busyUntil_ = Forever;
+            busyUntil_ = BusyForever;
             return;
         }
         std::fill(bytes_.begin() + s, bytes_.begin() + blocks_.end(i), static_cast<uint8_t>(0xFF));
@@ -279,7 +277,7 @@ void Sst28sf::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
         if (protected_ || d != (chip ? 0x30 : 0xD0)) return;
         lastData_ = 0xFF;
         if (chipFaults_.noErase) {
-            busyUntil_ = Forever;
+            busyUntil_ = BusyForever;
             return;
         }
         const uint32_t first = chip ? 0 : a & ~0xFFu;

@@ -1,12 +1,10 @@
 #include "sim/jedec_flash.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace sim {
 
 namespace {
-constexpr uint64_t Forever = std::numeric_limits<uint64_t>::max();
 constexpr uint64_t ProtectedEraseNs = 100'000;  // an erase of protected units only "runs" this long
 constexpr Millivolts WriteInhibit = 2500;       // below this the part ignores writes (3 V parts included)
 }  // namespace
@@ -70,7 +68,7 @@ void JedecFlash::startErase(uint32_t first, uint32_t end, uint64_t nowNs, bool c
     if (!any)
         busyUntil_ = nowNs + ProtectedEraseNs;
     else if (chipFaults_.noErase)
-        busyUntil_ = Forever;
+        busyUntil_ = BusyForever;
     else
         busyUntil_ = nowNs + (chip ? chipEraseNs_ : eraseNs_);
 }

@@ -14,8 +14,6 @@ namespace wire {
 
 namespace {
 
-void status(WireSession& s, std::string_view text) { s.view.setCaption(platform::Control::StatusLine, text); }
-
 void markFailure(WireSession& s) { s.link.FailureMarker = 1; }
 
 void addLine(WireSession& s, const std::string& line) { s.view.addLog(line, platform::LogEnd::Top); }
@@ -36,7 +34,7 @@ void storeByte(WireSession& s, int64_t offset, uint8_t value) {
 
 void reportPartLost(WireSession& s) {
     markFailure(s);
-    status(s, NotPresentText);
+    ShowStatus(s, NotPresentText);
 }
 
 // A page read ended the scan: a lost part is a stop of its own; Quit stops as it is.
@@ -125,7 +123,7 @@ bool mayProgram(WireSession& s) {
     if (check.outcome == ReadOutcome::Quit) return false;  // the window is closing
     if (check.outcome != ReadOutcome::Proven) {
         markFailure(s);
-        status(s, "*** ERROR *** Invalid Read..");
+        ShowStatus(s, "*** ERROR *** Invalid Read..");
         return false;
     }
     if (check.refused.empty()) return true;
@@ -133,7 +131,7 @@ bool mayProgram(WireSession& s) {
     openList(s);
     for (const RefusedPage& page : check.refused)
         s.view.addLog(RefusedPageLine(page), platform::LogEnd::Bottom);
-    status(s, RefusedPageStatus(check.refused.front()));
+    ShowStatus(s, RefusedPageStatus(check.refused.front()));
     return false;
 }
 
@@ -142,7 +140,7 @@ bool mayProgram(WireSession& s) {
 void BlankCheckClick(WireSession& s) {
     if (open(s)) {
         s.view.setGroupEnabled(ButtonGroup::Quit, true);
-        status(s, "Checking to see if Device is Erased....");
+        ShowStatus(s, "Checking to see if Device is Erased....");
         openList(s);
         s.view.processMessages();
         scanPages(
@@ -151,9 +149,9 @@ void BlankCheckClick(WireSession& s) {
         if (s.image.QuitRequested == StopPartLost) {
             reportPartLost(s);
         } else if (s.link.FailureMarker != 0) {
-            status(s, "Device is NOT Erased....");
+            ShowStatus(s, "Device is NOT Erased....");
         } else {
-            status(s, "Device is Erased....");
+            ShowStatus(s, "Device is Erased....");
             s.view.setVisible(platform::Control::Log, false);
         }
     }
@@ -162,7 +160,7 @@ void BlankCheckClick(WireSession& s) {
 
 void ProgramClick(WireSession& s) {
     if (open(s)) {
-        status(s, "Programming Device from Buffer....");
+        ShowStatus(s, "Programming Device from Buffer....");
         s.view.processMessages();
         if (mayProgram(s)) {
             s.image.CurrentAddress = s.image.DeviceStart;
@@ -172,7 +170,7 @@ void ProgramClick(WireSession& s) {
                 ProgramWireByte(s);
             }
             if (s.image.QuitRequested == 1) {
-                status(s, "Device Programmed O.K...");
+                ShowStatus(s, "Device Programmed O.K...");
             } else if (s.image.QuitRequested == StopPartLost) {
                 reportPartLost(s);
             } else {
@@ -185,7 +183,7 @@ void ProgramClick(WireSession& s) {
                                ? listLine(s.image.CurrentAddress, expected, s.state.ReadBackByte)
                                : Hex(static_cast<uint32_t>(s.image.CurrentAddress), 4) + " EXPECTED-" +
                                      Hex(expected, 2) + " CRC ERROR");
-                status(s, "Device Did Not Programmed...");
+                ShowStatus(s, "Device Did Not Programmed...");
             }
         }
     }
@@ -195,7 +193,7 @@ void ProgramClick(WireSession& s) {
 void VerifyClick(WireSession& s) {
     if (open(s)) {
         s.view.setGroupEnabled(ButtonGroup::Quit, true);
-        status(s, "Checking to see if Device is Erased....");
+        ShowStatus(s, "Checking to see if Device is Erased....");
         openList(s);
         s.view.processMessages();
         scanPages(
@@ -206,9 +204,9 @@ void VerifyClick(WireSession& s) {
         if (s.image.QuitRequested == StopPartLost) {
             reportPartLost(s);
         } else if (s.link.FailureMarker != 0) {
-            status(s, "Device Did Not Verify to Buffer....");
+            ShowStatus(s, "Device Did Not Verify to Buffer....");
         } else {
-            status(s, "Device Verify to Buffer....");
+            ShowStatus(s, "Device Verify to Buffer....");
             s.view.setVisible(platform::Control::Log, false);
         }
     }
@@ -218,20 +216,20 @@ void VerifyClick(WireSession& s) {
 void MoveClick(WireSession& s) {
     if (open(s)) {
         s.view.setGroupEnabled(ButtonGroup::Quit, true);
-        status(s, "Moving Device to Buffer....");
+        ShowStatus(s, "Moving Device to Buffer....");
         s.view.processMessages();
         readPagesInto<PageBytes>(s, 0, [&](int32_t first, std::span<uint8_t, PageBytes> page) {
             return ReadDataPage(s, first, page);
         });
         if (s.image.QuitRequested == StopInvalidRead) {
             markFailure(s);
-            status(s, "*** ERROR *** Invalid Read....");
+            ShowStatus(s, "*** ERROR *** Invalid Read....");
             s.view.setWireText(WireText::MoveLine, "No File Loaded...");
         } else if (s.image.QuitRequested == StopPartLost) {
             reportPartLost(s);
             s.view.setWireText(WireText::MoveLine, "No File Loaded...");
         } else {
-            status(s, "Device Moved to Buffer...");
+            ShowStatus(s, "Device Moved to Buffer...");
             s.view.setWireText(WireText::MoveLine, "Device Moved to Buffer...");
             s.view.setVisible(platform::Control::Log, false);
         }
@@ -242,7 +240,7 @@ void MoveClick(WireSession& s) {
 void CompareClick(WireSession& s) {
     if (open(s)) {
         s.view.setGroupEnabled(ButtonGroup::Quit, true);
-        status(s, "Comparing Device for Re-Progamablity....");
+        ShowStatus(s, "Comparing Device for Re-Progamablity....");
         openList(s);
         s.view.processMessages();
         // Programming only clears bits: every 1 of the buffer must still be 1 in the part.
@@ -253,9 +251,9 @@ void CompareClick(WireSession& s) {
         if (s.image.QuitRequested == StopPartLost) {
             reportPartLost(s);
         } else if (s.link.FailureMarker != 0) {
-            status(s, "Device CAN NOT be Reprogrammed....");
+            ShowStatus(s, "Device CAN NOT be Reprogrammed....");
         } else {
-            status(s, "Device Can be Reprogrammed....");
+            ShowStatus(s, "Device Can be Reprogrammed....");
         }
     }
     EndCommand(s);
@@ -270,12 +268,12 @@ void StatusClick(WireSession& s) {
                                            return ReadStatusPage(s, first, page);
                                        });
         if (s.image.QuitRequested == 1) {
-            status(s, "Status Bytes have been Moved to Buffer...");
+            ShowStatus(s, "Status Bytes have been Moved to Buffer...");
         } else if (s.image.QuitRequested == StopPartLost) {
             reportPartLost(s);
         } else {
             markFailure(s);
-            status(s, "*** ERROR *** Invalid Read..");
+            ShowStatus(s, "*** ERROR *** Invalid Read..");
         }
     }
     EndCommand(s);
@@ -308,10 +306,10 @@ void SerialNumClick(WireSession& s) {
         addLine(s, SerialNumberLine(rom));
         s.view.setVisible(platform::Control::Log, true);
         if (crc == 0) {
-            status(s, "Status Bytes have been Moved to Buffer...");
+            ShowStatus(s, "Status Bytes have been Moved to Buffer...");
         } else {
             markFailure(s);
-            status(s, "*** ERROR *** Invalid Serial #...");
+            ShowStatus(s, "*** ERROR *** Invalid Serial #...");
         }
     }
     EndCommand(s);

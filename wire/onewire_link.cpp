@@ -13,20 +13,18 @@ namespace {
 
 constexpr uint8_t LineHigh = 0x10;  // status bit 4
 
-void status(WireSession& s, std::string_view text) { s.view.setCaption(platform::Control::StatusLine, text); }
-
 // Three runs against the clock; the one with the most reads wins, since a run the system
 // interrupted counts too few, and too few reads per millisecond would make every wait short.
 constexpr int CalibrationRuns = 3;
 
 void Calibrate(WireSession& s) {
     auto& st = s.state;
-    status(s, " Setting Timer Delay Value...");
+    ShowStatus(s, " Setting Timer Delay Value...");
     int32_t best = 0;
     for (int run = 0; run < CalibrationRuns; ++run) {
         const int32_t reads = CountReadsPerMs(s.link);
         best = std::max(best, reads);
-        status(s, "Time Delay - " + std::to_string(reads));
+        ShowStatus(s, "Time Delay - " + std::to_string(reads));
     }
     st.WireTimer = best;
     if (best == 0) return;

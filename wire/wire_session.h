@@ -83,4 +83,9 @@ struct WireSession {
     WireState state;
 };
 
+// The status line's text (StaticText3).
+inline void ShowStatus(WireSession& s, std::string_view text) {
+    s.view.setCaption(platform::Control::StatusLine, text);
+}
+
 }  // namespace wire
