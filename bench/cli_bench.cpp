@@ -2,7 +2,8 @@
 // job in process (program_bench's): the command line should cost no more than 10 % over the
 // core's own work - a process start, the programmer search, a file read and the checks.
 // Counters: in_process_s and quarn_s (wall time of each), ratio (quarn / in process) and
-// target_met (1 when the ratio is 1.10 or less). Both run in one iteration, one after the other.
+// target_met (1 when both wrote the chip and the ratio is 1.10 or less). Both run in one
+// iteration, one after the other.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -76,25 +77,28 @@ void QuarnWriteAgainstInProcess(benchmark::State& state) {
         const double quarn = Seconds(start);
 
         state.PauseTiming();
-        state.counters["in_process_s"] = inProcess;
-        state.counters["quarn_s"] = quarn;
-        state.counters["ratio"] = quarn / inProcess;
-        state.counters["target_met"] = quarn / inProcess <= Target ? 1 : 0;
         std::ifstream written(chip, std::ios::binary);
         const std::string chipBytes((std::istreambuf_iterator<char>(written)),
                                     std::istreambuf_iterator<char>());
         const auto data = bench::ProgramJob::Data(DeviceNumber, Bytes);
+        const bool inProcessWrote = job.chipHoldsImage();
+        const bool quarnWrote = status == 0 && chipBytes == std::string(data.begin(), data.end());
+        // A job that did not write the chip meets no target, however fast it failed.
+        const bool met = inProcessWrote && quarnWrote && quarn / inProcess <= Target;
+        state.counters["in_process_s"] = inProcess;
+        state.counters["quarn_s"] = quarn;
+        state.counters["ratio"] = quarn / inProcess;
+        state.counters["target_met"] = met ? 1 : 0;
         std::printf("quarn write / in process: %.3f s / %.3f s = %.3f (target %.2f: %s)\n", quarn, inProcess,
-                    quarn / inProcess, Target, quarn / inProcess <= Target ? "met" : "NOT met");
+                    quarn / inProcess, Target, met ? "met" : "NOT met");
         const char* const target = "quarn write 27C4001 + verify: times the in-process job";
         bench::AtMost(target, quarn / inProcess, Target, "x");
-        if (!job.chipHoldsImage()) {
-            state.SkipWithError("in process: the chip does not hold the image");
+        if (!inProcessWrote || !quarnWrote) {
+            // The run ends here: timing cannot resume after an error.
+            state.SkipWithError(!inProcessWrote ? "in process: the chip does not hold the image"
+                                                : "quarn did not write the chip");
             bench::JobFailed({target});
-        }
-        if (status != 0 || chipBytes != std::string(data.begin(), data.end())) {
-            state.SkipWithError("quarn did not write the chip");
-            bench::JobFailed({target});
+            break;
         }
         state.ResumeTiming();
     }

@@ -37,6 +37,7 @@ void ProgramAndVerify(benchmark::State& state, const char* part, int deviceNumbe
         if (!job.chipHoldsImage()) {
             state.SkipWithError("the chip does not hold the image");
             bench::JobFailed({wallTarget, paceTarget});
+            break;  // timing cannot resume after an error
         }
         state.ResumeTiming();
     }

@@ -65,6 +65,7 @@ void ProgramAndVerifyDs2506(benchmark::State& state) {
             !std::equal(chip.begin(), chip.end(), image.Buffer.begin())) {
             state.SkipWithError("the part does not hold the image");
             bench::JobFailed({target});
+            break;  // timing cannot resume after an error
         }
         state.ResumeTiming();
     }
