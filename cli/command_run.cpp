@@ -27,6 +27,10 @@ std::optional<Outcome> CommandRun::searched(const qlink::Link& link) {
         out_.signal = signal;
         return finish(ExitStatus::Interrupted, "stopped while looking for the programmer");
     }
+    if (link.ProgrammerFound == qlink::NotFound && link.NoPortPresent)
+        return finish(ExitStatus::NoProgrammer,
+                      "no programmer can be reached: this computer has no parallel port at the "
+                      "addresses searched");
     if (link.ProgrammerFound == qlink::NotFound)
         return finish(ExitStatus::NoProgrammer,
                       "no programmer answers: is the power pack plugged in and the cable on the port?");

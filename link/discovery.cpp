@@ -30,6 +30,13 @@ void logLine(Link& link, const std::string& line, bool atTopInBatch) {
     link.window.addLog(line, top ? platform::LogEnd::Top : platform::LogEnd::Bottom);
 }
 
+// A machine without a parallel port at any address searched is told so, and what to load or
+// check, instead of being asked about the power pack.
+constexpr const char* NoPortLine = "No Parallel Port Was Found On This Computer...";
+constexpr const char* NoPortAdvice =
+    "Load the port drivers (sudo modprobe parport_pc ppdev) and check that the port is enabled in the "
+    "BIOS set-up; a PCI or PCIe card is named with --port ppdev=/dev/parportN..";
+
 constexpr uint32_t CalibrationReads = 500000;
 constexpr uint32_t CalibrationScale = 80000;  // 500,000 reads in `elapsed` ms -> reads per 0.16 ms
 // A measurement across a minute boundary is repeated once; a clock that does not move (or a
@@ -157,11 +164,22 @@ void FindProgrammer(Link& link, const std::function<void()>& whenFound) {
         ++count;
     }
 
+    // An address where the machine has no port at all is passed over without an error (a PC
+    // with one port at 0378 would otherwise be told of 0278's absence at every start); the log
+    // notes it.
+    size_t absent = 0;
     for (size_t i = 0; i < count; ++i) {
         link.PortBase = candidates[i];
+        if (!link.port.hasPortAt(link.PortBase)) {
+            ++absent;
+            link.ProgrammerFound = NotFound;
+            logLine(link, "Port-" + hex(link.PortBase, 4) + " - no parallel port there", false);
+            continue;
+        }
         ProbePort(link);
         if (link.ProgrammerFound != NotFound) break;
     }
+    link.NoPortPresent = absent == count;
 
     if (link.ProgrammerFound != NotFound && !wire) {
         SetSafeState(link);
@@ -197,6 +215,16 @@ void FindProgrammer(Link& link, const std::function<void()>& whenFound) {
             PutLatch(link, Latch::Latch2, 0x3F);
         }
         if (whenFound) whenFound();
+    } else if (link.NoPortPresent) {
+        if (variant == Variant::Batch) {
+            link.window.addLog(NoPortAdvice, platform::LogEnd::Top);
+            link.window.addLog(NoPortLine, platform::LogEnd::Top);
+        } else {
+            std::string box = NoPortLine;
+            box += "\n\n";
+            box += NoPortAdvice;
+            link.window.message(box, platform::BoxPlace::NotFound);
+        }
     } else if (desk) {
         link.window.message(
             "The Quarnel Can Not Be\nFound On LPT1, LPT2, LPT3 or LPT4.\n\n..Make Sure Your Power Pack is "

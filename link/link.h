@@ -76,6 +76,9 @@ struct Link {
     int32_t* StopCode = nullptr;
     // The port's failure has been told to the user (once per failure; a new search clears it).
     bool PortFailureReported = false;
+    // The last search met no parallel port at any of its addresses: the machine has none (or
+    // its driver is not loaded), which no power pack mends.
+    bool NoPortPresent = false;
 };
 
 // A port failure: the command is stopped, the programmer counts as not found (so a new search

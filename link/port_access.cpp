@@ -20,6 +20,9 @@ constexpr const char* PortFailedText = "Error: the parallel port stopped working
 
 bool OpenPort(Link& link) {
     auto& port = link.port;
+    // No port at this address (the search passed over it, and the open at exit that follows a
+    // search without a find lands here): nothing to open, nothing to report.
+    if (!port.hasPortAt(link.PortBase)) return false;
     port.setFastMode(false);
     // Put the ECP register into standard (SPP) mode; remember what was there for the release.
     link.SavedExtendedControl = port.in(extendedControl(link));

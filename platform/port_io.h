@@ -51,6 +51,10 @@ public:
     // The base address the user named for this port (--port ppdev=DEVICE, --port direct=ADDR):
     // the search tries it before the usual addresses. None: the usual search alone.
     virtual std::optional<uint16_t> preferredBase() const { return std::nullopt; }
+    // Whether this machine has a parallel port at `base` at all (ppdev: the kernel lists one).
+    // The search passes over an address without a port quietly instead of reporting an error
+    // for it. True where a backend cannot tell.
+    virtual bool hasPortAt(uint16_t /*base*/) const { return true; }
 
     // Why the port stopped working (the device went away, the claim was lost): the device and
     // the system's reason. Empty while the port works; stays set until enable() opens a port

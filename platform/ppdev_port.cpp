@@ -51,6 +51,13 @@ std::optional<std::string> PpdevPort::deviceFor(uint16_t base) const {
     return std::nullopt;
 }
 
+bool PpdevPort::anyPortListed() const {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(procRoot_, ec))
+        if (entry.path().filename().string().rfind("parport", 0) == 0) return true;
+    return false;
+}
+
 std::optional<uint16_t> PpdevPort::baseOf(const std::string& device, std::string* error) const {
     // A udev link (/dev/programmer -> parport1) is known to the kernel by its target's name.
     std::error_code ec;

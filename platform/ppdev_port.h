@@ -30,7 +30,10 @@ public:
     std::optional<std::string> enable(uint16_t first, uint16_t last) override;
     void disable(uint16_t first, uint16_t last) override;
     std::optional<uint16_t> preferredBase() const override { return pinnedBase_; }
+    bool hasPortAt(uint16_t base) const override { return deviceFor(base).has_value(); }
 
+    // Whether the kernel lists any parallel port (a parportN under the proc root).
+    bool anyPortListed() const;
     // The /dev/parportN whose base address is `base`, or nothing.
     std::optional<std::string> deviceFor(uint16_t base) const;
     // The base address the kernel lists for a device (/dev/parportN or a link to it); the

@@ -64,6 +64,7 @@ public:
     void disable(uint16_t first, uint16_t last) override;
     void setFastMode(bool fast) override { inner_.setFastMode(fast); }
     std::optional<uint16_t> preferredBase() const override { return inner_.preferredBase(); }
+    bool hasPortAt(uint16_t base) const override { return inner_.hasPortAt(base); }
 
 private:
     PortIo& inner_;

@@ -42,8 +42,12 @@ public:
         return status;
     }
     std::optional<uint16_t> preferredBase() const override { return pinned; }
+    bool hasPortAt(uint16_t at) const override {
+        return std::find(absent.begin(), absent.end(), at) == absent.end();
+    }
     uint16_t base;
     std::optional<uint16_t> pinned;  // --port ppdev=DEVICE or direct=ADDR
+    std::vector<uint16_t> absent;    // addresses where the machine has no port (ppdev lists none)
     uint8_t data = 0, control = 0, latch10 = 0, extended = 0x35;
     std::function<uint8_t(uint8_t)> corrupt;  // what the loopback returns instead
     std::function<bool()> echoes;             // status bit 3 during the revision test
@@ -247,4 +251,55 @@ TEST(FindProgrammer, WireSearchesThreePortsWithoutRevisionOrCalibration) {
     EXPECT_EQ(missing.window.boxes[0].text,
               "The Quarnel Can Not\nBe Found On LPT1, LPT2 or LPT3.\n\n..Make Sure Your Power Pack is "
               "Plugged In..");
+}
+
+TEST(FindProgrammer, AddressesWithoutAPortArePassedOverWithoutAnError) {
+    // A PC with its one port at 0378: 0278 has none. Found, with no box and a quiet log line.
+    SearchFixture f(0x378);
+    f.box.absent = {0x278, 0x3BC};
+    FindProgrammer(f.link);
+    EXPECT_EQ(f.link.ProgrammerFound, RevisionIIA);
+    EXPECT_FALSE(f.link.NoPortPresent);
+    EXPECT_TRUE(f.window.boxes.empty());
+    ASSERT_FALSE(f.window.log.empty());
+    EXPECT_EQ(f.window.log[0], "Port-0278 - no parallel port there");
+    EXPECT_EQ(f.window.log[1], "Port-0378 - A5 - A5");
+    for (const std::string& line : f.window.log) EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+    // Nor does opening one there (the open at exit after a search without a find) say anything.
+    f.link.PortBase = 0x3BC;
+    EXPECT_FALSE(OpenPort(f.link));
+    EXPECT_TRUE(f.window.boxes.empty());
+
+    // A port that exists but where nothing answers: still the power pack's question.
+    SearchFixture silent(0x2000);
+    silent.box.absent = {0x278, 0x3BC};
+    FindProgrammer(silent.link);
+    EXPECT_FALSE(silent.link.NoPortPresent);
+    ASSERT_EQ(silent.window.boxes.size(), 1u);
+    EXPECT_NE(silent.window.boxes[0].text.find("Power Pack"), std::string::npos);
+}
+
+TEST(FindProgrammer, AMachineWithoutAnyPortIsToldSoInEveryProgram) {
+    for (const Variant variant : {Variant::Desk, Variant::Wire, Variant::Batch}) {
+        SCOPED_TRACE(static_cast<int>(variant));
+        SearchFixture f(0x378, variant);
+        f.box.absent = {0x278, 0x378, 0x3BC, 0xCC00};
+        FindProgrammer(f.link);
+        EXPECT_EQ(f.link.ProgrammerFound, NotFound);
+        EXPECT_TRUE(f.link.NoPortPresent);
+        std::string told;
+        for (const auto& box : f.window.boxes) told += box.text + "\n";
+        for (const auto& line : f.window.log) told += line + "\n";
+        EXPECT_NE(told.find("No Parallel Port Was Found On This Computer"), std::string::npos) << told;
+        EXPECT_NE(told.find("modprobe parport_pc ppdev"), std::string::npos) << told;
+        EXPECT_EQ(told.find("Power Pack"), std::string::npos) << told;
+        EXPECT_EQ(f.box.control, 0) << "no port was touched";
+        if (variant == Variant::Batch) {
+            EXPECT_TRUE(f.window.boxes.empty());
+            EXPECT_EQ(f.window.log[0], "No Parallel Port Was Found On This Computer...");
+        } else {
+            ASSERT_EQ(f.window.boxes.size(), 1u);
+            EXPECT_EQ(f.window.boxes[0].at, platform::BoxPlace::NotFound);
+        }
+    }
 }
