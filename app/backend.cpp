@@ -33,7 +33,13 @@ std::unique_ptr<Backend> Backend::Open(const platform::ProgramOptions& options, 
         error = "--" + options.sim.front().first + " needs --port sim";
         return nullptr;
     }
-    switch (options.port) {
+    platform::PortKind kind = options.port;
+    // --port auto: ppdev where the kernel lists a parallel port; direct I/O where it lists none
+    // but this process may reach the ports itself; else ppdev, whose search then says that the
+    // machine has no port.
+    if (options.portAuto && !platform::PpdevPort().anyPortListed() && platform::DirectPort::Usable())
+        kind = platform::PortKind::Direct;
+    switch (kind) {
         case platform::PortKind::Sim: {
             sim::Config config;
             for (const auto& [name, value] : options.sim) {

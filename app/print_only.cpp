@@ -16,7 +16,8 @@ constexpr const char* PortChoice =
     "Without --port the program drives the simulated programmer, the default: no real chip is\n"
     "touched, and the simulated chip's contents stay in --sim-image FILE between runs.\n"
     "To drive a real Quarnel on a parallel port, give --port ppdev (through /dev/parportN; a\n"
-    "member of the lp group may use it) or --port direct (direct port I/O, as root).\n";
+    "member of the lp group may use it), --port direct (direct port I/O, as root) or --port auto\n"
+    "(ppdev, or direct I/O where no port is listed and it is allowed), as the menu entries do.\n";
 
 void PrintLines(const std::vector<std::string>& lines) {
     for (const auto& line : lines) std::printf("%s\n", line.c_str());

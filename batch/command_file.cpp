@@ -75,7 +75,8 @@ std::optional<int32_t> ConvertHex(std::string_view field) {
 }
 
 std::string ConversionErrorText(std::string_view shownValue) {
-    std::string text = "'" + std::string(shownValue) + "' is not a valid integer value";
+    // Built by appending: GCC's -O3 sees a false buffer overflow in "'" + std::string(...).
+    std::string text = std::string(1, '\'').append(shownValue).append("' is not a valid integer value");
     if (shownValue.find_first_of("+-") != std::string_view::npos) text += " (no sign is taken here)";
     return text;
 }

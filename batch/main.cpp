@@ -22,6 +22,7 @@
 #include "catalogue/device_listing.h"
 #include "engine/session.h"
 #include "platform/options.h"
+#include "qtkit/simulator_banner.h"
 #include "qtkit/stop_signals.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
             {"quarnbatch", [] { return catalogue::ListDevices(true); }, batch::AllowDirHelp}, argc, argv))
         return *status;
 
+    // A service's journal gets no word about window size limits the offscreen platform ignores.
+    qtkit::QuietOffscreenSizeHints();
     QApplication application(argc, argv);
     // The program ends by CLOSE or by closing its window, never because it was hidden.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -79,7 +82,10 @@ int main(int argc, char** argv) {
     qtkit::CloseOnStopSignals(&window, [&window] { window.requestStop(); });
     interpreter.startUp();
     // The log's first line says that no real chip is touched.
-    if (notice) window.addLog(*notice, platform::LogEnd::Top);
+    if (notice) {
+        window.addLog(*notice, platform::LogEnd::Top);
+        qtkit::AddSimulatorBanner(window);
+    }
     window.show();
 
     QTimer::singleShot(0, &window, [&window, startDirectory, allowed = std::move(allowed)]() mutable {

@@ -40,7 +40,10 @@ Desk::Desk(platform::PortIo& port, platform::Clock& clock, platform::Priority& p
     window_->basics().setRealWaits(!config_.simulated);
     window_->frameState = [this] { return frameState(); };
     window_->basics().afterMessages = [this] { afterMessages(); };
-    if (config_.simulated) form_->setWindowTitle(form_->windowTitle() + app::SimulatedTitleSuffix);
+    if (config_.simulated) {
+        form_->setWindowTitle(form_->windowTitle() + app::SimulatedTitleSuffix);
+        form_->showSimulatorBanner();
+    }
     form_->onCloseRequest = [this] { return closeRequested(); };
     form_->onFirstShow = [this] { QTimer::singleShot(0, this, [this] { run([this] { start(); }); }); };
     form_->Edit_1->setEditor(&editor_);

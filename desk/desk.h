@@ -47,6 +47,9 @@ struct DeskConfig {
     std::string simulatorNotice;
     // Called when a handler has returned and no other runs: the program is idle again.
     std::function<void(platform::Window&)> commandEnded = {};
+    // On a real port where no programmer answered the start-up search, the user is offered the
+    // simulated programmer; Yes calls this, which starts quarndesk again on it. Empty: no offer.
+    std::function<void()> startSimulator = {};
 };
 
 inline constexpr const char* HelpFileName = "Win_QN2.Txt";

@@ -12,6 +12,7 @@
 #include "image/quit_codes.h"
 #include "link/link.h"
 #include "qtkit/screen_fit.h"
+#include "qtkit/simulator_banner.h"
 
 namespace desk {
 
@@ -48,6 +49,11 @@ void Desk::start() {
         form_->Device_Box2->show();
         form_->Device_Box2->raise();
     }
+    // Started from the menu on a machine whose programmer is not there (or has no port): the
+    // simulator is one answer away, and No leaves the window as the search left it.
+    if (!config_.simulated && s.link.ProgrammerFound == qlink::NotFound && config_.startSimulator &&
+        dialogs_.confirm(form_.get(), QString::fromLatin1(qtkit::OfferSimulatorText), std::nullopt))
+        config_.startSimulator();
 }
 
 void Desk::applySettings(const SettingsLines& lines) {

@@ -15,6 +15,7 @@
 
 #include "catalogue/device_list.h"
 #include "image/file_types.h"
+#include "qtkit/simulator_banner.h"
 #include "quarnel/version.h"
 
 namespace desk {
@@ -417,7 +418,21 @@ void Form::setDesignTop(QWidget* widget, int top) {
 
 QSize Form::designSize() const {
     return QSize(static_cast<int>(std::lround(FormWidth * scale_)),
-                 static_cast<int>(std::lround(FormHeight * scale_)));
+                 static_cast<int>(std::lround((FormHeight + bannerRoom_) * scale_)));
+}
+
+void Form::showSimulatorBanner() {
+    if (SimulatorBanner != nullptr) return;
+    constexpr int BannerHeight = 20;
+    bannerRoom_ = BannerHeight + 2;
+    SimulatorBanner = qtkit::MakeSimulatorBanner(this);
+    design_.insert(SimulatorBanner, Design{QRect(8, FormHeight, 664, BannerHeight), basePointSize_});
+    follow(SimulatorBanner, MovesDown | Widens);
+    applyFonts();
+    setMinimumSize(designSize());
+    resize(size().expandedTo(designSize()));
+    relayout();
+    SimulatorBanner->show();
 }
 
 void Form::setStatusColour(qtkit::StatusColour colour) { qtkit::PaintStatusLine(*StaticText3, colour); }

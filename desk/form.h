@@ -60,6 +60,9 @@ public:
     // Moves a control to a designed vertical place (the shared entry box).
     void setDesignTop(QWidget* widget, int top);
     QSize designSize() const;
+    // On the simulated programmer: the banner that says so, in a stripe of its own below the
+    // last-file line, which makes the window that much taller.
+    void showSimulatorBanner();
 
     // Status line colours.
     void setStatusColour(qtkit::StatusColour colour);
@@ -75,6 +78,7 @@ public:
     QPushButton* Quit_Func_But;
     ClickLabel* StaticText3;  // the status line
     QLabel* StaticText4;      // the last file loaded
+    QLabel* SimulatorBanner = nullptr;
 
     QFrame* Panel7;
     QPushButton *Program_Eprom, *Prog_ID, *Erase_But, *Protect;
@@ -153,6 +157,7 @@ private:
     QHash<QWidget*, Design> design_;
     qreal basePointSize_ = 9;
     double scale_ = 1.0;
+    int bannerRoom_ = 0;  // design pixels added below the layout for the simulator's banner
     bool shown_ = false;
 };
 

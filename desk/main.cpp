@@ -14,6 +14,7 @@
 #include "desk/desk.h"
 #include "platform/options.h"
 #include "qtkit/dialogs.h"
+#include "qtkit/simulator_banner.h"
 #include "qtkit/start_errors.h"
 #include "qtkit/stop_signals.h"
 
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     if (const auto status =
             app::AnswerPrintOnly({"quarndesk", [] { return catalogue::ListDevices(false); }}, argc, argv))
         return *status;
+    // As given, before Qt takes its own arguments out: a start again on the simulator keeps them.
+    const std::vector<std::string> original(argv, argv + argc);
     // Qt takes its own arguments (-platform, -style, ...) first; the rest are ours.
     QApplication application(argc, argv);
     QApplication::setApplicationName(Program);
@@ -66,6 +69,17 @@ int main(int argc, char** argv) {
     config.simulated = backend->simulated();
     config.helpPlaces = HelpPlaces();
     config.commandEnded = [&backend](platform::Window& window) { backend->commandEnded(window); };
+    // quarndesk again on the simulated programmer, with a 27C256 whose contents are kept in the
+    // start folder, as scripts/run and the menu's simulator entry start it.
+    config.startSimulator = [&backend, &original, workDir] {
+        // What the trace holds so far is kept; the settings are those just read.
+        (void)backend->flush();
+        const std::string why = qtkit::StartAgain(
+            original,
+            {"--port", "sim", "--sim-part", "27C256", "--sim-image", (workDir / "27C256.bin").string()});
+        qtkit::ReportStartError(Program,
+                                QString::fromStdString("cannot start on the simulated programmer: " + why));
+    };
     const auto notice = app::SimulatorNotice(*backend);
     if (notice) config.simulatorNotice = *notice;
     qtkit::QtDialogs dialogs(Program);

@@ -16,7 +16,8 @@ int hexDigit(char c) {
 bool IsEntryKey(char key) { return key == Backspace || hexDigit(key) >= 0; }
 
 std::string ConversionError(std::string_view text) {
-    return "'" + std::string(text) + "' is not a valid integer value";
+    // Built by appending: GCC's -O3 sees a false buffer overflow in "'" + std::string(...).
+    return std::string(1, '\'').append(text).append("' is not a valid integer value");
 }
 
 HexEntry ReadHex64(std::string_view text) {

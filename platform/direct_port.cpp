@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
@@ -34,6 +35,38 @@ std::optional<std::string> DirectPort::grant(uint16_t first, uint16_t count) {
     (void)first;
     (void)count;
     return std::string(" direct port access exists only on x86; use --port ppdev");
+#endif
+}
+
+bool DirectPort::Permitted(const std::string& statusFile) {
+#ifdef QUARNEL_HAVE_IOPERM
+    constexpr unsigned CapSysRawio = 17;
+    std::ifstream in(statusFile);
+    std::string key;
+    while (in >> key) {
+        if (key == "CapEff:") {
+            unsigned long long mask = 0;
+            in >> std::hex >> mask;
+            return ((mask >> CapSysRawio) & 1) != 0;
+        }
+        std::getline(in, key);
+    }
+    return false;
+#else
+    (void)statusFile;
+    return false;
+#endif
+}
+
+bool DirectPort::Usable() {
+    if (!Permitted()) return false;
+#ifdef QUARNEL_HAVE_IOPERM
+    constexpr unsigned long First = 0x278, Count = 0x3BF - 0x278;
+    if (ioperm(First, Count, 1) != 0) return false;
+    (void)ioperm(First, Count, 0);
+    return true;
+#else
+    return false;
 #endif
 }
 

@@ -22,6 +22,14 @@ public:
     void disable(uint16_t first, uint16_t last) override;
     std::optional<uint16_t> preferredBase() const override { return pinnedBase_; }
 
+    // Whether this process may use direct port I/O at all: an x86 machine, and root or
+    // CAP_SYS_RAWIO in the effective set (read from `statusFile`, /proc/self/status).
+    static bool Permitted(const std::string& statusFile = "/proc/self/status");
+    // Permitted, and the system grants port access when asked (a container may refuse ioperm
+    // whatever the capabilities say). Asks for the standard port range and gives it back: no
+    // port is read or written.
+    static bool Usable();
+
 private:
     bool allowed(uint16_t port);
     std::optional<std::string> grant(uint16_t first, uint16_t count);

@@ -30,8 +30,12 @@ std::optional<std::string> parsePort(ProgramOptions& o, const std::string& value
         eq == std::string::npos ? std::nullopt : std::optional(value.substr(eq + 1));
     o.portDevice.clear();  // the last --port given holds
     o.portAddress.reset();
+    o.portAuto = false;
     if (kind == "sim" && !where) {
         o.port = PortKind::Sim;
+    } else if (kind == "auto" && !where) {
+        o.port = PortKind::Ppdev;
+        o.portAuto = true;
     } else if (kind == "ppdev") {
         o.port = PortKind::Ppdev;
         if (where && where->empty()) return "--port ppdev=DEVICE needs a device, e.g. /dev/parport0";
@@ -44,7 +48,7 @@ std::optional<std::string> parsePort(ProgramOptions& o, const std::string& value
                 return "--port direct=ADDR: '" + *where + "' is not a port address (hexadecimal, e.g. D010)";
         }
     } else {
-        return "--port must be sim, ppdev, ppdev=DEVICE, direct or direct=ADDR, not '" + value + "'";
+        return "--port must be sim, ppdev, ppdev=DEVICE, direct, direct=ADDR or auto, not '" + value + "'";
     }
     return std::nullopt;
 }
@@ -110,6 +114,8 @@ std::string OptionsHelp(std::string_view program) {
     text +=
         "  --port sim|ppdev|direct  the programmer to drive: the simulated one (default),\n"
         "                           a parallel port through /dev/parportN, or direct I/O (root)\n"
+        "  --port auto              the real programmer: ppdev, or direct I/O where the kernel\n"
+        "                           lists no port and the system lets this process use it\n"
         "  --port ppdev=DEVICE, --port direct=ADDR\n"
         "                           try this port first (a PCIe card at D010, say), then the\n"
         "                           usual addresses\n"
@@ -122,7 +128,7 @@ std::string OptionsHelp(std::string_view program) {
         "                           empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR, ...)\n"
         "  --sim-serial HEX         the simulated 1-Wire part's 48-bit serial number\n"
         "  --sim-timing datasheet, --sim-program-us N, --sim-tick-ns N, --sim-start SECONDS\n"
-        "                           the simulator's timing (see sim/README.md)\n"
+        "                           the simulator's timing (for tests and benchmarks)\n"
         "  --sim-list               print the simulated part names and exit\n"
         "  --list-devices           print the device list and exit\n"
         "  --help                   print this text and exit\n"

@@ -79,7 +79,9 @@ void TraceSink::flush() {
 void TraceSink::stop(int error) {
     error_ = path_ + ": " + std::strerror(error) + "; tracing stopped";
     // A write that got only part of the lines out would leave a cut line: take it back.
-    (void)::ftruncate(fd_, static_cast<off_t>(written_));
+    // (The trace has stopped already; a failure here has nothing left to tell. Tested rather than
+    // cast away: a fortified build does not let a (void) cast drop the result.)
+    if (::ftruncate(fd_, static_cast<off_t>(written_)) != 0) error_ += " (a cut line may remain)";
     ::close(fd_);
     fd_ = -1;
     pending_.clear();

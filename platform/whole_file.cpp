@@ -57,9 +57,12 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::span<con
     if (exists && !S_ISREG(existing.st_mode)) return path + ": not a regular file";
 
     // The temporary name is unique to this process; a stale one of an earlier run is replaced.
-    const std::string temp =
-        (folder / ("." + fs::path(target).filename().string() + ".tmp" + std::to_string(::getpid())))
-            .string();
+    // Built by appending: GCC's -O3 sees a false buffer overflow in "." + std::string(...).
+    const std::string temp = (folder / std::string(1, '.')
+                                           .append(fs::path(target).filename().string())
+                                           .append(".tmp")
+                                           .append(std::to_string(::getpid())))
+                                 .string();
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) return describe(path, "cannot create a file beside it: ", errno);
     bool ok = writeAll(fd, bytes);

@@ -82,7 +82,7 @@ protected:
         simulator = sim::MakeSimulator(config, &error);
         ASSERT_TRUE(simulator) << error;
         deskConfig.workDir = dir;
-        deskConfig.simulated = true;
+        deskConfig.simulated = !asIfReal;
         desk = std::make_unique<desk::Desk>(simulator->port(), simulator->clock(),
                                             systemPriority ? *systemPriority : priority, dialogs, deskConfig);
     }
@@ -121,6 +121,7 @@ protected:
     std::unique_ptr<sim::Simulator> simulator;
     platform::NullPriority priority;
     platform::Priority* systemPriority = nullptr;  // the scheduler the desk sees, when not the null one
+    bool asIfReal = false;  // the desk takes the simulated port for a real one (no banner, real waits)
     ScriptedDialogs dialogs;
     std::unique_ptr<desk::Desk> desk;
 };

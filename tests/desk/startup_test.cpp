@@ -1,8 +1,10 @@
 // Start-up with and without a settings file, the settings written at exit, and Reset Defaults.
 
 #include <QSignalSpy>
+#include <algorithm>
 
 #include "desk_harness.h"
+#include "qtkit/simulator_banner.h"
 
 namespace desk_tests {
 namespace {
@@ -187,6 +189,67 @@ TEST_F(DeskTest, ResetDefaultsDeletesTheFileAndEndsWithoutWritingIt) {
     ASSERT_TRUE(finished.wait(2000));
     EXPECT_TRUE(desk->closed());
     EXPECT_FALSE(std::filesystem::exists(dir / desk::SettingsFileName));
+}
+
+TEST_F(DeskTest, OnTheSimulatorABannerStaysInViewBesideTheUsualTexts) {
+    start();
+    auto& f = desk->form();
+    f.show();
+    ASSERT_NE(f.SimulatorBanner, nullptr);
+    EXPECT_EQ(f.SimulatorBanner->text().toStdString(), "Simulated programmer \u2014 no chip is touched");
+    EXPECT_TRUE(f.SimulatorBanner->isVisible());
+    // Below everything else, and the window keeps room for it at either button size.
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large);
+        if (large) desk->ScaleClick();
+        EXPECT_GE(f.SimulatorBanner->geometry().top(), f.StaticText4->geometry().bottom());
+        EXPECT_LE(f.SimulatorBanner->geometry().bottom(), f.height());
+        EXPECT_GE(f.height(), f.designSize().height());
+    }
+    // The usual texts stay as they are.
+    EXPECT_EQ(f.StaticText4->text(), "Last File Loaded in Buffer=No File Loaded");
+    EXPECT_EQ(status(), "The Quarnel IIA was Found at 0378");
+}
+
+TEST_F(DeskTest, NoProgrammerOnARealPortOffersTheSimulator) {
+    struct Case {
+        const char* name;
+        bool real;
+        bool found;
+        std::deque<bool> answers;
+        int started;  // how often the simulator was started
+    };
+    const Case cases[] = {
+        {"not found, Yes", true, false, {true}, 1},
+        {"not found, No", true, false, {false}, 0},
+        {"found", true, true, {}, 0},
+        {"on the simulator already", false, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asIfReal = c.real;
+        config.faults.clear();
+        if (!c.found) config.faults = {"power-off"};
+        int started = 0;
+        deskConfig.startSimulator = [&started] { ++started; };
+        dialogs.confirms.clear();
+        dialogs.informs.clear();
+        dialogs.answers = c.answers;
+        start();
+        EXPECT_EQ(started, c.started);
+        const bool offered = std::find(dialogs.confirms.begin(), dialogs.confirms.end(),
+                                       qtkit::OfferSimulatorText) != dialogs.confirms.end();
+        EXPECT_EQ(offered, c.real && !c.found);
+        EXPECT_EQ(desk->form().SimulatorBanner != nullptr, !c.real);
+        if (offered) {
+            // The search's own not-found box came first, as it was.
+            ASSERT_FALSE(dialogs.informs.empty());
+            EXPECT_NE(dialogs.informs.back().find("Power Pack"), std::string::npos);
+            EXPECT_TRUE(statusIs(Red));
+        }
+        desk.reset();
+        simulator.reset();
+    }
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(DeskTest, AWindowSavedOffTheScreenIsRestoredWholeOnIt) {
     saved.Left = -3000;
     saved.Top = 20000;
     saved.Width = 700;
-    saved.Height = 520;
+    saved.Height = 540;  // taller than the layout, with the simulator's banner too
     writeSettings(desk::FormatSettings(saved));
     build();
     desk->form().show();
@@ -74,7 +74,7 @@ TEST_F(DeskTest, AWindowSavedOffTheScreenIsRestoredWholeOnIt) {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(available.contains(desk->form().frameGeometry()))
         << desk->form().frameGeometry().x() << "," << desk->form().frameGeometry().y();
-    EXPECT_EQ(desk->form().size(), QSize(700, 520));
+    EXPECT_EQ(desk->form().size(), QSize(700, 540));
 }
 
 }  // namespace

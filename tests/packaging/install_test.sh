@@ -4,7 +4,7 @@
 # every option --help lists; the desktop entries pass desktop-file-validate and start what is
 # installed; the launcher starts quarndesk in the data folder; the service unit starts the
 # installed quarnbatch; the udev rule and the completion work. Then builds the Debian package and
-# checks its files, control fields and dependencies.
+# checks its files, control fields and dependencies, and runs lintian on it.
 #   install_test.sh BUILD_DIR SOURCE_DIR VERSION "PROGRAM ..."
 set -uo pipefail
 
@@ -30,7 +30,7 @@ has_program() {
     return 1
 }
 
-for tool in desktop-file-validate:desktop-file-utils man:man-db groff:groff-base; do
+for tool in desktop-file-validate:desktop-file-utils man:man-db groff:groff-base lintian:lintian; do
     if ! command -v "${tool%%:*}" >/dev/null; then
         echo "FAIL: ${tool%%:*} is missing: scripts/setup installs it (package ${tool##*:})" >&2
         exit 1
@@ -92,8 +92,8 @@ fi
 
 echo "== desktop entries"
 entries=()
-has_program quarndesk && entries+=(quarndesk)
-has_program quarnwire && entries+=(quarnwire)
+has_program quarndesk && entries+=(quarndesk quarndesk-simulator)
+has_program quarnwire && entries+=(quarnwire quarnwire-simulator)
 for entry in "${entries[@]}"; do
     file=$prefix/share/applications/$entry.desktop
     if [[ ! -f $file ]]; then
@@ -103,6 +103,16 @@ for entry in "${entries[@]}"; do
     desktop-file-validate "$file" || fail "desktop-file-validate rejects $entry.desktop"
     command=$(sed -n 's/^Exec=//p' "$file")
     [[ -x ${command%% *} ]] || fail "$entry.desktop starts '${command%% *}', which is not installed"
+    # The plain entries look for the hardware; the simulator entries say what they start.
+    case $entry in
+    *-simulator)
+        grep -q '^Name=.*(simulator)$' "$file" || fail "$entry.desktop's name does not say (simulator)"
+        [[ $command == *" --simulator" || $command == *" --port sim" ]] ||
+            fail "$entry.desktop does not start the simulator: $command"
+        ;;
+    quarnwire) [[ $command == *" --port auto" ]] || fail "quarnwire.desktop does not look for the hardware: $command" ;;
+    quarndesk) [[ $command != *" "* ]] || fail "quarndesk.desktop passes arguments: $command" ;;
+    esac
     icon=$(sed -n 's/^Icon=//p' "$file")
     [[ -f $prefix/share/icons/hicolor/scalable/apps/$icon.svg ]] || fail "$entry.desktop's icon $icon is not installed"
 done
@@ -115,12 +125,24 @@ if has_program quarndesk; then
     cp "$prefix/bin/quarndesk-launch" "$work/launch/"
     printf '#!/bin/sh\necho "$PWD" "$@"\n' >"$work/launch/quarndesk"
     chmod +x "$work/launch/quarndesk"
+    # Without arguments it looks for the hardware; arguments come after its own.
+    answer=$(cd "$HOME" && "$work/launch/quarndesk-launch" 2>&1)
+    [[ $answer == "$XDG_DATA_HOME/quarnel --port auto" ]] ||
+        fail "quarndesk-launch ran '$answer', not quarndesk --port auto in $XDG_DATA_HOME/quarnel"
     answer=$(cd "$HOME" && "$work/launch/quarndesk-launch" --port ppdev 2>&1)
-    [[ $answer == "$XDG_DATA_HOME/quarnel --port ppdev" ]] ||
-        fail "quarndesk-launch ran '$answer', not quarndesk in $XDG_DATA_HOME/quarnel"
+    [[ $answer == "$XDG_DATA_HOME/quarnel --port auto --port ppdev" ]] ||
+        fail "quarndesk-launch --port ppdev ran '$answer'"
+    answer=$(cd "$HOME" && "$work/launch/quarndesk-launch" --simulator 2>&1)
+    sim_image=$XDG_DATA_HOME/quarnel/27C256.bin
+    [[ $answer == "$XDG_DATA_HOME/quarnel --port sim --sim-part 27C256 --sim-image $sim_image" ]] ||
+        fail "quarndesk-launch --simulator ran '$answer'"
     answer=$(cd "$HOME" && XDG_DATA_HOME=relative "$work/launch/quarndesk-launch" 2>&1)
-    [[ $answer == "$HOME/.local/share/quarnel" ]] ||
+    [[ $answer == "$HOME/.local/share/quarnel --port auto" ]] ||
         fail "quarndesk-launch with a relative XDG_DATA_HOME ran quarndesk in '$answer'"
+    # A question answered by quarndesk alone makes no folder.
+    answer=$(cd "$HOME" && XDG_DATA_HOME=$work/unmade "$work/launch/quarndesk-launch" --version 2>&1)
+    [[ $answer == "$HOME --version" ]] || fail "quarndesk-launch --version ran '$answer'"
+    [[ ! -e $work/unmade ]] || fail "quarndesk-launch --version made the data folder"
     # And the real one answers through it.
     answer=$("$prefix/bin/quarndesk-launch" --help 2>&1)
     [[ $answer == *"Usage: quarndesk"* ]] || fail "quarndesk-launch --help does not reach quarndesk: $answer"
@@ -171,6 +193,8 @@ echo "== udev rule and modules"
 rule=$prefix/lib/udev/rules.d/60-quarnel-parport.rules
 grep -q 'SUBSYSTEM=="ppdev".*GROUP="lp".*MODE="0660"' "$rule" 2>/dev/null ||
     fail "the udev rule does not give /dev/parport* to group lp with mode 0660"
+grep -q 'SUBSYSTEM=="ppdev".*TAG+="uaccess"' "$rule" 2>/dev/null ||
+    fail "the udev rule does not give the port to the user at the seat (uaccess)"
 grep -qx ppdev "$prefix/lib/modules-load.d/quarnel.conf" 2>/dev/null || fail "ppdev is not loaded at boot"
 
 echo "== bash completion of quarn"
@@ -188,14 +212,27 @@ complete_words() { # the words typed, the last one being completed
 [[ $(complete_words quarn read --format "" | tr '\n' ' ') == "auto bin ihex srec tek ascii " ]] ||
     fail "quarn read --format does not offer the formats"
 [[ $(complete_words quarn write -d am29f04) == Am29F040 ]] || fail "quarn write -d am29f04 does not complete the device name"
+# The part name several makers share, as quarn takes it, in any case.
+[[ $(complete_words quarn write -d 29f04) == 29F040 ]] || fail "quarn write -d 29f04 does not complete to 29F040"
 if has_program quarnwire; then
     [[ $(complete_words quarn read --device DS2506) == DS2506 ]] || fail "the 1-Wire parts are not offered as devices"
 fi
 
 echo "== documents"
-for doc in README.md LICENSE copyright hardware.md troubleshooting.md; do
+for doc in README.md copyright hardware.md troubleshooting.md README.Debian changelog.Debian.gz; do
     [[ -f $prefix/share/doc/quarnel/$doc ]] || fail "share/doc/quarnel/$doc is not installed"
 done
+# The licence's text is referred to by copyright, not shipped again.
+[[ ! -e $prefix/share/doc/quarnel/LICENSE ]] || fail "share/doc/quarnel/LICENSE is installed beside copyright"
+if has_program quarndesk; then
+    metainfo=$prefix/share/metainfo/invalid.quarnel.quarndesk.metainfo.xml
+    if [[ ! -f $metainfo ]]; then
+        fail "the AppStream metainfo file is not installed"
+    elif command -v appstreamcli >/dev/null; then
+        appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+            fail "appstreamcli validate rejects the metainfo file: $(cat "$work/appstream.log")"
+    fi
+fi
 
 echo "== Debian package"
 if ! command -v cpack >/dev/null || ! command -v dpkg-deb >/dev/null || ! command -v dpkg-shlibdeps >/dev/null; then
@@ -215,6 +252,7 @@ else
             expected+=("./usr/bin/$program" "./usr/share/man/man1/$program.1.gz")
         done
         has_program quarndesk && expected+=(./usr/share/quarnel/Win_QN2.Txt ./usr/share/applications/quarndesk.desktop
+            ./usr/share/applications/quarndesk-simulator.desktop
             ./usr/share/icons/hicolor/scalable/apps/quarnel.svg ./usr/bin/quarndesk-launch)
         has_program quarnbatch && expected+=("./usr/lib/systemd/system/quarnbatch@.service")
         has_program quarn && expected+=(./usr/share/bash-completion/completions/quarn)
@@ -262,6 +300,14 @@ else
         for script in postinst prerm postrm; do
             grep -q -- "-rwxr-xr-x .* ./$script\$" <<<"$scripts" || fail "the package lacks an executable $script"
         done
+        # Debian's own check: no error and no warning. (A build without Debian's hardening
+        # flags, as the test builds are, gets information tags for them; the Release build has
+        # them.)
+        lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
+        cat "$work/lintian.log"
+        if grep -q '^[EW]: ' "$work/lintian.log"; then
+            fail "lintian reports errors or warnings: $(grep '^[EW]: ' "$work/lintian.log")"
+        fi
     fi
 fi
 

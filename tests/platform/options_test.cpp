@@ -38,6 +38,7 @@ TEST(Options, BadInputIsRefusedWithAReason) {
     const Case cases[] = {
         {{"--port", "usb"}, "must be sim, ppdev"},
         {{"--port", "sim=1"}, "must be sim, ppdev"},
+        {{"--port", "auto=1"}, "must be sim, ppdev"},
         {{"--port", "ppdev="}, "needs a device"},
         {{"--port", "direct=XYZ"}, "'XYZ' is not a port address"},
         {{"--port", "direct=0xFFFF"}, "is not a port address"},
@@ -69,4 +70,16 @@ TEST(Options, APortCanBeNamedToBeTriedFirst) {
     EXPECT_EQ(last.options.port, PortKind::Ppdev);
     EXPECT_FALSE(last.options.portAddress);
     EXPECT_TRUE(last.options.portDevice.empty());
+}
+
+TEST(Options, AutoAsksForARealPortAndALaterPortReplacesIt) {
+    auto automatic = ParseOptions({"--port", "auto"});
+    ASSERT_FALSE(automatic.error) << *automatic.error;
+    EXPECT_EQ(automatic.options.port, PortKind::Ppdev);
+    EXPECT_TRUE(automatic.options.portAuto);
+    // The simulator entry of a menu adds --port sim after the launcher's --port auto.
+    auto simulated = ParseOptions({"--port", "auto", "--port", "sim"});
+    ASSERT_FALSE(simulated.error);
+    EXPECT_EQ(simulated.options.port, PortKind::Sim);
+    EXPECT_FALSE(simulated.options.portAuto);
 }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/direct_port.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,6 +34,13 @@ TEST(PpdevPort, FindsTheDeviceByBaseAddress) {
     EXPECT_EQ(port.deviceFor(0x378), "/fake-dev/parport0");
     EXPECT_EQ(port.deviceFor(0x278), "/fake-dev/parport1");
     EXPECT_FALSE(port.deviceFor(0x3BC));
+    // The search passes over an address without a port; a machine with none is told so.
+    EXPECT_TRUE(port.hasPortAt(0x378));
+    EXPECT_FALSE(port.hasPortAt(0x3BC));
+    EXPECT_TRUE(port.anyPortListed());
+    platform::PpdevPort none((tree.root / "other").string(), "/fake-dev");
+    EXPECT_FALSE(none.anyPortListed());
+    EXPECT_FALSE(none.hasPortAt(0x378));
 }
 
 TEST(PpdevPort, AMissingPortOrDeviceIsAnErrorNotACrash) {
@@ -61,4 +70,25 @@ TEST(PpdevPort, APinnedDeviceGivesTheBaseTheSearchTriesFirst) {
     EXPECT_FALSE(unknown.baseOf("/fake-dev/parport9", &why));
     EXPECT_NE(why.find("parport9"), std::string::npos) << why;
     EXPECT_FALSE(platform::PpdevPort(tree.root.string()).preferredBase()) << "no pin, the usual search";
+}
+
+TEST(DirectPort, IsPermittedOnlyWithTheRawIoCapability) {
+    FakeProcTree tree;
+    const fs::path status = tree.root / "status";
+    struct Case {
+        const char* capEff;
+        bool permitted;
+    };
+    // CAP_SYS_RAWIO is bit 17; root's set has every bit.
+    for (const Case& c : {Case{"000001ffffffffff", true}, Case{"0000000000020000", true},
+                          Case{"0000000000000000", false}, Case{"000000000001ffff", false}}) {
+        std::ofstream(status) << "Name:\tquarndesk\nCapInh:\t0000000000000000\nCapEff:\t" << c.capEff
+                              << "\nCapBnd:\t000001ffffffffff\n";
+#if defined(__x86_64__) || defined(__i386__)
+        EXPECT_EQ(platform::DirectPort::Permitted(status.string()), c.permitted) << c.capEff;
+#else
+        EXPECT_FALSE(platform::DirectPort::Permitted(status.string())) << "no direct I/O off x86";
+#endif
+    }
+    EXPECT_FALSE(platform::DirectPort::Permitted((tree.root / "missing").string()));
 }

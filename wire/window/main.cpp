@@ -12,6 +12,7 @@
 #include "app/simulator_notice.h"
 #include "platform/options.h"
 #include "qtkit/dialogs.h"
+#include "qtkit/simulator_banner.h"
 #include "qtkit/start_errors.h"
 #include "qtkit/stop_signals.h"
 #include "wire/window/wire_controller.h"
@@ -30,6 +31,8 @@ std::vector<std::string> DeviceTypeNames() {
 
 int main(int argc, char** argv) {
     if (const auto status = app::AnswerPrintOnly({"quarnwire", DeviceTypeNames}, argc, argv)) return *status;
+    // As given, before Qt takes its own arguments out: a start again on the simulator keeps them.
+    const std::vector<std::string> original(argv, argv + argc);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(Program);
@@ -54,6 +57,12 @@ int main(int argc, char** argv) {
     const auto notice = app::SimulatorNotice(*backend);
     if (notice) config.simulatorNotice = *notice;
     config.commandEnded = [&backend](platform::Window& window) { backend->commandEnded(window); };
+    config.startSimulator = [&backend, &original] {
+        (void)backend->flush();
+        const std::string why = qtkit::StartAgain(original, {"--port", "sim"});
+        qtkit::ReportStartError(Program,
+                                QString::fromStdString("cannot start on the simulated programmer: " + why));
+    };
     qtkit::QtDialogs dialogs(Program);
     wire::WireController controller(backend->port(), backend->clock(), backend->priority(), dialogs, config);
     // A stop signal closes the window as its close box does: the port released, the chip saved.

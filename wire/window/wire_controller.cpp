@@ -10,6 +10,7 @@
 
 #include "app/simulator_notice.h"
 #include "image/entry.h"
+#include "qtkit/simulator_banner.h"
 #include "wire/ds250x_commands.h"
 #include "wire/wire_frame.h"
 #include "wire/wire_program.h"
@@ -33,7 +34,10 @@ WireController::WireController(platform::PortIo& port, platform::Clock& clock, p
     window_->Edit_1->setEditor(&editor_);
     window_->onCloseRequest = [this] { return closeRequested(); };
     window_->onActivated = [this] { activated(); };
-    if (config_.simulated) window_->setWindowTitle(window_->windowTitle() + app::SimulatedTitleSuffix);
+    if (config_.simulated) {
+        window_->setWindowTitle(window_->windowTitle() + app::SimulatedTitleSuffix);
+        qtkit::AddSimulatorBanner(*window_);
+    }
     connectHandlers();
     FormCreate(*session_);
 }
@@ -211,6 +215,11 @@ void WireController::activated() {
                 // The first line of the log says that no real chip is touched.
                 if (!config_.simulatorNotice.empty())
                     view_->addLog(config_.simulatorNotice, platform::LogEnd::Top);
+                if (!config_.simulated && link_->ProgrammerFound == qlink::NotFound &&
+                    config_.startSimulator &&
+                    dialogs_.confirm(window_.get(), QString::fromLatin1(qtkit::OfferSimulatorText),
+                                     std::nullopt))
+                    config_.startSimulator();
             });
         });
     } else {

@@ -29,6 +29,9 @@ struct WireConfig {
     std::string simulatorNotice;
     // Runs each time a device command has ended (see WireController::deviceCommand).
     std::function<void(platform::Window&)> commandEnded;
+    // On a real port where no programmer answered the start-up search, the user is offered the
+    // simulated programmer; Yes calls this, which starts quarnwire again on it. Empty: no offer.
+    std::function<void()> startSimulator;
 };
 
 class WireController : public QObject {

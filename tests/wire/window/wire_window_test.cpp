@@ -16,6 +16,7 @@
 #include <deque>
 #include <type_traits>
 
+#include "qtkit/simulator_banner.h"
 #include "sim/onewire_hookup.h"
 #include "sim/programmer.h"
 #include "sim/virtual_clock.h"
@@ -276,6 +277,55 @@ TEST(WireWindow, ProgrammingAsksFirstAndNoWritesNothing) {
     QTest::mouseClick(w.Program_Eprom, Qt::LeftButton);
     EXPECT_EQ(w.StaticText3->text(), "Device Programmed O.K...");
     EXPECT_EQ(rig.slave->contents()[0x7F], 0x00);
+}
+
+TEST(WireWindow, NoProgrammerOnARealPortOffersTheSimulatorWhoseWindowShowsABanner) {
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        sim::VirtualClock clock;
+        sim::Programmer programmer(clock, 0x2000);  // nowhere the search looks
+        platform::NullPriority priority;
+        AnsweringDialogs dialogs;
+        dialogs.answers = {yes};
+        int started = 0;
+        wire::WireConfig config;
+        config.startSimulator = [&started] { ++started; };
+        wire::WireController controller(programmer, clock, priority, dialogs, config);
+        controller.window().show();
+        controller.activated();
+        QApplication::processEvents();
+        // The search's own box first, as it was; then the offer.
+        ASSERT_GE(dialogs.boxes.size(), 2);
+        EXPECT_TRUE(
+            dialogs.boxes.contains("The Quarnel Can Not\nBe Found On LPT1, LPT2 or LPT3.\n\n..Make Sure Your "
+                                   "Power Pack is Plugged In.."));
+        EXPECT_EQ(dialogs.boxes.back(), qtkit::OfferSimulatorText);
+        EXPECT_EQ(started, yes ? 1 : 0);
+        EXPECT_EQ(controller.window().findChild<QLabel*>("SimulatorBanner"), nullptr);
+    }
+
+    // On the simulator nothing is offered, and the banner stays above everything else.
+    sim::VirtualClock clock;
+    sim::Programmer programmer(clock, 0x378);
+    programmer.insert(std::make_unique<sim::OneWireHookup>(sim::MakeDs250x("DS2502")));
+    platform::NullPriority priority;
+    AnsweringDialogs dialogs;
+    int started = 0;
+    wire::WireConfig config;
+    config.simulated = true;
+    config.startSimulator = [&started] { ++started; };
+    wire::WireController controller(programmer, clock, priority, dialogs, config);
+    controller.window().show();
+    controller.activated();
+    QApplication::processEvents();
+    EXPECT_EQ(started, 0);
+    EXPECT_FALSE(dialogs.boxes.contains(qtkit::OfferSimulatorText));
+    const auto* banner = controller.window().findChild<QLabel*>("SimulatorBanner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->text().toStdString(), "Simulated programmer \u2014 no chip is touched");
+    EXPECT_LE(banner->geometry().bottom(), controller.window().StaticText3->geometry().top());
+    EXPECT_EQ(controller.window().StaticText3->text(), "The Quarnel was Found at 0378");
 }
 
 }  // namespace
