@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     "socket check failed"},
         FailureCase{"ID mismatch",
-                    {"write", "-d", "AT29LV010", "image.bin", "--sim-part", "AT29C010"},
+                    {"write", "-d", "AT29LV010", "image.bin", "--pad", "--sim-part", "AT29C010"},
                     1,
                     "answers the ID 1F/D5"},
         FailureCase{"no programmer",
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "no parallel port parport97"},
         FailureCase{"missing file", {"write", "-d", "27C64", "missing.bin"}, 2, "missing.bin: No such file"},
         FailureCase{"bad record", {"write", "-d", "27C64", "bad.hex"}, 2, "bad.hex, line 2"},
-        FailureCase{"text of no format", {"verify", "-d", "27C64", "notes.txt"}, 2, "no image format"},
+        FailureCase{"text of no format", {"verify", "-d", "27C64", "notes.txt"}, 2, "no image file format"},
         FailureCase{"hex data beyond the chip",
                     {"verify", "-d", "27C64", "beyond.hex"},
                     2,
@@ -260,10 +260,11 @@ TEST(QuarnNames, AnAmbiguousNameListsTheCandidates) {
 TEST(QuarnIdCheck, TwinsShareTheirBytesOtherPartsDoNot) {
     Bench bench;
     for (const char* device : {"AT49F010", "AT49LV010", "AT49HF010"}) {
-        const Result r = bench.run({"write", "-d", device, "-q", "image.bin", "--sim-part", "AT49F010"});
+        const Result r =
+            bench.run({"write", "-d", device, "-q", "--pad", "image.bin", "--sim-part", "AT49F010"});
         EXPECT_EQ(r.exitCode, 0) << device << ": " << r.err;
     }
-    Result r = bench.run({"write", "-d", "AT29BV010", "-q", "image.bin", "--sim-part", "AT29C010"});
+    Result r = bench.run({"write", "-d", "AT29BV010", "-q", "--pad", "image.bin", "--sim-part", "AT29C010"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("not the AT29BV010 (Atmel)'s 1F/35"), std::string::npos) << r.err;
 
