@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -207,7 +209,101 @@ TEST_P(HexBadRecord, StopsAtTheLineAndSaysWhy) {
     EXPECT_EQ(window.status(), box);  // never "Hex File Loaded...."
     EXPECT_EQ(std::vector<uint8_t>(img.Buffer.begin(), img.Buffer.begin() + c.firstBytes.size()),
               c.firstBytes);
+
+    // Told to ignore checksums, a wrong one loads and is counted; every other fault still stops.
+    image::Image lenientImg = file_fixture::wholeBufferImage();
+    RecorderWindow lenientWindow;
+    const image::LoadOutcome lenient =
+        image::LoadHexText(lenientImg, lenientWindow, c.text, "b.hex", {FileVariant::Desk, c.type, true});
+    const bool checksum = std::string(c.fault).find("does not match") != std::string::npos;
+    EXPECT_EQ(lenient.complete, checksum) << lenient.error;
+    EXPECT_EQ(lenient.badChecksums, checksum ? 1u : 0u);
+    if (checksum) {
+        ASSERT_EQ(lenient.warnings.size(), 1u);
+        EXPECT_NE(lenient.warnings[0].find("wrong checksum"), std::string::npos);
+    }
 }
+
+// What a load notices without stopping: it loads as it always has, and says so (one box, and
+// each warning in the outcome, which quarn refuses or prints).
+struct LoadNote {
+    const char* name;
+    FileType type;
+    std::string text;
+    bool wholeWindow = false;  // no hex window, as quarn loads
+    int32_t hexOffset = 0;
+    std::optional<int64_t> firstBeyond = {};
+    std::optional<uint32_t> firstOverlap = {};
+    size_t unknownLine = 0;
+    const char* warning = nullptr;  // part of the only warning; none when nothing is said
+};
+
+// clang-format off
+const LoadNote LoadNotes[] = {
+    {.name = "OverlapWithAnotherValue", .type = FileType::IntelHex,
+     .text = ":0400000001020304F2\r\n:0400020005060708E0\r\n", .firstOverlap = 2,
+     .warning = "2 bytes were loaded twice with different values; the later value was kept (first: buffer "
+                "offset 000002, line 2)"},
+    {.name = "OverlapWithTheSameValueIsNoNote", .type = FileType::IntelHex,
+     .text = ":0400000001020304F2\r\n:0400020003040708E4\r\n"},
+    {.name = "IntelType06", .type = FileType::IntelHex, .text = ":0100000011EE\r\n:00000006FA\r\n",
+     .unknownLine = 2, .warning = "an Intel record of type 06"},
+    {.name = "IntelType03WithoutItsBytes", .type = FileType::IntelHex, .text = ":0100000011EE\r\n:00000003FD\r\n",
+     .unknownLine = 2, .warning = "type 03 with 0 data bytes"},
+    {.name = "SRecordS4", .type = FileType::MotorolaHex, .text = "S1040000AA51\r\nS4030000FC\r\n",
+     .unknownLine = 2, .warning = "an S-record of type \"4\""},
+    {.name = "SRecordTypeNoDigit", .type = FileType::MotorolaHex, .text = "S1040000AA51\r\nS.030000FC\r\n",
+     .unknownLine = 2, .warning = "an S-record of type \".\""},
+    {.name = "ExtendedTektronixType7", .type = FileType::TektronixHex, .text = "%0962510AB\r\n%08710100\r\n",
+     .unknownLine = 2, .warning = "an extended Tektronix record of type 7"},
+    // An STM32 image at 0x08000000: cut into the buffer at 0, never unseen.
+    {.name = "IntelLinearBaseBeyondTheBuffer", .type = FileType::IntelHex,
+     .text = ":020000040800F2\r\n:0100000011EE\r\n", .wholeWindow = true, .firstBeyond = 0x08000000,
+     .warning = "(first: address 8000000, line 2)"},
+    // The hex window skips such records without a word, as it skips any record outside it.
+    {.name = "OutsideTheHexWindowIsSkipped", .type = FileType::IntelHex,
+     .text = ":0100000011EE\r\n:020000040800F2\r\n:0100000022DD\r\n"},
+    {.name = "OffsetBelowZero", .type = FileType::IntelHex, .text = ":0100000011EE\r\n:01008000AAD5\r\n",
+     .wholeWindow = true, .hexOffset = -0x80, .firstBeyond = -0x80, .warning = "(first: address -000080"},
+    {.name = "RecordRunningPastTheBufferEnd", .type = FileType::IntelHex,
+     .text = ":02000004003FBB\r\n:02FFFF00AABB9B\r\n", .wholeWindow = true, .firstBeyond = 0x400000,
+     .warning = "(first: address 400000, line 2)"},
+};
+// clang-format on
+
+void PrintTo(const LoadNote& c, std::ostream* os) { *os << c.name; }
+
+class HexLoadNote : public testing::TestWithParam<LoadNote> {};
+
+TEST_P(HexLoadNote, LoadsAndSaysWhatItNoticed) {
+    const LoadNote& c = GetParam();
+    image::Image img = file_fixture::wholeBufferImage();
+    if (c.wholeWindow) {
+        img.HexFileStart = INT32_MIN;
+        img.HexFileEnd = INT32_MAX;
+    }
+    img.HexOffset = c.hexOffset;
+    RecorderWindow window;
+    const image::LoadOutcome outcome =
+        image::LoadHexText(img, window, c.text, "n.hex", {FileVariant::Desk, c.type});
+    EXPECT_TRUE(outcome.loaded()) << outcome.error;
+    EXPECT_EQ(outcome.firstBeyond, c.firstBeyond);
+    EXPECT_EQ(outcome.firstOverlap, c.firstOverlap);
+    EXPECT_EQ(outcome.firstUnknownLine, c.unknownLine);
+    EXPECT_EQ(outcome.unknownRecords, c.unknownLine > 0 ? 1u : 0u);
+    if (!c.warning) {
+        EXPECT_TRUE(outcome.warnings.empty()) << outcome.warnings.front();
+        EXPECT_TRUE(window.boxes.empty());
+        return;
+    }
+    ASSERT_FALSE(outcome.warnings.empty());
+    EXPECT_NE(outcome.warnings[0].find(c.warning), std::string::npos) << outcome.warnings[0];
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_NE(window.boxes[0].text.find(outcome.warnings[0]), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notes, HexLoadNote, testing::ValuesIn(LoadNotes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // clang-format off
 const BadRecord BadRecords[] = {
