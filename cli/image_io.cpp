@@ -28,9 +28,9 @@ std::optional<std::string> Refusal(const std::filesystem::path& file, const imag
                " again with another value; it was not loaded (--allow-overlap keeps the later value)";
     if (outcome.unknownRecords > 0 && !rules.ignoreUnknownRecords)
         return name + ", line " + std::to_string(outcome.firstUnknownLine) +
-               ", holds a record of a type the " + "format does not define (" +
+               ", holds a record of a type the format does not define (" +
                std::to_string(outcome.unknownRecords) +
-               " such records); it was not loaded (--ignore-unknown-records passes them over)";
+               " in all); it was not loaded (--ignore-unknown-records passes such records over)";
     return std::nullopt;
 }
 

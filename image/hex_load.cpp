@@ -627,33 +627,37 @@ private:
     std::vector<std::string> warnings() const {
         std::vector<std::string> list;
         const auto line = [](size_t number) { return "line " + std::to_string(number); };
+        // "1 record was", "2 records were".
+        const auto counted = [](uint64_t n, const char* noun) {
+            return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+        };
+        const auto were = [](uint64_t n) { return n == 1 ? " was" : " were"; };
         if (beyondRecords_ > 0)
-            list.push_back(std::to_string(beyondRecords_) +
-                           " records had data beyond the buffer's last address " +
+            list.push_back(counted(beyondRecords_, "record") + " had data beyond the buffer's last address " +
                            AddressText(image_.size() - 1) + " (first: address " + AddressText(*firstBeyond_) +
                            ", " + line(firstBeyondLine_) +
-                           "); they were left out, or stored where their addresses cut to the buffer and the "
-                           "device point.");
+                           "); such data was left out, or stored where its address cut to the buffer and the "
+                           "device points.");
         if (dropped_ > 0)
-            list.push_back(std::to_string(dropped_) + " bytes lay outside the buffer of " +
-                           std::to_string(image_.size()) + " bytes and were not loaded.");
+            list.push_back(counted(dropped_, "byte") + " lay outside the buffer of " +
+                           std::to_string(image_.size()) + " bytes and" + were(dropped_) + " not loaded.");
         if (truncatedLines_ > 0)
-            list.push_back(std::to_string(truncatedLines_) + " lines longer than " +
-                           std::to_string(lineRest_ + 1) +
-                           " characters were cut there (first: " + line(firstTruncatedLine_) + ").");
+            list.push_back(counted(truncatedLines_, "line") + " longer than " +
+                           std::to_string(lineRest_ + 1) + " characters" + were(truncatedLines_) +
+                           " cut there (first: " + line(firstTruncatedLine_) + ").");
         if (overlapBytes_ > 0)
-            list.push_back(std::to_string(overlapBytes_) +
-                           " bytes were loaded twice with different values; the later value was kept (first: "
-                           "buffer offset " +
+            list.push_back(counted(overlapBytes_, "byte") + were(overlapBytes_) +
+                           " loaded twice with different values; the later value was kept (first: buffer "
+                           "offset " +
                            AddressText(*firstOverlap_) + ", " + line(overlapLine_) + ").");
         if (unknownRecords_ > 0)
-            list.push_back(
-                std::to_string(unknownRecords_) + " records of a type the format does not define " +
-                "were passed over (first: " + line(firstUnknownLine_) + ", " + firstUnknownText_ + ").");
+            list.push_back(counted(unknownRecords_, "record") + " of a type the format does not define" +
+                           were(unknownRecords_) + " passed over (first: " + line(firstUnknownLine_) + ", " +
+                           firstUnknownText_ + ").");
         if (badChecksums_ > 0)
-            list.push_back(std::to_string(badChecksums_) +
-                           " records had a wrong checksum and were loaded all the same (first: " +
-                           line(firstBadChecksumLine_) + ").");
+            list.push_back(counted(badChecksums_, "record") + " had a wrong checksum and" +
+                           were(badChecksums_) +
+                           " loaded all the same (first: " + line(firstBadChecksumLine_) + ").");
         return list;
     }
 

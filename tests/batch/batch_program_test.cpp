@@ -223,7 +223,7 @@ TEST(BatchLoadNotes, WarningsAreLoggedAndChecksumsCanBeIgnored) {
             {"overlap.hex", 1, "2 bytes were loaded twice with different values; the later value was kept"},
             {"unknown.hex", 1, "line 2, an Intel record of type 06"},
             {"dummy.hex", ignore ? 1 : 0,
-             ignore ? "1 records had a wrong checksum and were loaded all the same" : "the checksum 00"},
+             ignore ? "1 record had a wrong checksum and was loaded all the same" : "the checksum 00"},
         };
         for (const Case& c : cases) {
             run.send(std::string("LOAD        2 ") + c.file + "\r\n");

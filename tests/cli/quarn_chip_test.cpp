@@ -234,11 +234,11 @@ TEST(QuarnFileRules, OptionsTakeWhatIsRefusedAndWarningsAreShown) {
          "2 bytes were loaded twice",
          {{1, 0x02}, {2, 0x05}, {5, 0x08}}},
         {{"write", "-d", "27C64", "--ignore-checksums", "dummy.hex"},
-         "1 records had a wrong checksum",
+         "1 record had a wrong checksum",
          {{0, 0x01}, {3, 0x04}}},
         {{"write", "-d", "28C64", "--pad", "short.bin"}, nullptr, {{99, 0x01}, {100, 0xFF}}},
         {{"write", "-d", "27C010", "long.txt"},
-         "1 lines longer than 1024 characters were cut",
+         "1 line longer than 1024 characters was cut",
          {{511, 0xAA}, {512, 0xFF}}},
     };
     for (const Case& c : cases) {
