@@ -563,17 +563,25 @@ private:
     // wins, as it always has, but no longer without a word.
     void noteOverlaps(size_t first, const RecordData& data) {
         if (loaded_.empty()) loaded_.assign(image_.size() / 64 + 1, 0);
-        for (size_t i = 0; i < data.count; ++i) {
+        // A word of the map at a time; only bytes loaded before are compared one by one.
+        for (size_t i = 0; i < data.count;) {
             const size_t position = first + i;
+            const size_t bit = position % 64;
+            const size_t n = std::min<size_t>(64 - bit, data.count - i);
+            const uint64_t mask = (n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1)) << bit;
             uint64_t& word = loaded_[position / 64];
-            const uint64_t bit = uint64_t{1} << (position % 64);
-            if ((word & bit) != 0 && image_.Buffer[position] != data.bytes[i]) {
-                if (overlapBytes_++ == 0) {
-                    firstOverlap_ = static_cast<uint32_t>(position);
-                    overlapLine_ = lineNumber_;
+            if ((word & mask) != 0) {
+                for (size_t k = 0; k < n; ++k) {
+                    if ((word >> (bit + k) & 1) == 0 || image_.Buffer[position + k] == data.bytes[i + k])
+                        continue;
+                    if (overlapBytes_++ == 0) {
+                        firstOverlap_ = static_cast<uint32_t>(position + k);
+                        overlapLine_ = lineNumber_;
+                    }
                 }
             }
-            word |= bit;
+            word |= mask;
+            i += n;
         }
     }
 

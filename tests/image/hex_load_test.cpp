@@ -244,6 +244,8 @@ const LoadNote LoadNotes[] = {
      .text = ":0400000001020304F2\r\n:0400020005060708E0\r\n", .firstOverlap = 2,
      .warning = "2 bytes were loaded twice with different values; the later value was kept (first: buffer "
                 "offset 000002, line 2)"},
+    {.name = "OverlapAcrossAWordOfTheMap", .type = FileType::IntelHex,
+     .text = ":08003C00112233445566778858\r\n:0200400055AABF\r\n", .firstOverlap = 0x41, .warning = "1 byte was loaded twice"},
     {.name = "OverlapWithTheSameValueIsNoNote", .type = FileType::IntelHex,
      .text = ":0400000001020304F2\r\n:0400020003040708E4\r\n"},
     {.name = "IntelType06", .type = FileType::IntelHex, .text = ":0100000011EE\r\n:00000006FA\r\n",
