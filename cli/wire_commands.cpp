@@ -130,6 +130,11 @@ std::optional<Outcome> WireRun::loadInput() {
     if (beyond > 0)
         return finish(ExitStatus::Usage, plan_.file.string() + " holds " + BytesText(beyond) + " past the " +
                                              name() + "'s " + BytesText(bytes));
+    // A binary file holds the part's bytes, as for a chip; a short one only on request.
+    if (input->type == image::FileType::Binary && loaded.bytesStored < bytes && !plan_.pad)
+        return finish(ExitStatus::Usage, plan_.file.string() + " holds " + BytesText(loaded.bytesStored) +
+                                             "; the " + name() + " takes " + BytesText(bytes) +
+                                             " (--pad fills the rest with 0xFF)");
     return std::nullopt;
 }
 
@@ -324,6 +329,7 @@ std::optional<WirePlan> MakeWirePlan(const Invocation& in, int type, std::string
     plan.verify = !in.noVerify;
     plan.force = in.force;
     plan.rules = {in.ignoreChecksums, in.allowOverlap, in.ignoreUnknownRecords};
+    plan.pad = in.pad;
     if (in.format != "auto") {
         plan.format = FormatByName(in.format);
         if (!plan.format) {

@@ -24,6 +24,7 @@ struct WirePlan {
     bool verify = true;  // write: verify after programming
     bool force = false;  // write without the family-code check
     LoadRules rules;     // how strictly a file to be written or compared is read
+    bool pad = false;    // --pad: a short binary file is filled with 0xFF
 };
 
 // The index of a 1-Wire part type by name (case-blind), or none.
