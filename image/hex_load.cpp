@@ -521,8 +521,6 @@ private:
         if (options_.variant != FileVariant::Batch) {
             sum += static_cast<uint32_t>(image_.HexOffset);
             meant += image_.HexOffset;
-        }
-        if (options_.variant != FileVariant::Batch) {
             int32_t a = static_cast<int32_t>(sum);
             if (a < image_.HexFileStart || a > image_.HexFileEnd) {  // outside the hex window
                 ++outsideWindow_;
@@ -541,19 +539,14 @@ private:
         report_.progress(static_cast<uint32_t>(address));
         const auto first = static_cast<int64_t>(address);
         if (count > 0 && image_.holds(first) && image_.holds(first + count - 1)) {
-            noteOverlaps(static_cast<size_t>(first), data);
+            noteOverlaps(static_cast<size_t>(first), data.bytes.data(), data.count);
             std::memcpy(image_.Buffer.data() + first, data.bytes.data(), data.count);
             stored_ += data.count;
             return true;
         }
         for (size_t i = 0; i < data.count; ++i) {
             const int64_t position = first + static_cast<int64_t>(i);
-            if (image_.holds(position)) {
-                RecordData one;
-                one.bytes[0] = data.bytes[i];
-                one.count = 1;
-                noteOverlaps(static_cast<size_t>(position), one);
-            }
+            if (image_.holds(position)) noteOverlaps(static_cast<size_t>(position), &data.bytes[i], 1);
             storeByte(position, data.bytes[i]);
         }
         return true;
@@ -561,19 +554,18 @@ private:
 
     // Records that load a byte the load has already loaded with another value: the later one
     // wins, as it always has, but no longer without a word.
-    void noteOverlaps(size_t first, const RecordData& data) {
+    void noteOverlaps(size_t first, const uint8_t* bytes, size_t count) {
         if (loaded_.empty()) loaded_.assign(image_.size() / 64 + 1, 0);
         // A word of the map at a time; only bytes loaded before are compared one by one.
-        for (size_t i = 0; i < data.count;) {
+        for (size_t i = 0; i < count;) {
             const size_t position = first + i;
             const size_t bit = position % 64;
-            const size_t n = std::min<size_t>(64 - bit, data.count - i);
+            const size_t n = std::min<size_t>(64 - bit, count - i);
             const uint64_t mask = (n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1)) << bit;
             uint64_t& word = loaded_[position / 64];
             if ((word & mask) != 0) {
                 for (size_t k = 0; k < n; ++k) {
-                    if ((word >> (bit + k) & 1) == 0 || image_.Buffer[position + k] == data.bytes[i + k])
-                        continue;
+                    if ((word >> (bit + k) & 1) == 0 || image_.Buffer[position + k] == bytes[i + k]) continue;
                     if (overlapBytes_++ == 0) {
                         firstOverlap_ = static_cast<uint32_t>(position + k);
                         overlapLine_ = lineNumber_;
