@@ -53,10 +53,10 @@ FILES
   ascii (hex digits, no addresses). A file that is read (write, verify) has its format told
   from its content: ':' Intel, 'S' and a digit Motorola, '/' or '%' Tektronix, only hex digits
   ASCII hex, anything with bytes that are no text binary; other text (blank lines alone too)
-  is refused (give --format). A file that is written (read) gets its format from its name: .hex Intel hex,
-  .s19 .s28 .s37 .srec .mot Motorola S-records (S2 records), .tek Tektronix hex, anything else
-  binary. Files are written whole or not at all; a symbolic link or a read-only file is never
-  written through.
+  is refused (give --format). A file that is written (read) gets its format from its name:
+  .hex Intel hex, .s19 .s28 .s37 .srec .mot Motorola S-records (S2 records), .tek Tektronix
+  hex, anything else binary. Files are written whole or not at all; a symbolic link or a
+  read-only file is never written through.
   A binary file holds exactly the range's bytes: a longer or shorter one is refused (--pad
   fills a short one with the blank value). A hex file keeps addresses: the image offset
   of device address START is --buffer-start (START by default, so a whole-chip file keeps the
@@ -84,7 +84,8 @@ OPTIONS
   --pad                   write, verify: a binary file shorter than the range is taken, the
                           rest being the blank value (it overwrites an EEPROM's other bytes).
   --allow-overlap         write, verify: an address loaded twice keeps the later value.
-  --ignore-unknown-records  write, verify: records of no type of the format are passed over.
+  --ignore-unknown-records
+                          write, verify: records of no type of the format are passed over.
   --ignore-checksums      write, verify: records with a wrong checksum are loaded, with a note.
   --pass N                The overprogram multiplier of the EPROM pulses (default 1).
   --pulse N               Port reads per delay unit, in place of the measured value.
