@@ -118,6 +118,9 @@ ParsedLine ParseCommandLine(const CommandLine& line) {
         // A writer that pads its lines leaves blanks behind the name; no file name here ends in one.
         while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
         command.fileName = std::move(name);
+        // More than blanks past the kept part: the name was cut, and a cut name is another file.
+        const std::string_view after = Field(line.original, FileNameColumn + FileNameLength, MaxLineLength);
+        command.fileNameCut = after.find_first_not_of(" \t\r\n") != std::string_view::npos;
     }
     return parsed;
 }

@@ -120,6 +120,8 @@ struct Command {
     // LOAD and SAVE: the file name as written in the file. File names keep their case, because
     // on this system two names that differ in case are two different files.
     std::string fileName;
+    // The name ran on past FileNameLength characters: `fileName` is not the file meant.
+    bool fileNameCut = false;
 };
 
 struct ParsedLine {

@@ -27,6 +27,11 @@ std::optional<FileRequest> Checked(platform::Window& window, const ServedFolder&
             " names no file format (1 binary, 2 Intel hex, 3 Motorola, 4 Ascii hex); no file was touched");
         return std::nullopt;
     }
+    if (command.fileNameCut) {
+        window.message(refused + "the file name is longer than the " + std::to_string(FileNameLength) +
+                       " characters a LOAD or SAVE line can hold; no file was touched");
+        return std::nullopt;
+    }
     FileNameCheck name = folder.check(command.fileName, use);
     if (!name.ok()) {
         window.message(refused + name.refusal);
@@ -37,13 +42,20 @@ std::optional<FileRequest> Checked(platform::Window& window, const ServedFolder&
 
 }  // namespace
 
-bool LoadCommand(engine::Session& session, Host& host, const ServedFolder& folder, const Command& command) {
+bool TakeIgnoreChecksums(std::vector<std::string>& args) {
+    const auto before = args.size();
+    std::erase(args, std::string(IgnoreChecksumsOption));
+    return args.size() != before;
+}
+
+bool LoadCommand(engine::Session& session, Host& host, const ServedFolder& folder, const Command& command,
+                 bool ignoreChecksums) {
     auto& window = session.window();
     const std::string refused = std::string(image::NotLoadedText).append(" ");
     const auto request = Checked(window, folder, command, FileUse::Load, refused);
     if (!request) return false;
-    const image::LoadOutcome outcome = image::LoadImageFile(session.image, window, request->path,
-                                                            {image::FileVariant::Batch, request->type});
+    const image::LoadOutcome outcome = image::LoadImageFile(
+        session.image, window, request->path, {image::FileVariant::Batch, request->type, ignoreChecksums});
     if (outcome.loaded()) return true;
     // The loader has put its own error into the log; standard error gets it too.
     if (!outcome.error.empty())

@@ -200,7 +200,8 @@ void Interpreter::runCommand(const Command& command) {
             closeCommand();
             return;
         case Keyword::Load:
-            settle(state_.BufLoaded, MarkKind::Load, LoadCommand(session_, host_, folder_, command));
+            settle(state_.BufLoaded, MarkKind::Load,
+                   LoadCommand(session_, host_, folder_, command, ignoreChecksums_));
             return;
         case Keyword::Save:
             settle(state_.BufSaved, MarkKind::Save, SaveCommand(session_, host_, folder_, command));

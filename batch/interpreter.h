@@ -49,6 +49,8 @@ public:
     // released for good.
     void windowClosing();
     bool closed() const { return closed_; }
+    // LOAD takes records whose checksum is wrong (the start option --ignore-checksums).
+    void setIgnoreChecksums(bool ignore) { ignoreChecksums_ = ignore; }
 
     // One line of a command file, as the tick carries it out (for tests and the tick itself).
     // Returns false when its field did not convert.
@@ -79,6 +81,7 @@ private:
     bool closeRequested_ = false;
     bool resultWrittenForClose_ = false;
     bool closed_ = false;
+    bool ignoreChecksums_ = false;
     std::string lastReported_;
 };
 

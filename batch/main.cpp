@@ -1,7 +1,7 @@
 // quarnbatch: carries out the command files another program writes into its start directory
 // and answers each with a result file. Run it from the folder the driving program uses:
 //   quarnbatch [-platform offscreen] [--port sim|ppdev|direct] [--sim-…] [--trace FILE]
-//              [--allow-dir DIR]...
+//              [--allow-dir DIR]... [--ignore-checksums]
 //   quarnbatch --list-devices      the DEVICE numbers it knows
 
 #include <QApplication>
@@ -15,6 +15,7 @@
 #include "app/backend.h"
 #include "app/print_only.h"
 #include "app/simulator_notice.h"
+#include "batch/file_commands.h"
 #include "batch/folder_lock.h"
 #include "batch/interpreter.h"
 #include "batch/main_window.h"
@@ -26,8 +27,9 @@
 #include "qtkit/stop_signals.h"
 
 int main(int argc, char** argv) {
+    const std::string ownHelp = std::string(batch::AllowDirHelp) + batch::IgnoreChecksumsHelp;
     if (const auto status = app::AnswerPrintOnly(
-            {"quarnbatch", [] { return catalogue::ListDevices(true); }, batch::AllowDirHelp}, argc, argv))
+            {"quarnbatch", [] { return catalogue::ListDevices(true); }, ownHelp}, argc, argv))
         return *status;
 
     // A service's journal gets no word about window size limits the offscreen platform ignores.
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
     std::string error;
     // quarnbatch's own option first; the shared parser takes the rest.
     std::vector<std::filesystem::path> allowed = batch::TakeAllowedFolders(args, error);
+    const bool ignoreChecksums = batch::TakeIgnoreChecksums(args);
     if (!error.empty()) {
         std::fprintf(stderr, "quarnbatch: %s\n", error.c_str());
         return 2;
@@ -77,6 +80,7 @@ int main(int argc, char** argv) {
     engine::Session session(backend->port(), backend->clock(), window, backend->priority(),
                             qlink::Variant::Batch);
     batch::Interpreter interpreter(session, window);
+    interpreter.setIgnoreChecksums(ignoreChecksums);
     window.attach(&interpreter);
     window.tickEnded = [&backend, &window] { backend->commandEnded(window); };
     qtkit::CloseOnStopSignals(&window, [&window] { window.requestStop(); });

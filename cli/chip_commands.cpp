@@ -1,6 +1,7 @@
 #include "cli/chip_commands.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 
@@ -34,8 +35,8 @@ std::string RangeText(const ChipPlan& plan) {
            HexText(static_cast<uint32_t>(plan.end));
 }
 
-// The largest image offset a hex record may start at: the whole buffer, so that nothing is
-// folded by the device mask or skipped unseen; what lies outside the range is counted instead.
+// The device mask of a load: the whole buffer, so that nothing is folded by the chip's size;
+// what lies outside the range is counted instead, and data beyond the buffer refuses the file.
 constexpr int32_t WholeBuffer = static_cast<int32_t>(image::DeskBufferSize - 1);
 
 // One run of a command: the plan, the session and what is reported.
@@ -94,9 +95,10 @@ void ChipRun::applyWindow(image::Image& im) const {
     im.BufferStart = plan_.bufferStart;
     im.SplitMode = plan_.splitMode;
     im.DeviceTop = plan_.row->DeviceEnd;
-    im.HexFileStart = 0;
-    im.HexFileEnd = WholeBuffer;
-    im.HexOffset = 0;
+    // No hex window: a record is never skipped unseen (one beyond the buffer is reported).
+    im.HexFileStart = INT32_MIN;
+    im.HexFileEnd = INT32_MAX;
+    im.HexOffset = plan_.hexOffset;
 }
 
 std::optional<Outcome> ChipRun::loadInput(image::Image& im) {
@@ -107,11 +109,14 @@ std::optional<Outcome> ChipRun::loadInput(image::Image& im) {
     im.BufferStart = static_cast<int32_t>(plan_.imageFirst());
     im.DeviceTop = WholeBuffer;
     std::string error;
-    const auto input = LoadImage(im, window_, plan_.file, plan_.format, image::FileVariant::Desk, error);
+    const auto input =
+        LoadImage(im, window_, plan_.file, plan_.format, image::FileVariant::Desk, plan_.rules, error);
     applyWindow(im);
     if (!input) return finish(ExitStatus::Usage, error);
     const image::LoadOutcome& loaded = input->outcome;
-    out_.details.set("file", plan_.file.string()).set("format", FormatName(input->type));
+    out_.details.set("file", plan_.file.string())
+        .set("format", FormatName(input->type))
+        .set("warnings", LoadWarningsJson(loaded));
 
     const int64_t first = plan_.imageFirst();
     const int64_t bytes = plan_.imageBytes();
@@ -123,6 +128,19 @@ std::optional<Outcome> ChipRun::loadInput(image::Image& im) {
             return finish(ExitStatus::Usage, plan_.file.string() + " holds " + BytesText(fileBytes) +
                                                  "; the " + name() + "'s " + range + " take " +
                                                  BytesText(static_cast<uint64_t>(bytes)));
+        // A short file would leave the rest of the range to the blank value: on an EEPROM or
+        // flash chip that wipes what was there, so only on request.
+        if (fileBytes < static_cast<uint64_t>(bytes)) {
+            if (!plan_.pad)
+                return finish(ExitStatus::Usage,
+                              plan_.file.string() + " holds " + BytesText(fileBytes) + "; the " + name() +
+                                  "'s " + range + " take " + BytesText(static_cast<uint64_t>(bytes)) +
+                                  " (--pad fills the rest with " + HexText(plan_.row->BlankValue, 2) + ")");
+            out_.details.set("padded_bytes", static_cast<uint64_t>(bytes) - fileBytes);
+            window_.note(plan_.file.string() + " holds " + BytesText(fileBytes) + "; the other " +
+                         BytesText(static_cast<uint64_t>(bytes) - fileBytes) + " of the range are " +
+                         HexText(plan_.row->BlankValue, 2) + " (--pad)");
+        }
         return std::nullopt;
     }
     uint64_t outside = loaded.bytesDropped;
@@ -162,7 +180,7 @@ std::optional<Outcome> ChipRun::loadForMerge(image::Image& im) {
     std::string error;
     const auto loaded =
         LoadImage(im, window_, plan_.file, plan_.format ? plan_.format : FormatOfExtension(plan_.file),
-                  image::FileVariant::Desk, error);
+                  image::FileVariant::Desk, plan_.rules, error);
     applyWindow(im);
     if (!loaded)
         return finish(ExitStatus::Usage,

@@ -54,6 +54,16 @@ std::optional<ChipPlan> MakeChipPlan(const Invocation& in, const catalogue::Devi
     plan.erase = in.erase;
     plan.force = in.force;
     plan.file = in.file;
+    plan.pad = in.pad;
+    plan.rules = {in.ignoreChecksums, in.allowOverlap, in.ignoreUnknownRecords};
+    if (!in.offset.empty()) {
+        const auto offset = ParseSignedHex(in.offset);
+        if (!offset) {
+            error = "--offset takes a signed hexadecimal number (-8000000, 0x100), not '" + in.offset + "'";
+            return std::nullopt;
+        }
+        plan.hexOffset = *offset;
+    }
     if (!row) return plan;  // `id` without a device: nothing more to settle
 
     const std::string name = DisplayName(*row);

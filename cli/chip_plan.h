@@ -15,6 +15,7 @@
 #include <string>
 
 #include "catalogue/device_row.h"
+#include "cli/image_io.h"
 #include "cli/invocation.h"
 #include "image/file_types.h"
 
@@ -36,6 +37,9 @@ struct ChipPlan {
     bool force = false;  // no ID check; confirmations answered Yes
     std::filesystem::path file;
     std::optional<image::FileType> format;  // --format; none: from the content or the name
+    int32_t hexOffset = 0;                  // --offset: HexOffset, added to every hex record's address
+    bool pad = false;                       // --pad: a short binary file is filled with the blank value
+    LoadRules rules;                        // --allow-overlap, --ignore-unknown-records, --ignore-checksums
 
     // The image offsets the range covers: [imageFirst, imageFirst + imageBytes).
     int64_t imageFirst() const { return splitMode == 0 ? bufferStart : 2 * int64_t{bufferStart}; }

@@ -113,6 +113,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         sub->add_option("--split", in.split, "even or odd: one byte lane of a 16-bit image")
             ->check(CLI::IsMember({"even", "odd"}));
     };
+    // How strictly a file to be written or compared is read.
+    auto fileRules = [&](CLI::App* sub) {
+        sub->add_option("--offset", in.offset, "Added to a hex file's addresses, signed hex");
+        sub->add_flag("--pad", in.pad, "A shorter binary file is filled with the blank value");
+        sub->add_flag("--allow-overlap", in.allowOverlap, "A byte loaded twice keeps the later value");
+        sub->add_flag("--ignore-unknown-records", in.ignoreUnknownRecords,
+                      "Records of no known type are passed over");
+        sub->add_flag("--ignore-checksums", in.ignoreChecksums, "Records with wrong checksums are loaded");
+    };
     auto force = [&](CLI::App* sub) {
         sub->add_flag("--force", in.force, "Write or erase whatever the chip's ID");
     };
@@ -135,6 +144,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CLI::App* write = command(Verb::Write);
     device(write, true);
     fileAndWindow(write);
+    fileRules(write);
     socket(write);
     force(write);
     noVerify(write);
@@ -145,6 +155,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CLI::App* verify = command(Verb::Verify);
     device(verify, true);
     fileAndWindow(verify);
+    fileRules(verify);
     socket(verify);
     CLI::App* blank = command(Verb::Blank);
     device(blank, true);

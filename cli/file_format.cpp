@@ -1,12 +1,6 @@
 #include "cli/file_format.h"
 
-#include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include "image/input_file.h"
 
 namespace cli {
 
@@ -28,10 +22,6 @@ constexpr FormatWords Formats[] = {
     {image::FileType::AsciiHex,     "ascii", "asciihex",  "ASCII hex"},
 };
 // clang-format on
-
-constexpr size_t HeadBytes = 4096;
-
-bool IsLineSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -58,46 +48,6 @@ std::string_view FormatTitle(image::FileType type) {
     for (const auto& f : Formats)
         if (f.type == type) return f.title;
     return "unknown";
-}
-
-std::optional<image::FileType> FormatOfContent(std::string_view head) {
-    // Text is printable ASCII and line ends; a single other byte makes it binary.
-    const bool text = std::all_of(head.begin(), head.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return (u >= 0x20 && u < 0x7F) || IsLineSpace(c);
-    });
-    const size_t first = head.find_first_not_of(" \t\r\n\f");
-    if (!text || first == std::string_view::npos) return image::FileType::Binary;
-    const char c = head[first];
-    if (c == ':') return image::FileType::IntelHex;
-    if (c == 'S' && first + 1 < head.size() && std::isdigit(static_cast<unsigned char>(head[first + 1])))
-        return image::FileType::MotorolaHex;
-    if (c == '/' || c == '%') return image::FileType::TektronixHex;
-    const bool hexDigits = std::all_of(
-        head.begin() + static_cast<std::ptrdiff_t>(first), head.end(),
-        [](char d) { return std::isxdigit(static_cast<unsigned char>(d)) || d == '\r' || d == '\n'; });
-    if (hexDigits) return image::FileType::AsciiHex;
-    return std::nullopt;
-}
-
-std::optional<image::FileType> FormatOfFile(const std::filesystem::path& file, std::string& error) {
-    image::InputFile input(file);
-    if (!input) {
-        error = input.error();
-        return std::nullopt;
-    }
-    std::string head(HeadBytes, '\0');
-    head.resize(std::fread(head.data(), 1, head.size(), input.file()));
-    if (std::ferror(input.file())) {
-        error = file.string() + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    const auto type = FormatOfContent(head);
-    if (!type)
-        error = file.string() +
-                " is text in no image format quarn knows; --format names its format (bin writes it byte for "
-                "byte)";
-    return type;
 }
 
 image::FileType FormatOfExtension(const std::filesystem::path& file) {

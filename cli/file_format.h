@@ -1,6 +1,7 @@
 #pragma once
-// The image file formats as quarn names them (--format bin|ihex|srec|tek|ascii), which one a
-// file to read holds (from its first bytes) and which one a file to write gets (from its name).
+// The image file formats as quarn names them (--format bin|ihex|srec|tek|ascii) and which one a
+// file to write gets (from its name). Which one a file to read holds is image/detect_format.h's
+// to tell, the same for every program.
 
 #include <filesystem>
 #include <optional>
@@ -17,17 +18,6 @@ std::optional<image::FileType> FormatByName(std::string_view name);
 std::string_view FormatName(image::FileType type);
 // How people call it: "binary", "Intel hex", "Motorola S-records", "Tektronix hex", "ASCII hex".
 std::string_view FormatTitle(image::FileType type);
-
-// The format of a file from its first bytes. Text (printable ASCII and line ends, blanks and
-// line ends before the first record passed over) that starts with ':' is Intel hex, with 'S'
-// and a digit Motorola S-records, with '/' or '%' Tektronix hex, and text of nothing but hex
-// digits and line ends ASCII hex. Any byte that is no text makes the file binary, as does an
-// empty head. Other text gives none: it is no image a person means to program byte for byte
-// (a README given by mistake); --format bin says otherwise.
-std::optional<image::FileType> FormatOfContent(std::string_view head);
-// The same for a file, from its first 4 KiB. None, with `error` saying why, when it cannot be
-// read or is text of no known format.
-std::optional<image::FileType> FormatOfFile(const std::filesystem::path& file, std::string& error);
 
 // The format a file to be written gets from its extension, case-blind: .hex Intel hex;
 // .s19 .s28 .s37 .srec .mot Motorola S-records; .tek Tektronix hex; anything else binary.

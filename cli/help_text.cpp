@@ -16,8 +16,8 @@ USAGE
   quarn info    DEVICE
   quarn id      [-d DEVICE]
   quarn read    -d DEVICE FILE
-  quarn write   -d DEVICE FILE [--no-verify] [--erase] [--force]
-  quarn verify  -d DEVICE FILE
+  quarn write   -d DEVICE FILE [--no-verify] [--erase] [--force] [--pad] [--offset OFFSET]
+  quarn verify  -d DEVICE FILE [--pad] [--offset OFFSET]
   quarn blank   -d DEVICE
   quarn erase   -d DEVICE [--no-verify] [--force]
   quarn status  -d DS2502|DS2505|DS2506
@@ -52,15 +52,24 @@ FILES
   Formats: bin (raw bytes), ihex (Intel hex), srec (Motorola S-records), tek (Tektronix hex),
   ascii (hex digits, no addresses). A file that is read (write, verify) has its format told
   from its content: ':' Intel, 'S' and a digit Motorola, '/' or '%' Tektronix, only hex digits
-  ASCII hex, anything with bytes that are no text binary; other text is refused (give
-  --format). A file that is written (read) gets its format from its name: .hex Intel hex,
-  .s19 .s28 .s37 .srec .mot Motorola S-records (S2 records), .tek Tektronix hex, anything else
-  binary. Files are written whole or not at all; a symbolic link or a read-only file is never
-  written through.
-  A binary file holds exactly the range's bytes. A hex file keeps addresses: the image offset
+  ASCII hex, anything with bytes that are no text binary; other text (blank lines alone too)
+  is refused (give --format). A file that is written (read) gets its format from its name:
+  .hex Intel hex, .s19 .s28 .s37 .srec .mot Motorola S-records (S2 records), .tek Tektronix
+  hex, anything else binary. Files are written whole or not at all; a symbolic link or a
+  read-only file is never written through.
+  A binary file holds exactly the range's bytes: a longer or shorter one is refused (--pad
+  fills a short one with the blank value). A hex file keeps addresses: the image offset
   of device address START is --buffer-start (START by default, so a whole-chip file keeps the
-  chip's addresses). Without --range a file with data beyond the chip is refused (write,
-  verify); with --range, data outside the range is left out with a note.
+  chip's addresses), plus --offset. Without --range a file with data beyond the chip is
+  refused (write, verify); with --range, data outside the range is left out with a note. Data
+  beyond the 4 MiB image (0x3FFFFF) is refused naming its first address (an STM32 image at
+  0x08000000 loads with --offset -0x8000000).
+  Record checksums are checked: a wrong one stops the load naming the line
+  (--ignore-checksums). End records end the load (Intel 01, S7-S9, a Tektronix record of
+  count 0, extended Tektronix type 8). S-record and extended Tektronix addresses keep 22
+  bits. An address loaded twice with different values (--allow-overlap) and a record of a
+  type the format does not define (--ignore-unknown-records) refuse the file. What else a
+  load notices (cut lines, bytes left out) goes to standard error, also with -q.
 
 OPTIONS
   -d, --device DEVICE     The device (see DEVICE).
@@ -71,6 +80,13 @@ OPTIONS
   --split even|odd        The chip holds the even or the odd bytes of a 16-bit image: device
                           address A is image offset 2*A (+1 for odd). A read keeps the other
                           lane of an existing FILE, so two reads make the whole image.
+  --offset OFFSET         write, verify: added to every hex record's address (signed hex).
+  --pad                   write, verify: a binary file shorter than the range is taken, the
+                          rest being the blank value (it overwrites an EEPROM's other bytes).
+  --allow-overlap         write, verify: an address loaded twice keeps the later value.
+  --ignore-unknown-records
+                          write, verify: records of no type of the format are passed over.
+  --ignore-checksums      write, verify: records with a wrong checksum are loaded, with a note.
   --pass N                The overprogram multiplier of the EPROM pulses (default 1).
   --pulse N               Port reads per delay unit, in place of the measured value.
   --no-socket-check       No socket check (the backwards test) before the command.
@@ -79,8 +95,9 @@ OPTIONS
   --force                 Write or erase although the chip's identification differs.
   --json                  One JSON object on standard output: the command, "outcome" (done,
                           failed, usage-error, no-programmer, interrupted), "exit_code",
-                          "summary", the device, the counts ("differences" and the first
-                          ones), "messages" and "log". Nothing else goes to standard output.
+                          "summary", the device, the load's "warnings", the counts
+                          ("differences" and the first ones), "messages" and "log". Nothing
+                          else goes to standard output.
   -q, --quiet             No progress and no notes: errors, and the simulator's notice, only.
   -v, --verbose           The programmer's log lines on standard error as well.
   --version               Prints the version.

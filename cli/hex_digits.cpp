@@ -33,6 +33,14 @@ std::optional<uint32_t> ParseHex(std::string_view text) {
     return value;
 }
 
+std::optional<int32_t> ParseSignedHex(std::string_view text) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative || (!text.empty() && text[0] == '+')) text.remove_prefix(1);
+    const auto value = ParseHex(text);
+    if (!value || *value > (negative ? 0x80000000u : 0x7FFFFFFFu)) return std::nullopt;
+    return static_cast<int32_t>(negative ? -int64_t{*value} : int64_t{*value});
+}
+
 std::string HexText(uint32_t value, int digits) { return "0x" + image::Hex(value, digits); }
 
 }  // namespace cli

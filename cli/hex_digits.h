@@ -17,6 +17,9 @@ std::optional<uint32_t> TakeHex(std::string_view& text, size_t minDigits, size_t
 // A whole text that is a hex number of one to eight digits, with or without 0x.
 std::optional<uint32_t> ParseHex(std::string_view text);
 
+// The same with an optional sign, within the 32-bit signed range (--offset -0x8000000).
+std::optional<int32_t> ParseSignedHex(std::string_view text);
+
 // A number as quarn's messages write it: 0x and `digits` upper-case digits ("0x001A0").
 std::string HexText(uint32_t value, int digits = 5);
 

@@ -22,12 +22,17 @@ struct Invocation {
     std::string range;              // --range START:END, hexadecimal
     std::string bufferStart;        // --buffer-start, hexadecimal
     std::string split;              // --split even|odd
+    std::string offset;             // --offset, signed hexadecimal, added to hex file addresses
     std::optional<uint16_t> pass;   // --pass
     std::optional<uint16_t> pulse;  // --pulse
     bool noSocketCheck = false;
     bool noVerify = false;
     bool erase = false;
     bool force = false;
+    bool pad = false;                   // --pad: a short binary file is filled with the blank value
+    bool allowOverlap = false;          // --allow-overlap
+    bool ignoreUnknownRecords = false;  // --ignore-unknown-records
+    bool ignoreChecksums = false;       // --ignore-checksums
     bool json = false;
     bool quiet = false;
     bool verbose = false;

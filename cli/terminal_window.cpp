@@ -54,6 +54,10 @@ void TerminalWindow::note(std::string_view text) {
 
 void TerminalWindow::warn(std::string_view text) { console_.line("quarn: " + std::string(text)); }
 
+void TerminalWindow::warnUnlessJson(std::string_view text) {
+    if (!settings_.json) warn(text);
+}
+
 void TerminalWindow::detail(std::string_view text) {
     if (settings_.verbose) note(text);
 }

@@ -46,6 +46,8 @@ public:
     void note(std::string_view text);
     // The same, always: what no one may miss (that the programmer is only simulated).
     void warn(std::string_view text);
+    // The same, also with --quiet (not with --json, which carries it in its own field).
+    void warnUnlessJson(std::string_view text);
     // The same, with --verbose only.
     void detail(std::string_view text);
     // Messages held back as log lines while `held` (file reads, the 1-Wire start-up).

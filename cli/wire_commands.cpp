@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 
 #include "cli/chip_commands.h"
 #include "cli/command_run.h"
@@ -103,16 +104,20 @@ void WireRun::command(Click click, bool progress) {
 
 std::optional<Outcome> WireRun::loadInput() {
     image::FillBuffer(image_, WireBlank);
-    // Hex records where their addresses say, none folded: what lies past the part is counted.
+    // Hex records where their addresses say, none folded or skipped: what lies past the part is
+    // counted, and data beyond the buffer refuses the file.
     image_.DeviceTop = static_cast<int32_t>(image_.size() - 1);
-    image_.HexFileStart = 0;
-    image_.HexFileEnd = image_.DeviceTop;
+    image_.HexFileStart = INT32_MIN;
+    image_.HexFileEnd = INT32_MAX;
     std::string error;
-    const auto input = LoadImage(image_, window_, plan_.file, plan_.format, image::FileVariant::Wire, error);
+    const auto input =
+        LoadImage(image_, window_, plan_.file, plan_.format, image::FileVariant::Wire, plan_.rules, error);
     image_.DeviceTop = type_.deviceEnd;
     if (!input) return finish(ExitStatus::Usage, error);
     const image::LoadOutcome& loaded = input->outcome;
-    out_.details.set("file", plan_.file.string()).set("format", FormatName(input->type));
+    out_.details.set("file", plan_.file.string())
+        .set("format", FormatName(input->type))
+        .set("warnings", LoadWarningsJson(loaded));
     const uint64_t bytes = static_cast<uint64_t>(type_.deviceEnd) + 1;
     uint64_t beyond = loaded.bytesDropped;
     if (input->type == image::FileType::Binary) {
@@ -125,6 +130,11 @@ std::optional<Outcome> WireRun::loadInput() {
     if (beyond > 0)
         return finish(ExitStatus::Usage, plan_.file.string() + " holds " + BytesText(beyond) + " past the " +
                                              name() + "'s " + BytesText(bytes));
+    // A binary file holds the part's bytes, as for a chip; a short one only on request.
+    if (input->type == image::FileType::Binary && loaded.bytesStored < bytes && !plan_.pad)
+        return finish(ExitStatus::Usage, plan_.file.string() + " holds " + BytesText(loaded.bytesStored) +
+                                             "; the " + name() + " takes " + BytesText(bytes) +
+                                             " (--pad fills the rest with 0xFF)");
     return std::nullopt;
 }
 
@@ -303,6 +313,7 @@ std::optional<WirePlan> MakeWirePlan(const Invocation& in, int type, std::string
     if (!in.split.empty()) return refuse("--split");
     if (in.pass) return refuse("--pass");
     if (in.pulse) return refuse("--pulse");
+    if (!in.offset.empty()) return refuse("--offset");
     if (in.erase || in.verb == Verb::Erase) {
         error = "the " + name + " is add-only memory: it is never erased";
         return std::nullopt;
@@ -317,6 +328,8 @@ std::optional<WirePlan> MakeWirePlan(const Invocation& in, int type, std::string
     plan.file = in.file;
     plan.verify = !in.noVerify;
     plan.force = in.force;
+    plan.rules = {in.ignoreChecksums, in.allowOverlap, in.ignoreUnknownRecords};
+    plan.pad = in.pad;
     if (in.format != "auto") {
         plan.format = FormatByName(in.format);
         if (!plan.format) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/backend.h"
+#include "cli/image_io.h"
 #include "cli/invocation.h"
 #include "cli/terminal_window.h"
 #include "image/file_types.h"
@@ -22,6 +23,8 @@ struct WirePlan {
     std::optional<image::FileType> format;
     bool verify = true;  // write: verify after programming
     bool force = false;  // write without the family-code check
+    LoadRules rules;     // how strictly a file to be written or compared is read
+    bool pad = false;    // --pad: a short binary file is filled with 0xFF
 };
 
 // The index of a 1-Wire part type by name (case-blind), or none.

@@ -167,6 +167,9 @@ private:
     void showTestCaptions();
     void showEntryBox(EntryCode code);  // ShowEntryBox over the button of entry code `code`
     void loadFile(const QString& name);
+    // Load Buffer: when the file's content is another kind than the chosen file type, says so
+    // and, if the user agrees, switches the type to the content's before the load.
+    void offerContentFileType(const QString& name);
     // The files the load dialog offers: the last file and those before it that still exist.
     QStringList recentFiles() const;
     void findProgrammer();

@@ -216,9 +216,28 @@ void Desk::Load_ButClick() {
         earlierFiles_ = EarlierAfter(name, lastFile_, std::move(earlierFiles_));
         lastFile_ = name;
         dialogDirectory_ = QFileInfo(name).absolutePath();
+        offerContentFileType(name);
         loadFile(name);
     }
     engine::EndCommand(*session_);
+}
+
+void Desk::offerContentFileType(const QString& name) {
+    // The same reading of a file's kind as a dropped file gets. A file that cannot be read, or is
+    // text of no format, is left to the chosen type's loader, which says what it finds.
+    const auto detection = image::DetectFileFormat(name.toStdString());
+    const auto chosen = image::FileTypeFromDeskCode(fileType_);
+    if (!detection.type || *detection.type == chosen || chosen == image::FileType::Unknown) return;
+    const int found = image::DeskCodeOf(*detection.type);
+    const auto caption = [](int code) {
+        return FromView(image::FileTypeTable[static_cast<size_t>(code)].caption);
+    };
+    const QString question = QFileInfo(name).fileName() + " holds " + caption(found) +
+                             " content, but the file " + "type is " + caption(fileType_) + ". Load it as " +
+                             caption(found) + " ? (No loads it as " + caption(fileType_) + ")";
+    if (!window_->confirm(question.toStdString(), std::nullopt)) return;
+    fileType_ = found;
+    showFileType();
 }
 
 void Desk::Save_ButClick() {

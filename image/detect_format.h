@@ -1,7 +1,8 @@
 #pragma once
-// The format of an image file from its content, for a file that arrives without the user naming
-// its type (dropped on the window): the first bytes tell the text formats apart, and anything
-// that is not plain text is a binary image.
+// The format of an image file from its content: the one reading of a file's kind that every
+// program uses (quarn's files without --format, a file dropped on quarndesk's window, and
+// quarndesk's Load Buffer, which says so when the chosen file type is another). The first bytes
+// tell the text formats apart, and anything that is not plain text is a binary image.
 
 #include <cstddef>
 #include <filesystem>
@@ -22,7 +23,7 @@ inline constexpr size_t DetectHeadBytes = 4096;
 // - text whose first character that is not blank is ':' Intel hex, 'S' and a digit Motorola
 //   S-records, '/' or '%' Tektronix hex;
 // - text of hex digits and line ends only: ASCII hex;
-// - any other text: none (a note or a listing is no image).
+// - any other text, blank lines alone included: none (a note or a listing is no image).
 std::optional<FileType> DetectFormat(std::string_view head);
 
 struct Detection {

@@ -8,8 +8,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace image {
 
@@ -21,6 +23,9 @@ enum class FileVariant { Desk, Batch, Wire };
 struct FileOptions {
     FileVariant variant = FileVariant::Desk;
     FileType type = FileType::Binary;
+    // Records whose checksum is wrong are loaded all the same (and counted in a warning) instead
+    // of stopping the load: for files written with dummy checksums.
+    bool ignoreChecksums = false;
 };
 
 // One row of the file-type selector.
@@ -78,6 +83,21 @@ struct LoadOutcome {
     uint64_t bytesStored = 0;   // bytes written into the buffer, also by a load that then failed
     uint64_t bytesDropped = 0;  // data that lay outside the buffer and was not stored
     std::string error;          // what stopped the load or made it fail; empty when complete
+
+    // What the load noticed without stopping, one sentence each. The loader has shown them
+    // (one information box, or a log line in quarnbatch); quarn prints them and refuses a file
+    // with data beyond the buffer, overlaps or unknown records.
+    std::vector<std::string> warnings;
+    // The first address of data that lies beyond the buffer, before any cut or mask (negative
+    // when an offset moved it below 0). Such data was cut to fit or left out.
+    std::optional<int64_t> firstBeyond;
+    // The first buffer offset that a later record loaded again with another value (the later
+    // value is kept).
+    std::optional<uint32_t> firstOverlap;
+    size_t overlapLine = 0;       // the line of that later record
+    size_t unknownRecords = 0;    // records of a type the format does not define, passed over
+    size_t firstUnknownLine = 0;  // the line of the first of them
+    size_t badChecksums = 0;      // records loaded with a wrong checksum (ignoreChecksums)
 
     // The load did what it was asked: the whole file read and something in the buffer to show
     // for it. This, and nothing weaker, may be reported as a successful load.

@@ -16,11 +16,10 @@ namespace image {
 namespace {
 
 // After every field taken, the rest of a line is cut to this many characters, so a line is
-// used up to its 513th character (256th in quarnbatch). S2 and S3 records cut their rest to
-// 255 characters after the address.
-constexpr size_t DeskLineRest = 512;
-constexpr size_t BatchLineRest = 255;
-constexpr size_t LongAddressRest = 255;
+// used up to its 1024th character in every program. The bound is the size of the line buffer,
+// not a rule of any format: the longest record a format allows (an Intel record of 255 data
+// bytes, 521 characters; an S3 record of 250, 514) fits with room to spare.
+constexpr size_t LineRest = 1023;
 // S-record and extended Tektronix addresses keep 22 bits, the 4 MiB buffer; the device mask
 // then folds them as for every other record.
 constexpr uint32_t LongAddressMask = 0x3FFFFF;
@@ -54,10 +53,6 @@ public:
     std::string_view peek(size_t n) const { return rest_.substr(0, n); }
     std::string_view rest() const { return rest_; }
     void skip(size_t n) { rest_.remove_prefix(std::min(n, rest_.size())); }
-    void limitTo(size_t limit) {
-        if (limit < limit_) limit_ = limit;
-        if (rest_.size() > limit_) rest_ = rest_.substr(0, limit_);
-    }
 
 private:
     std::string_view rest_;
@@ -139,6 +134,14 @@ std::string hex2(uint32_t value) {
     return {Digits[(value >> 4) & 0xF], Digits[value & 0xF]};
 }
 
+// An address for messages: upper-case hex, at least 6 digits, a sign when negative.
+std::string AddressText(int64_t address) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%s%06llX", address < 0 ? "-" : "",
+                  static_cast<unsigned long long>(address < 0 ? -address : address));
+    return text;
+}
+
 // A size for messages: whole MiB where it is one.
 std::string sizeText(uint64_t bytes) {
     if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
@@ -174,7 +177,7 @@ public:
           report_(window, options.variant),
           name_(name),
           options_(options),
-          lineRest_(options.variant == FileVariant::Batch ? BatchLineRest : DeskLineRest) {}
+          lineRest_(LineRest) {}
 
     LoadOutcome run(TextLineReader& reader) {
         LoadOutcome outcome;
@@ -194,6 +197,13 @@ public:
 
         outcome.bytesStored = stored_;
         outcome.bytesDropped = dropped_;
+        outcome.firstBeyond = firstBeyond_;
+        outcome.firstOverlap = firstOverlap_;
+        outcome.overlapLine = overlapLine_;
+        outcome.unknownRecords = unknownRecords_;
+        outcome.firstUnknownLine = firstUnknownLine_;
+        outcome.badChecksums = badChecksums_;
+        outcome.warnings = warnings();
         if (!error_.empty()) {
             outcome.error = error_;
             if (badAsciiPair_) {
@@ -206,8 +216,11 @@ public:
             outcome.complete = true;
             report_.status(HexLoadedText);
         }
-        std::string warnings = warningText();
-        if (!warnings.empty()) report_.problem(warnings);
+        if (!outcome.warnings.empty()) {
+            std::string text = "Loading " + name_ + ":";
+            for (const auto& w : outcome.warnings) text += " " + w;
+            report_.problem(text);
+        }
         return outcome;
     }
 
@@ -255,7 +268,7 @@ private:
         if (!checksumMatches("checksum", checksum, (0x100 - (sum & 0xFF)) & 0xFF)) return false;
         switch (type) {
             case 0x00:
-                return storeRecord(address, data, false);
+                return storeRecord(address, data);
             case 0x01:
                 endOfData_ = true;
                 return true;
@@ -273,8 +286,17 @@ private:
                     linearBase_ = value << 16;
                 return true;
             }
+            case 0x03:
+            case 0x05:
+                // Start addresses carry nothing for the buffer; one without its 4 bytes is no
+                // record the format knows.
+                if (data.count != 4)
+                    unknownRecord("an Intel record of type " + hex2(type) + " with " +
+                                  std::to_string(data.count) + " data bytes (it holds 4)");
+                return true;
             default:
-                return true;  // other record types carry nothing for the buffer
+                unknownRecord("an Intel record of type " + hex2(type));
+                return true;
         }
     }
 
@@ -283,13 +305,18 @@ private:
     // bytes) tested; S7, S8 and S9 end the load; other types are passed over.
     bool sRecord(Fields& fields) {
         std::string_view typeField = fields.take(1);
-        int type =
-            (!typeField.empty() && typeField[0] >= '0' && typeField[0] <= '9') ? typeField[0] - '0' : 0;
+        const bool digit = !typeField.empty() && typeField[0] >= '0' && typeField[0] <= '9';
+        const int type = digit ? typeField[0] - '0' : -1;
         if (type >= 7) {
             endOfData_ = true;
             return true;
         }
-        if (type < 1 || type > 3) return true;
+        // S0 (header), S5 and S6 (record counts) carry nothing for the buffer; S4 is reserved.
+        if (type == 0 || type == 5 || type == 6) return true;
+        if (type < 1 || type > 3) {
+            unknownRecord("an S-record of type \"" + printable(typeField) + "\"");
+            return true;
+        }
         uint32_t count, address, checksum;
         const size_t addressDigits = 2 + 2 * static_cast<size_t>(type);
         RecordData data;
@@ -301,7 +328,6 @@ private:
         }
         if (!hexField(fields, 2, "byte count", count) || !hexField(fields, addressDigits, "address", address))
             return false;
-        if (type >= 2) fields.limitTo(LongAddressRest);
         const int64_t dataBytes = static_cast<int64_t>(count) - static_cast<int64_t>(addressDigits / 2) - 1;
         if (dataBytes < 0) {
             fail("the byte count " + hex2(count) + " is too small for an S" + std::to_string(type) +
@@ -317,8 +343,8 @@ private:
 
     // Tektronix: "/" address(4) count(2) header checksum(2) data checksum(2). The header
     // checksum is the sum of the six digits of address and count, the data checksum that of the
-    // data digits. A record of count 0 (the termination record) stores nothing and has no data
-    // checksum; no record ends the load.
+    // data digits. A record of count 0 is the termination record: it has no data checksum and
+    // ends the load, as the end records of the other formats do.
     bool tektronixRecord(Fields& fields) {
         uint32_t address, count, header;
         std::string_view addressDigits = fields.take(4);
@@ -327,19 +353,23 @@ private:
             return false;
         const uint32_t headerSum = nibbleSum(addressDigits) + (count >> 4) + (count & 0xF);
         if (!checksumMatches("header checksum", header, headerSum & 0xFF)) return false;
-        if (count == 0) return true;
+        if (count == 0) {
+            endOfData_ = true;
+            return true;
+        }
         RecordData data;
         uint32_t checksum;
         if (!takeData(fields, count, data) || !hexField(fields, 2, "data checksum", checksum)) return false;
         if (!checksumMatches("data checksum", checksum, data.nibbleSum() & 0xFF)) return false;
-        return storeRecord(address, data, false);
+        return storeRecord(address, data);
     }
 
     // Extended Tektronix: "%" length(2) type(1) checksum(2) address length(1) address data. The
     // length counts the characters after "%"; the checksum is the sum of every other digit of
     // the record. The whole address is taken (cut to 22 bits like an S-record's), so files above
-    // 64 KiB load where they belong. Symbol records (type 3) hold names, not memory, and are
-    // passed over; the type of any other record is not examined, and none ends the load.
+    // 64 KiB load where they belong. Data records are type 6; the termination record (type 8)
+    // ends the load; symbol records (type 3) hold names, not memory, and are passed over; any
+    // other type is no record of the format and is passed over with a note.
     bool extendedTektronixRecord(Fields& fields) {
         uint32_t length, type, checksum, addressLength, address;
         std::string_view lengthDigits = fields.take(2);
@@ -362,6 +392,14 @@ private:
         const uint32_t sum =
             nibbleSum(lengthDigits) + type + addressLength + nibbleSum(addressDigits) + data.nibbleSum();
         if (!checksumMatches("checksum", checksum, sum & 0xFF)) return false;
+        if (type == 8) {
+            endOfData_ = true;
+            return true;
+        }
+        if (type != 6) {
+            unknownRecord("an extended Tektronix record of type " + std::to_string(type));
+            return true;
+        }
         return storeLongAddressRecord(address, data);
     }
 
@@ -422,9 +460,7 @@ private:
         const size_t head = 2 + addressDigits;
         if (count < addressDigits / 2 + 1) return false;
         const size_t dataBytes = count - addressDigits / 2 - 1;
-        const size_t room =
-            addressDigits > 4 ? std::min(rest.size() - head, LongAddressRest) : rest.size() - head;
-        if (2 * dataBytes + 2 > room ||
+        if (2 * dataBytes + 2 > rest.size() - head ||
             !parseHexBytes(rest.substr(head, 2 * dataBytes), data.bytes.data(), data.sum) ||
             !parseHex(rest.substr(head + 2 * dataBytes, 2), 2, checksum))
             return false;
@@ -462,41 +498,83 @@ private:
 
     bool checksumMatches(const char* what, uint32_t found, uint32_t expected) {
         if (found == expected) return true;
+        if (options_.ignoreChecksums) {
+            if (badChecksums_++ == 0) firstBadChecksumLine_ = lineNumber_;
+            return true;
+        }
         fail(std::string("the ") + what + " " + hex2(found) + " does not match the record (it should be " +
              hex2(expected) + ")");
         return false;
     }
 
-    // An address of up to 32 bits keeps its low 22; say so where the device mask would have
-    // kept a bit the cut removes.
+    // An address of up to 32 bits keeps its low 22, the 4 MiB buffer.
     bool storeLongAddressRecord(uint32_t address, const RecordData& data) {
-        const bool folded = (address & ~LongAddressMask & deviceMask()) != 0;
-        return storeRecord(address & LongAddressMask, data, folded);
+        return storeRecord(address, data, LongAddressMask);
     }
 
-    // Places a record by its first address and stores its data bytes in full.
-    bool storeRecord(uint32_t recordAddress, const RecordData& data, bool folded) {
-        uint32_t sum = recordAddress + segmentBase_ + linearBase_;
+    // Places a record by its first address and stores its data bytes in full. `cut` is applied
+    // to the record's own address before the bases are added.
+    bool storeRecord(uint32_t recordAddress, const RecordData& data, uint32_t cut = 0xFFFFFFFF) {
+        uint32_t sum = (recordAddress & cut) + segmentBase_ + linearBase_;
+        // Where the file means the data to go, before any cut or mask.
+        int64_t meant = int64_t{recordAddress} + segmentBase_ + linearBase_;
         if (options_.variant != FileVariant::Batch) {
             sum += static_cast<uint32_t>(image_.HexOffset);
+            meant += image_.HexOffset;
             int32_t a = static_cast<int32_t>(sum);
             if (a < image_.HexFileStart || a > image_.HexFileEnd) {  // outside the hex window
                 ++outsideWindow_;
                 return true;
             }
         }
+        // The window passed it, so it is stored somewhere: if not where the file says, say so.
+        const auto count = static_cast<int64_t>(data.count);
+        if (count > 0 && (meant < 0 || meant + count > int64_t{image_.size()})) {
+            if (beyondRecords_++ == 0) {
+                firstBeyondLine_ = lineNumber_;
+                if (!firstBeyond_) firstBeyond_ = meant < 0 ? meant : std::max<int64_t>(meant, image_.size());
+            }
+        }
         int32_t address = static_cast<int32_t>(sum & deviceMask());
-        if (folded && foldedRecords_++ == 0) firstFoldedLine_ = lineNumber_;
         report_.progress(static_cast<uint32_t>(address));
         const auto first = static_cast<int64_t>(address);
-        if (data.count > 0 && image_.holds(first) &&
-            image_.holds(first + static_cast<int64_t>(data.count) - 1)) {
+        if (count > 0 && image_.holds(first) && image_.holds(first + count - 1)) {
+            noteOverlaps(static_cast<size_t>(first), data.bytes.data(), data.count);
             std::memcpy(image_.Buffer.data() + first, data.bytes.data(), data.count);
             stored_ += data.count;
             return true;
         }
-        for (size_t i = 0; i < data.count; ++i) storeByte(first + static_cast<int64_t>(i), data.bytes[i]);
+        for (size_t i = 0; i < data.count; ++i) {
+            const int64_t position = first + static_cast<int64_t>(i);
+            if (image_.holds(position)) noteOverlaps(static_cast<size_t>(position), &data.bytes[i], 1);
+            storeByte(position, data.bytes[i]);
+        }
         return true;
+    }
+
+    // Records that load a byte the load has already loaded with another value: the later one
+    // wins, as it always has, but no longer without a word.
+    void noteOverlaps(size_t first, const uint8_t* bytes, size_t count) {
+        if (loaded_.empty()) loaded_.assign(image_.size() / 64 + 1, 0);
+        // A word of the map at a time; only bytes loaded before are compared one by one.
+        for (size_t i = 0; i < count;) {
+            const size_t position = first + i;
+            const size_t bit = position % 64;
+            const size_t n = std::min<size_t>(64 - bit, count - i);
+            const uint64_t mask = (n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1)) << bit;
+            uint64_t& word = loaded_[position / 64];
+            if ((word & mask) != 0) {
+                for (size_t k = 0; k < n; ++k) {
+                    if ((word >> (bit + k) & 1) == 0 || image_.Buffer[position + k] == bytes[i + k]) continue;
+                    if (overlapBytes_++ == 0) {
+                        firstOverlap_ = static_cast<uint32_t>(position + k);
+                        overlapLine_ = lineNumber_;
+                    }
+                }
+            }
+            word |= mask;
+            i += n;
+        }
     }
 
     void storeByte(int64_t position, uint32_t value) {
@@ -504,7 +582,14 @@ private:
             image_.Buffer[static_cast<size_t>(position)] = static_cast<uint8_t>(value);
             ++stored_;
         } else {
-            ++dropped_;
+            if (dropped_++ == 0 && !firstBeyond_) firstBeyond_ = position;
+        }
+    }
+
+    void unknownRecord(const std::string& what) {
+        if (unknownRecords_++ == 0) {
+            firstUnknownLine_ = lineNumber_;
+            firstUnknownText_ = what;
         }
     }
 
@@ -539,21 +624,41 @@ private:
         return text + ". Nothing was loaded.";
     }
 
-    std::string warningText() const {
-        std::string text;
+    std::vector<std::string> warnings() const {
+        std::vector<std::string> list;
+        const auto line = [](size_t number) { return "line " + std::to_string(number); };
+        // "1 record was", "2 records were".
+        const auto counted = [](uint64_t n, const char* noun) {
+            return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+        };
+        const auto were = [](uint64_t n) { return n == 1 ? " was" : " were"; };
+        if (beyondRecords_ > 0)
+            list.push_back(counted(beyondRecords_, "record") + " had data beyond the buffer's last address " +
+                           AddressText(image_.size() - 1) + " (first: address " + AddressText(*firstBeyond_) +
+                           ", " + line(firstBeyondLine_) +
+                           "); such data was left out, or stored where its address cut to the buffer and the "
+                           "device points.");
         if (dropped_ > 0)
-            text += std::to_string(dropped_) + " bytes lay outside the buffer of " +
-                    std::to_string(image_.size()) + " bytes and were not loaded. ";
+            list.push_back(counted(dropped_, "byte") + " lay outside the buffer of " +
+                           std::to_string(image_.size()) + " bytes and" + were(dropped_) + " not loaded.");
         if (truncatedLines_ > 0)
-            text += std::to_string(truncatedLines_) + " lines longer than " + std::to_string(lineRest_ + 1) +
-                    " characters were cut there (first: line " + std::to_string(firstTruncatedLine_) + "). ";
-        if (foldedRecords_ > 0)
-            text += std::to_string(foldedRecords_) +
-                    " records had addresses above 3FFFFF and were stored at their low 22 bits (first: line " +
-                    std::to_string(firstFoldedLine_) + "). ";
-        if (text.empty()) return text;
-        text.pop_back();
-        return "Loading " + name_ + ": " + text;
+            list.push_back(counted(truncatedLines_, "line") + " longer than " +
+                           std::to_string(lineRest_ + 1) + " characters" + were(truncatedLines_) +
+                           " cut there (first: " + line(firstTruncatedLine_) + ").");
+        if (overlapBytes_ > 0)
+            list.push_back(counted(overlapBytes_, "byte") + were(overlapBytes_) +
+                           " loaded twice with different values; the later value was kept (first: buffer "
+                           "offset " +
+                           AddressText(*firstOverlap_) + ", " + line(overlapLine_) + ").");
+        if (unknownRecords_ > 0)
+            list.push_back(counted(unknownRecords_, "record") + " of a type the format does not define" +
+                           were(unknownRecords_) + " passed over (first: " + line(firstUnknownLine_) + ", " +
+                           firstUnknownText_ + ").");
+        if (badChecksums_ > 0)
+            list.push_back(counted(badChecksums_, "record") + " had a wrong checksum and" +
+                           were(badChecksums_) +
+                           " loaded all the same (first: " + line(firstBadChecksumLine_) + ").");
+        return list;
     }
 
     Image& image_;
@@ -575,8 +680,18 @@ private:
     uint64_t outsideWindow_ = 0;
     size_t truncatedLines_ = 0;
     size_t firstTruncatedLine_ = 0;
-    size_t foldedRecords_ = 0;
-    size_t firstFoldedLine_ = 0;
+    size_t beyondRecords_ = 0;
+    size_t firstBeyondLine_ = 0;
+    std::optional<int64_t> firstBeyond_;
+    std::vector<uint64_t> loaded_;  // one bit per buffer byte a record of this load stored
+    uint64_t overlapBytes_ = 0;
+    std::optional<uint32_t> firstOverlap_;
+    size_t overlapLine_ = 0;
+    size_t unknownRecords_ = 0;
+    size_t firstUnknownLine_ = 0;
+    std::string firstUnknownText_;
+    size_t badChecksums_ = 0;
+    size_t firstBadChecksumLine_ = 0;
 };
 
 }  // namespace

@@ -165,8 +165,14 @@ TEST_F(BatchProgram, FailedLoadsAndSavesLeaveTheirMarkAtZeroAndSayWhy) {
         const char* line;
         const char* mark;
     };
+    // A name longer than a line can hold for it: cut, it would name another file.
+    const std::string longName = std::string(160, 'n') + ".bin";
+    const std::string longSave = "SAVE        1 " + longName, longLoad = "LOAD        1 " + longName;
+    WriteFile(run_->dir() / longName.substr(0, 160), "the file the cut name would be");
     // clang-format off
     const Case cases[] = {
+        {longSave.c_str(),                "Save"},
+        {longLoad.c_str(),                "Load"},
         {"SAVE        1 missing/out.bin", "Save"},  // a folder that does not exist
         {"SAVE        1 .",               "Save"},  // a directory
         {"SAVE        5 keep.bin",        "Save"},  // a type that names no format
@@ -188,9 +194,45 @@ TEST_F(BatchProgram, FailedLoadsAndSavesLeaveTheirMarkAtZeroAndSayWhy) {
         EXPECT_NE(errors.find("Error"), std::string::npos) << c.line << ": nothing on standard error";
     }
     EXPECT_EQ(ReadFile(run_->dir() / "keep.bin"), "old contents");
+    EXPECT_EQ(ReadFile(run_->dir() / longName.substr(0, 160)), "the file the cut name would be");
+    EXPECT_FALSE(fs::exists(run_->dir() / longName));
     EXPECT_FALSE(fs::exists(run_->dir() / "missing"));
     // The good file loads, as a check that the cases above failed for their own reason.
     EXPECT_EQ(result("LOAD        2 good.hex\r\n")["Load"], 1);
+}
+
+// What a load notices without stopping is a log line, and the load goes on as it always has;
+// --ignore-checksums at the start takes files written with dummy checksums.
+TEST(BatchLoadNotes, WarningsAreLoggedAndChecksumsCanBeIgnored) {
+    const std::map<std::string, std::string> files = {
+        {"overlap.hex", ":0400000001020304F2\r\n:0400020005060708E0\r\n:00000001FF\r\n"},
+        {"unknown.hex", ":0400000001020304F2\r\n:00000006FA\r\n:00000001FF\r\n"},
+        {"dummy.hex", ":040000000102030400\r\n:00000001FF\r\n"},
+    };
+    for (const bool ignore : {false, true}) {
+        std::vector<std::string> args{"--sim-part", "27C256"};
+        if (ignore) args.push_back("--ignore-checksums");
+        BatchRun run(args);
+        for (const auto& [name, text] : files) WriteFile(run.dir() / name, text);
+        struct Case {
+            const char* file;
+            int mark;
+            const char* logged;
+        };
+        const Case cases[] = {
+            {"overlap.hex", 1, "2 bytes were loaded twice with different values; the later value was kept"},
+            {"unknown.hex", 1, "line 2, an Intel record of type 06"},
+            {"dummy.hex", ignore ? 1 : 0,
+             ignore ? "1 record had a wrong checksum and was loaded all the same" : "the checksum 00"},
+        };
+        for (const Case& c : cases) {
+            run.send(std::string("LOAD        2 ") + c.file + "\r\n");
+            const auto lines = run.waitForResult();
+            ASSERT_TRUE(lines) << run.errors();
+            EXPECT_EQ(ResultMap(*lines)["Load"], c.mark) << c.file;
+            EXPECT_NE(run.rawLog().find(c.logged), std::string::npos) << c.file << ":\n" << run.rawLog();
+        }
+    }
 }
 
 TEST_F(BatchProgram, ProgramAndEraseWaitForADeviceLine) {

@@ -131,6 +131,12 @@ TEST_P(Failures, EndWithTheirExitCodeAndSayWhy) {
     WriteFile(bench.folder / "bad.hex",
               ":100000000102030405060708090A0B0C0D0E0F1068\n:10001000FF\n:00000001FF\n");
     WriteFile(bench.folder / "beyond.hex", ":01200000AA35\n:00000001FF\n");  // one byte at 0x2000
+    // An STM32 image: data at 0x08000000, far beyond the 4 MiB image (used to land at 0, unseen).
+    WriteFile(bench.folder / "stm32.s37", "S30608000000AA47\nS70508000000F2\n");
+    WriteFile(bench.folder / "overlap.hex", ":0400000001020304F2\n:0400020005060708E0\n:00000001FF\n");
+    WriteFile(bench.folder / "unknown.hex", ":0400000001020304F2\n:00000006FA\n:00000001FF\n");
+    WriteFile(bench.folder / "blank.txt", "\n\n");
+    WriteFile(bench.folder / "short.bin", std::string(100, '\x01'));
     ASSERT_EQ(::mkfifo((bench.folder / "pipe").c_str(), 0600), 0);
 
     const Result r = bench.run(c.args);
@@ -155,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     "socket check failed"},
         FailureCase{"ID mismatch",
-                    {"write", "-d", "AT29LV010", "image.bin", "--sim-part", "AT29C010"},
+                    {"write", "-d", "AT29LV010", "image.bin", "--pad", "--sim-part", "AT29C010"},
                     1,
                     "answers the ID 1F/D5"},
         FailureCase{"no programmer",
@@ -168,13 +174,34 @@ INSTANTIATE_TEST_SUITE_P(
                     "no parallel port parport97"},
         FailureCase{"missing file", {"write", "-d", "27C64", "missing.bin"}, 2, "missing.bin: No such file"},
         FailureCase{"bad record", {"write", "-d", "27C64", "bad.hex"}, 2, "bad.hex, line 2"},
-        FailureCase{"text of no format", {"verify", "-d", "27C64", "notes.txt"}, 2, "no image format"},
+        FailureCase{"text of no format", {"verify", "-d", "27C64", "notes.txt"}, 2, "no image file format"},
         FailureCase{"hex data beyond the chip",
                     {"verify", "-d", "27C64", "beyond.hex"},
                     2,
                     "holds data outside the 27C64's addresses 0x00000-0x01FFF (1 byte that is not blank, the "
                     "first at "
                     "image offset 0x02000)"},
+        FailureCase{"data beyond the image",
+                    {"write", "-d", "27C64", "stm32.s37"},
+                    2,
+                    "stm32.s37 holds data at address 0x8000000, beyond the image's last address 0x3FFFFF; it "
+                    "was not loaded. --offset moves a hex file's addresses (--offset -0x8000000 puts that "
+                    "address at 0)"},
+        FailureCase{"overlapping records",
+                    {"write", "-d", "27C64", "overlap.hex"},
+                    2,
+                    "overlap.hex, line 2, loads image offset 0x00002 again with another value"},
+        FailureCase{"unknown record type",
+                    {"verify", "-d", "27C64", "unknown.hex"},
+                    2,
+                    "unknown.hex, line 2, holds a record of a type the format does not define"},
+        FailureCase{"blank lines", {"write", "-d", "27C64", "blank.txt"}, 2, "no image file format"},
+        FailureCase{
+            "binary shorter than the range",
+            {"write", "-d", "28C64", "short.bin"},
+            2,
+            "short.bin holds 100 bytes; the 28(H)(C)64(X)'s addresses 0x00000-0x01FFF take 8192 bytes "
+            "(--pad fills the rest with 0xFF)"},
         FailureCase{"read into a FIFO", {"read", "-d", "27C64", "pipe"}, 2, "pipe is not a regular file"},
         FailureCase{
             "a FIFO to write", {"write", "-d", "27C64", "--format", "bin", "pipe"}, 2, "pipe: is a FIFO"},
@@ -185,6 +212,58 @@ INSTANTIATE_TEST_SUITE_P(
             "range past the chip", {"blank", "-d", "27C64", "--range", "0:2000"}, 2, "does not lie within"},
         FailureCase{"option of another command", {"blank", "-d", "27C64", "--split", "even"}, 2, "--split"},
         FailureCase{"unknown shared option", {"blank", "-d", "27C64", "--port", "usb"}, 2, "--port"}));
+
+// What quarn refuses by default it takes when told, and every warning of the load reaches
+// standard error (also with -q) and --json.
+TEST(QuarnFileRules, OptionsTakeWhatIsRefusedAndWarningsAreShown) {
+    Bench bench;
+    WriteFile(bench.folder / "stm32.s37", "S30608000000AA47\nS30608000001BB35\nS70508000000F2\n");
+    WriteFile(bench.folder / "overlap.hex", ":0400000001020304F2\n:0400020005060708E0\n:00000001FF\n");
+    WriteFile(bench.folder / "dummy.hex", ":0400000001020304FF\n:00000001FF\n");
+    WriteFile(bench.folder / "short.bin", std::string(100, '\x01'));
+    // A 100,000-byte ASCII hex line: the reader keeps its first 1024 characters.
+    WriteFile(bench.folder / "long.txt", std::string(200000, 'A') + "\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* warned;  // on standard error with -q, and in --json's warnings
+        std::vector<std::pair<size_t, uint8_t>> chip;
+    };
+    const Case cases[] = {
+        {{"write", "-d", "27C64", "--offset", "-0x8000000", "stm32.s37"}, nullptr, {{0, 0xAA}, {1, 0xBB}}},
+        {{"write", "-d", "27C64", "--allow-overlap", "overlap.hex"},
+         "2 bytes were loaded twice",
+         {{1, 0x02}, {2, 0x05}, {5, 0x08}}},
+        {{"write", "-d", "27C64", "--ignore-checksums", "dummy.hex"},
+         "1 record had a wrong checksum",
+         {{0, 0x01}, {3, 0x04}}},
+        {{"write", "-d", "28C64", "--pad", "short.bin"}, nullptr, {{99, 0x01}, {100, 0xFF}}},
+        {{"write", "-d", "27C010", "long.txt"},
+         "1 line longer than 1024 characters was cut",
+         {{511, 0xAA}, {512, 0xFF}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-q", "--sim-image", "c.chip"});
+        std::filesystem::remove(bench.folder / "c.chip");
+        Result r = bench.run(args);
+        EXPECT_EQ(r.exitCode, 0) << args.back() << ": " << r.err;
+        if (c.warned) {
+            EXPECT_NE(r.err.find(c.warned), std::string::npos) << r.err;
+        }
+        const std::string chip = ReadFile(bench.folder / "c.chip");
+        for (const auto& [at, byte] : c.chip) {
+            ASSERT_GT(chip.size(), at);
+            EXPECT_EQ(static_cast<uint8_t>(chip[at]), byte) << c.args.back() << " at " << at;
+        }
+        args.push_back("--json");
+        std::filesystem::remove(bench.folder / "c.chip");
+        r = bench.run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        if (c.warned) {
+            EXPECT_NE(r.out.find(std::string("\"warnings\":[\"") + c.warned), std::string::npos) << r.out;
+        }
+    }
+}
 
 TEST(QuarnJson, OneObjectWithTheOutcomeAndTheCounts) {
     Bench bench;
@@ -260,10 +339,11 @@ TEST(QuarnNames, AnAmbiguousNameListsTheCandidates) {
 TEST(QuarnIdCheck, TwinsShareTheirBytesOtherPartsDoNot) {
     Bench bench;
     for (const char* device : {"AT49F010", "AT49LV010", "AT49HF010"}) {
-        const Result r = bench.run({"write", "-d", device, "-q", "image.bin", "--sim-part", "AT49F010"});
+        const Result r =
+            bench.run({"write", "-d", device, "-q", "--pad", "image.bin", "--sim-part", "AT49F010"});
         EXPECT_EQ(r.exitCode, 0) << device << ": " << r.err;
     }
-    Result r = bench.run({"write", "-d", "AT29BV010", "-q", "image.bin", "--sim-part", "AT29C010"});
+    Result r = bench.run({"write", "-d", "AT29BV010", "-q", "--pad", "image.bin", "--sim-part", "AT29C010"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("not the AT29BV010 (Atmel)'s 1F/35"), std::string::npos) << r.err;
 

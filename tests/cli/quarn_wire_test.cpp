@@ -29,7 +29,12 @@ TEST(QuarnWire, WriteReadAndVerifyADs2502) {
 TEST(QuarnWire, TheFamilyCodeGuardsTheWrite) {
     Folder folder;
     WriteFile(folder / "image.bin", ImageBytes(128));
+    // A binary file holds the part's bytes: a short one only with --pad.
     Result r = Quarn({"write", "-d", "DS2506", "image.bin", "--sim-part", "DS2502"}, folder.path());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("image.bin holds 128 bytes; the DS2506 takes 8192 bytes (--pad"), std::string::npos)
+        << r.err;
+    r = Quarn({"write", "-d", "DS2506", "--pad", "image.bin", "--sim-part", "DS2502"}, folder.path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("family code 09 (DS2502), not the DS2506's 0F"), std::string::npos) << r.err;
 

@@ -73,30 +73,6 @@ TEST(Mismatch, ReadsTheCoresListingLines) {
     EXPECT_EQ(tally.first()->address, 0u);
 }
 
-TEST(FileFormat, TheContentSaysWhatIsRead) {
-    using image::FileType;
-    struct Case {
-        std::string head;
-        std::optional<FileType> type;
-    };
-    const Case cases[] = {
-        {":10000000", FileType::IntelHex},
-        {"\r\n  :00000001FF\r\n", FileType::IntelHex},
-        {"S00600004844521B\nS1130000", FileType::MotorolaHex},
-        {"/00001001", FileType::TektronixHex},
-        {"%4E6", FileType::TektronixHex},
-        {"0102A0ff\r\n03\n", FileType::AsciiHex},
-        {std::string("\x00\x01\x02:", 4), FileType::Binary},
-        {"\xFF\xFF\xFF", FileType::Binary},
-        {":looks like hex\x01", FileType::Binary},
-        {"", FileType::Binary},
-        {"A README, not an image.\n", std::nullopt},
-        {"01 02 03\n", std::nullopt},
-        {"Sensor table\n", std::nullopt},
-    };
-    for (const Case& c : cases) EXPECT_EQ(FormatOfContent(c.head), c.type) << c.head;
-}
-
 TEST(FileFormat, TheNameSaysWhatIsWritten) {
     using image::FileType;
     EXPECT_EQ(FormatOfExtension("a.hex"), FileType::IntelHex);

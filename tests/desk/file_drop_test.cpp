@@ -59,6 +59,41 @@ TEST_F(FileDropTest, ADroppedFileLoadsInTheFormatOfItsContent) {
     EXPECT_EQ(im.Buffer[0x10], 0x12);
 }
 
+// Load Buffer reads the file's kind as a dropped file does: content of another kind than the
+// chosen file type is said so, and loads as what it is when the user agrees (an Intel file
+// loaded as binary used to put its text in the buffer without a word).
+TEST_F(FileDropTest, LoadBufferOffersToLoadAFileAsWhatItHolds) {
+    std::ofstream(dir / "rom.dat") << ":0400100012345678D8\r\n:00000001FF\r\n";
+    dialogs.openName = QString::fromStdString((dir / "rom.dat").string());
+    auto& im = desk->session().image;
+    ASSERT_EQ(desk->fileType(), 0);
+    dialogs.answers = {true};
+    desk->Load_ButClick();
+    ASSERT_EQ(dialogs.confirms.size(), 1u);
+    EXPECT_EQ(
+        dialogs.confirms[0],
+        "rom.dat holds Intel Hex File content, but the file type is Binary File. Load it as Intel Hex File ? "
+        "(No loads it as Binary File)");
+    EXPECT_EQ(desk->fileType(), 1);
+    EXPECT_EQ(desk->form().File_But->text(), "Intel Hex File");
+    EXPECT_EQ(im.Buffer[0x10], 0x12);
+
+    // No: the chosen type stands.
+    desk->File_ButClick();
+    desk->File_TypeClick(0);
+    dialogs.answers = {false};
+    desk->Load_ButClick();
+    EXPECT_EQ(dialogs.confirms.size(), 2u);
+    EXPECT_EQ(desk->fileType(), 0);
+    EXPECT_EQ(im.Buffer[0], ':');
+
+    // The same kind as chosen: nothing to ask.
+    desk->File_ButClick();
+    desk->File_TypeClick(1);
+    desk->Load_ButClick();
+    EXPECT_EQ(dialogs.confirms.size(), 2u);
+}
+
 TEST_F(FileDropTest, TwoFilesOrOneWhileACommandRunsAreNotTaken) {
     std::ofstream(dir / "a.bin") << "A";
     std::ofstream(dir / "b.bin") << "B";

@@ -1,4 +1,4 @@
-// A file's image format from its content, for a file dropped on the window.
+// A file's image format from its content: the one reading every program uses.
 
 #include "image/detect_format.h"
 
@@ -34,6 +34,7 @@ TEST(DetectFormat, TellsTheFormatsApartByTheirFirstBytes) {
         {"a note", "Read me first\n", std::nullopt},
         {"S without a digit", "Setup notes\n", std::nullopt},
         {"blank lines only", "\n\n", std::nullopt},
+        {"hex pairs with blanks", "01 02 03\n", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(image::DetectFormat(c.head), c.type) << c.name;
     // Only the head counts: a binary byte far into a text file does not make it binary.

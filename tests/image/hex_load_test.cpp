@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 #include "file_fixture.h"
@@ -72,14 +75,16 @@ std::vector<Placement> placements() {
          .text = "S1040000EE0D\r\nS804000000FB\r\nS1050020AA30\r\n", .expected = {{0, {0xEE}}}},
         // S3 addresses keep 22 bits: 2 MiB and 4 MiB parts load where they belong.
         {.name = "S3AddressesKeep22Bits", .type = T::MotorolaHex,
-         .text = "S30800123456AABBCC2A\r\nS30600412345DD73\r\n",
+         .text = "S30800123456AABBCC2A\r\nS30600012345DDB3\r\n",
          .expected = {{0x123456, {0xAA, 0xBB, 0xCC}}, {0x012345, {0xDD}}}},
-        {.name = "TektronixRecordsAndCounts", .type = T::TektronixHex,
-         .text = "/00100203112206\r\n/00200002\r\n%0E61F800000030\r\n%1262B8000000405566\r\n",
+        // The termination record (count 0) ends the load, as other formats' end records do.
+        {.name = "TektronixRecordsAndTheEndRecord", .type = T::TektronixHex,
+         .text = "/00100203112206\r\n%0E61F800000030\r\n%1262B8000000405566\r\n/00200002\r\n"
+                 "/00500106770E\r\n",
          .expected = {{0x10, {0x11, 0x22}}, {0x40, {0x55, 0x66}}}},
-        // Extended records are placed by their whole address (any length), cut to 22 bits.
+        // Extended records are placed by their whole address (any length); type 8 ends the load.
         {.name = "ExtendedTektronixTakesTheWholeAddress", .type = T::TektronixHex,
-         .text = "%0D637512340AB\r\n%1063A800412345CC\r\n%0E81E800000000\r\n",
+         .text = "%0D637512340AB\r\n%10636800012345CC\r\n%0E81E800000000\r\n%10637800012346CC\r\n",
          .expected = {{0x12340, {0xAB}}, {0x12345, {0xCC}}}},
         {.name = "AsciiHexRunsOnAcrossCrLfLines", .type = T::AsciiHex,
          .text = "0102\r\n03\r\nab\n", .expected = {{0, {1, 2, 3, 0xAB}}}},
@@ -92,28 +97,39 @@ std::vector<Placement> placements() {
 
 // The cut used to keep 20 bits, which put the upper half of every 2 MiB and 4 MiB S-record file
 // (our own saves of such parts included) at the wrong offsets; it now keeps the buffer's 22.
+// Data beyond the buffer is still cut to fit, but never without a word, whatever the device mask
+// (an STM32 image at 0x08000000 used to land on the file's own data at 0 unseen).
 TEST(HexSRecords, AddressesAreCutTo22BitsAndTheUserIsTold) {
-    // Word lanes of a 4 MiB device would keep bit 22 apart, so cutting it moves data: say so.
-    image::Image img = file_fixture::wholeBufferImage();
-    img.SplitMode = 1;
-    RecorderWindow window;
-    image::LoadOutcome outcome = image::LoadHexText(img, window, "S1040000EE0D\r\nS30800523456AABBCCEA\r\n",
-                                                    "big.s37", {FileVariant::Desk, FileType::MotorolaHex});
-    EXPECT_TRUE(outcome.complete);
-    EXPECT_EQ(img.Buffer[0x123456], 0xAA);
-    EXPECT_EQ(img.Buffer[0x123458], 0xCC);
-    ASSERT_EQ(window.boxes.size(), 1u);
-    EXPECT_NE(window.boxes[0].text.find("above 3FFFFF"), std::string::npos);
-    EXPECT_NE(window.boxes[0].text.find("(first: line 2)"), std::string::npos);
-
-    // Parts up to 1 MiB fold those bits anyway, as under the old cut: nothing to report.
-    image::Image small;
-    small.DeviceTop = 0x7FFFF;
-    RecorderWindow quiet;
-    image::LoadHexText(small, quiet, "S30800F23456AABBCC4A\r\n", "fwh.s37",
-                       {FileVariant::Desk, FileType::MotorolaHex});
-    EXPECT_EQ(small.Buffer[0x23456], 0xAA);
-    EXPECT_TRUE(quiet.boxes.empty());
+    struct Case {
+        const char* name;
+        int32_t deviceTop;
+        int splitMode;
+        std::string text;
+        uint32_t landsAt;
+        const char* firstAddress;
+    };
+    const Case cases[] = {
+        {"word lanes of a 4 MiB device", 0x1FFFFF, 1, "S1040000EE0D\r\nS30800523456AABBCCEA\r\n", 0x123456,
+         "address 523456, line 2"},
+        {"a 512 KiB part", 0x7FFFF, 0, "S1040000EE0D\r\nS30800F23456AABBCC4A\r\n", 0x23456,
+         "address F23456, line 2"},
+        {"a 32 KiB part, data at 0x08000000", 0x7FFF, 0, "S1040000EE0D\r\nS30808000000AABBCCBE\r\n", 0,
+         "address 8000000, line 2"},
+    };
+    for (const Case& c : cases) {
+        image::Image img;
+        img.DeviceTop = c.deviceTop;
+        img.SplitMode = c.splitMode;
+        RecorderWindow window;
+        image::LoadOutcome outcome =
+            image::LoadHexText(img, window, c.text, "big.s37", {FileVariant::Desk, FileType::MotorolaHex});
+        EXPECT_TRUE(outcome.complete) << c.name;
+        EXPECT_EQ(img.Buffer[c.landsAt], 0xAA) << c.name;
+        ASSERT_TRUE(outcome.firstBeyond) << c.name;
+        ASSERT_EQ(window.boxes.size(), 1u) << c.name;
+        EXPECT_NE(window.boxes[0].text.find(c.firstAddress), std::string::npos) << window.boxes[0].text;
+        EXPECT_NE(window.boxes[0].text.find("beyond the buffer's last address 3FFFFF"), std::string::npos);
+    }
 }
 
 TEST(HexDigits, LowerCaseLoadsAsUpperCase) {
@@ -193,7 +209,103 @@ TEST_P(HexBadRecord, StopsAtTheLineAndSaysWhy) {
     EXPECT_EQ(window.status(), box);  // never "Hex File Loaded...."
     EXPECT_EQ(std::vector<uint8_t>(img.Buffer.begin(), img.Buffer.begin() + c.firstBytes.size()),
               c.firstBytes);
+
+    // Told to ignore checksums, a wrong one loads and is counted; every other fault still stops.
+    image::Image lenientImg = file_fixture::wholeBufferImage();
+    RecorderWindow lenientWindow;
+    const image::LoadOutcome lenient =
+        image::LoadHexText(lenientImg, lenientWindow, c.text, "b.hex", {FileVariant::Desk, c.type, true});
+    const bool checksum = std::string(c.fault).find("does not match") != std::string::npos;
+    EXPECT_EQ(lenient.complete, checksum) << lenient.error;
+    EXPECT_EQ(lenient.badChecksums, checksum ? 1u : 0u);
+    if (checksum) {
+        ASSERT_EQ(lenient.warnings.size(), 1u);
+        EXPECT_NE(lenient.warnings[0].find("wrong checksum"), std::string::npos);
+    }
 }
+
+// What a load notices without stopping: it loads as it always has, and says so (one box, and
+// each warning in the outcome, which quarn refuses or prints).
+struct LoadNote {
+    const char* name;
+    FileType type;
+    std::string text;
+    bool wholeWindow = false;  // no hex window, as quarn loads
+    int32_t hexOffset = 0;
+    std::optional<int64_t> firstBeyond = {};
+    std::optional<uint32_t> firstOverlap = {};
+    size_t unknownLine = 0;
+    const char* warning = nullptr;  // part of the only warning; none when nothing is said
+};
+
+// clang-format off
+const LoadNote LoadNotes[] = {
+    {.name = "OverlapWithAnotherValue", .type = FileType::IntelHex,
+     .text = ":0400000001020304F2\r\n:0400020005060708E0\r\n", .firstOverlap = 2,
+     .warning = "2 bytes were loaded twice with different values; the later value was kept (first: buffer "
+                "offset 000002, line 2)"},
+    {.name = "OverlapAcrossAWordOfTheMap", .type = FileType::IntelHex,
+     .text = ":08003C00112233445566778858\r\n:0200400055AABF\r\n", .firstOverlap = 0x41, .warning = "1 byte was loaded twice"},
+    {.name = "OverlapWithTheSameValueIsNoNote", .type = FileType::IntelHex,
+     .text = ":0400000001020304F2\r\n:0400020003040708E4\r\n"},
+    {.name = "IntelType06", .type = FileType::IntelHex, .text = ":0100000011EE\r\n:00000006FA\r\n",
+     .unknownLine = 2, .warning = "an Intel record of type 06"},
+    {.name = "IntelType03WithoutItsBytes", .type = FileType::IntelHex, .text = ":0100000011EE\r\n:00000003FD\r\n",
+     .unknownLine = 2, .warning = "type 03 with 0 data bytes"},
+    {.name = "SRecordS4", .type = FileType::MotorolaHex, .text = "S1040000AA51\r\nS4030000FC\r\n",
+     .unknownLine = 2, .warning = "an S-record of type \"4\""},
+    {.name = "SRecordTypeNoDigit", .type = FileType::MotorolaHex, .text = "S1040000AA51\r\nS.030000FC\r\n",
+     .unknownLine = 2, .warning = "an S-record of type \".\""},
+    {.name = "ExtendedTektronixType7", .type = FileType::TektronixHex, .text = "%0962510AB\r\n%08710100\r\n",
+     .unknownLine = 2, .warning = "an extended Tektronix record of type 7"},
+    // An STM32 image at 0x08000000: cut into the buffer at 0, never unseen.
+    {.name = "IntelLinearBaseBeyondTheBuffer", .type = FileType::IntelHex,
+     .text = ":020000040800F2\r\n:0100000011EE\r\n", .wholeWindow = true, .firstBeyond = 0x08000000,
+     .warning = "(first: address 8000000, line 2)"},
+    // The hex window skips such records without a word, as it skips any record outside it.
+    {.name = "OutsideTheHexWindowIsSkipped", .type = FileType::IntelHex,
+     .text = ":0100000011EE\r\n:020000040800F2\r\n:0100000022DD\r\n"},
+    {.name = "OffsetBelowZero", .type = FileType::IntelHex, .text = ":0100000011EE\r\n:01008000AAD5\r\n",
+     .wholeWindow = true, .hexOffset = -0x80, .firstBeyond = -0x80, .warning = "(first: address -000080"},
+    {.name = "RecordRunningPastTheBufferEnd", .type = FileType::IntelHex,
+     .text = ":02000004003FBB\r\n:02FFFF00AABB9B\r\n", .wholeWindow = true, .firstBeyond = 0x400000,
+     .warning = "(first: address 400000, line 2)"},
+};
+// clang-format on
+
+void PrintTo(const LoadNote& c, std::ostream* os) { *os << c.name; }
+
+class HexLoadNote : public testing::TestWithParam<LoadNote> {};
+
+TEST_P(HexLoadNote, LoadsAndSaysWhatItNoticed) {
+    const LoadNote& c = GetParam();
+    image::Image img = file_fixture::wholeBufferImage();
+    if (c.wholeWindow) {
+        img.HexFileStart = INT32_MIN;
+        img.HexFileEnd = INT32_MAX;
+    }
+    img.HexOffset = c.hexOffset;
+    RecorderWindow window;
+    const image::LoadOutcome outcome =
+        image::LoadHexText(img, window, c.text, "n.hex", {FileVariant::Desk, c.type});
+    EXPECT_TRUE(outcome.loaded()) << outcome.error;
+    EXPECT_EQ(outcome.firstBeyond, c.firstBeyond);
+    EXPECT_EQ(outcome.firstOverlap, c.firstOverlap);
+    EXPECT_EQ(outcome.firstUnknownLine, c.unknownLine);
+    EXPECT_EQ(outcome.unknownRecords, c.unknownLine > 0 ? 1u : 0u);
+    if (!c.warning) {
+        EXPECT_TRUE(outcome.warnings.empty()) << outcome.warnings.front();
+        EXPECT_TRUE(window.boxes.empty());
+        return;
+    }
+    ASSERT_FALSE(outcome.warnings.empty());
+    EXPECT_NE(outcome.warnings[0].find(c.warning), std::string::npos) << outcome.warnings[0];
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_NE(window.boxes[0].text.find(outcome.warnings[0]), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notes, HexLoadNote, testing::ValuesIn(LoadNotes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // clang-format off
 const BadRecord BadRecords[] = {
@@ -260,10 +372,10 @@ TEST(HexAsciiBadPair, ShowsTheBoxAndStopsAtThePair) {
     EXPECT_TRUE(batchWindow.boxes.empty());
 }
 
-// The checksum must fit inside the line limit too, now that it is tested: the largest record is
-// two characters, one data byte, shorter than when the checksum was never read.
-TEST(HexLineLimit, LinesAreUsedUpToTheir513thCharacter) {
-    // 251 data bytes and the checksum make a 513-character Intel line: loaded. 252 make 515: cut.
+// The longest record each format allows loads in every program: an Intel record of 255 data
+// bytes (521 characters) and an S3 record of 250 (514). The line bound is the reader's buffer,
+// not a rule of any format, and used to refuse both.
+TEST(HexLineLimit, TheLongestRecordOfEachFormatLoadsInEveryProgram) {
     auto intelLine = [](int count) {
         char head[16];
         std::snprintf(head, sizeof head, ":%02X000000", count);
@@ -272,37 +384,32 @@ TEST(HexLineLimit, LinesAreUsedUpToTheir513thCharacter) {
         std::snprintf(checksum, sizeof checksum, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
         return std::string(head) + std::string(static_cast<size_t>(2 * count), '7') + checksum + "\r\n";
     };
-    image::Image img = file_fixture::wholeBufferImage();
-    RecorderWindow window;
-    image::LoadOutcome full =
-        image::LoadHexText(img, window, intelLine(251), "x", {FileVariant::Desk, FileType::IntelHex});
-    EXPECT_TRUE(full.complete) << full.error;
-    EXPECT_EQ(img.Buffer[250], 0x77);
-    image::LoadOutcome cut =
-        image::LoadHexText(img, window, intelLine(252), "x", {FileVariant::Desk, FileType::IntelHex});
-    EXPECT_NE(cut.error.find("line ends inside the checksum"), std::string::npos) << cut.error;
-
-    // S2 and S3 records keep 255 characters after the address: 126 data bytes and the checksum
-    // fit, 127 do not.
-    auto s2Line = [](int data) {
+    auto s3Line = [](int data) {
         char head[16];
-        std::snprintf(head, sizeof head, "S2%02X000000", data + 4);
-        const uint32_t sum = static_cast<uint32_t>(data + 4) + 0x55u * static_cast<uint32_t>(data);
+        std::snprintf(head, sizeof head, "S3%02X00000000", data + 5);
+        const uint32_t sum = static_cast<uint32_t>(data + 5) + 0x77u * static_cast<uint32_t>(data);
         char checksum[4];
         std::snprintf(checksum, sizeof checksum, "%02X", ~sum & 0xFF);
-        return std::string(head) + std::string(static_cast<size_t>(2 * data), '5') + checksum + "\r\n";
+        return std::string(head) + std::string(static_cast<size_t>(2 * data), '7') + checksum + "\r\n";
     };
-    image::LoadOutcome s2 =
-        image::LoadHexText(img, window, s2Line(126), "x", {FileVariant::Desk, FileType::MotorolaHex});
-    EXPECT_TRUE(s2.complete) << s2.error;
-    EXPECT_NE(image::LoadHexText(img, window, s2Line(127), "x", {FileVariant::Desk, FileType::MotorolaHex})
-                  .error.find("line ends inside the checksum"),
-              std::string::npos);
+    for (FileVariant variant : {FileVariant::Desk, FileVariant::Batch}) {
+        for (const auto& [type, text, bytes] : {std::tuple{FileType::IntelHex, intelLine(255), 255},
+                                                std::tuple{FileType::MotorolaHex, s3Line(250), 250}}) {
+            image::Image img = file_fixture::wholeBufferImage();
+            RecorderWindow window;
+            image::LoadOutcome outcome = image::LoadHexText(img, window, text, "x", {variant, type});
+            EXPECT_TRUE(outcome.complete) << outcome.error;
+            EXPECT_EQ(outcome.bytesStored, static_cast<uint64_t>(bytes));
+            EXPECT_EQ(img.Buffer[static_cast<size_t>(bytes) - 1], 0x77);
+            EXPECT_TRUE(outcome.warnings.empty());
+        }
+    }
 }
 
 TEST(HexLineLimit, LongAsciiHexLinesAreCutAndReported) {
-    std::string text = std::string(600, 'A') + "\r\n" + "BB\r\n";
-    for (auto [variant, kept] : {std::pair{FileVariant::Desk, 256u}, std::pair{FileVariant::Batch, 128u}}) {
+    std::string text = std::string(3000, 'A') + "\r\n" + "BB\r\n";
+    const size_t kept = 512;  // a line is used up to its 1024th character
+    for (FileVariant variant : {FileVariant::Desk, FileVariant::Batch}) {
         image::Image img;
         RecorderWindow window;
         image::LoadOutcome outcome =
@@ -315,6 +422,7 @@ TEST(HexLineLimit, LongAsciiHexLinesAreCutAndReported) {
         std::string shown = variant == FileVariant::Desk ? (window.boxes.empty() ? "" : window.boxes[0].text)
                                                          : window.log.at(0);
         EXPECT_NE(shown.find("(first: line 1)"), std::string::npos) << shown;
+        ASSERT_EQ(outcome.warnings.size(), 1u);
     }
 }
 
