@@ -208,7 +208,17 @@ Outcome WireRun::read() {
 Outcome WireRun::write() {
     if (auto failure = familyCheck()) return std::move(*failure);
     command(wire::ProgramClick);
-    if (auto failure = failed("program")) return std::move(*failure);
+    if (auto failure = failed("program")) {
+        // A run that stopped part-way says how far it got: a one-time part keeps what was burnt.
+        if (s_.state.ProgramStoppedAt >= 0) {
+            const auto at = image::Hex(static_cast<uint32_t>(s_.state.ProgramStoppedAt), 4);
+            const int64_t programmed = s_.state.BytesProgrammed;
+            failure->summary += "; stopped at 0x" + at + " with " +
+                                BytesText(static_cast<uint64_t>(programmed)) + " programmed";
+            failure->details.set("stopped_at", at).set("bytes_programmed", programmed);
+        }
+        return std::move(*failure);
+    }
     if (plan_.verify) {
         command(wire::VerifyClick);
         if (auto failure = failed("verify")) return std::move(*failure);

@@ -46,7 +46,7 @@ struct OneWireTiming {
 inline constexpr uint64_t ProgramPulseMinNs = 480'000;
 inline constexpr uint64_t ProgramPulseMaxNs = 5'000'000;
 inline constexpr Millivolts ProgramMinMv = 11'500;
-inline constexpr Millivolts ProgramMaxMv = 12'500;
+inline constexpr Millivolts ProgramMaxMv = 12'000;
 
 struct OneWireFaults {
     // Every n-th byte the part sends has one bit flipped (0 = a clean line). Only bytes the master

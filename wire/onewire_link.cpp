@@ -182,6 +182,7 @@ void ProgramWireByte(WireSession& s) {
         st.ReadBackByte = st.ReadByte;
         st.ReadBackValid = true;
         if (st.ReadBackByte == data) {
+            st.BytesProgrammed += 1;
             NextAddress(s);
             st.RetryCount = 0;
             return;

@@ -64,6 +64,10 @@ struct WireState {
     // The byte the part sent back after the last program pulse; false when no pulse was given.
     uint8_t ReadBackByte = 0xFF;
     bool ReadBackValid = false;
+    // Bytes the last program command burnt and read back right, and where it stopped when it
+    // stopped part-way (-1: it did not start, or ran to the end).
+    int32_t BytesProgrammed = 0;
+    int32_t ProgramStoppedAt = -1;
     // Set when a transaction's reset found no presence pulse; cleared by PrepareWire.
     bool PartLost = false;
 };

@@ -47,5 +47,29 @@ TEST(QuarnWire, TheFamilyCodeGuardsTheWrite) {
     EXPECT_EQ(r.exitCode, 2);
 }
 
+// A write that cannot finish says so and how far it got; one that could never finish (a burnt 0
+// the image wants back as 1) is refused with the part left as it was.
+TEST(QuarnWire, AWriteThatStopsSaysWhereAndOneThatCannotFinishBurnsNothing) {
+    Folder folder;
+    WriteFile(folder / "zeros.bin", std::string(128, '\0'));
+    Result r = Quarn({"write", "-d", "DS2502", "zeros.bin", "--sim-fault", "removed=40"}, folder.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("program failed (*** Device Not Present... ***); stopped at 0x"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(" bytes programmed"), std::string::npos) << r.err;
+
+    std::string part(128, '\xFF');
+    part[0x60] = '\x0F';
+    WriteFile(folder / "part.bin", part);
+    std::string image(128, '\0');
+    image[0x60] = '\x1F';
+    WriteFile(folder / "image.bin", image);
+    r = Quarn({"write", "-d", "DS2502", "image.bin", "--sim-image", "part.bin"}, folder.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("0060 Needs a 0 Back to 1: Nothing Programmed"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("stopped at"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(folder / "part.bin"), part);
+}
+
 }  // namespace
 }  // namespace cli_test

@@ -154,7 +154,7 @@ TEST(WireBusTiming, EveryEdgeOnTheLineLiesInsideItsWindowWithMargin) {
         for (size_t i = 0; i < m.readSample.size(); ++i) EXPECT_GT(m.readSample[i], m.readLow[i]);
         expectWithin(m.slot, 65, 1e9, "slot, fall to fall");
         expectWithin(m.programPulse, 600, 4500, "program pulse");
-        EXPECT_EQ(m.programPulse.size(), 0x80u);  // one pulse a byte, none wasted
+        EXPECT_EQ(m.programPulse.size(), 0x7Fu);  // one pulse a byte, none wasted (the one FF needs none)
 
         // The derivation's own account of the latch writes is what the line does.
         const int32_t readsPerMs = static_cast<int32_t>(1'000'000 / c.tickNs);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "wire/ds250x_commands.h"
@@ -48,7 +49,10 @@ TEST_P(EveryPart, ProgramsVerifiesMovesAndComparesTheDataMemory) {
     wire::ProgramClick(rig.session);
     EXPECT_EQ(rig.status(), "Device Programmed O.K...");
     EXPECT_EQ(rig.data(), wanted);
-    EXPECT_EQ(rig.slave->programPulses(), static_cast<uint32_t>(part.deviceEnd + 1));
+    // One pulse a byte to burn; the FFs of the image need none.
+    EXPECT_EQ(rig.slave->programPulses(),
+              static_cast<uint32_t>(
+                  std::count_if(wanted.begin(), wanted.end(), [](uint8_t b) { return b != 0xFF; })));
 
     wire::VerifyClick(rig.session);
     EXPECT_EQ(rig.status(), "Device Verify to Buffer....");
