@@ -80,6 +80,7 @@ private:
 
 std::optional<Outcome> WireRun::failed(const std::string& what) {
     if (auto stop = stopped(what)) return stop;
+    if (!s_.state.TimingProblem.empty()) return finish(ExitStatus::Failed, s_.state.TimingProblem);
     if (s_.state.DevicePresent != 1)
         return finish(ExitStatus::Failed,
                       "no 1-Wire part answers: is it wired with data to pin 24, ground to pin 16 and "

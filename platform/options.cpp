@@ -123,6 +123,8 @@ std::string OptionsHelp(std::string_view program) {
         "  --sim-serial HEX         the simulated 1-Wire part's 48-bit serial number\n"
         "  --sim-timing datasheet, --sim-program-us N, --sim-tick-ns N, --sim-start SECONDS\n"
         "                           the simulator's timing (see sim/README.md)\n"
+        "  --sim-port direct|ppdev  what a port access costs by its kind: ppdev charges a\n"
+        "                           control-register read a fifth of --sim-tick-ns\n"
         "  --sim-list               print the simulated part names and exit\n"
         "  --list-devices           print the device list and exit\n"
         "  --help                   print this text and exit\n"

@@ -83,6 +83,13 @@ std::optional<std::string> ParseOption(Config& config, std::string_view name, st
         if (!ParseUnsigned(value, 10, 1'000'000'000, n) || n == 0)
             return option + ": " + quoted + " is not a port access time in ns";
         config.clock.tickNs = uint32_t(n);
+    } else if (name == "sim-port") {
+        if (value == "direct")
+            config.clock.port = PortCost::Direct;
+        else if (value == "ppdev")
+            config.clock.port = PortCost::Ppdev;
+        else
+            return option + ": " + quoted + " is not a port kind (direct or ppdev)";
     } else if (name == "sim-spin-ns") {
         if (!ParseUnsigned(value, 10, 1'000'000'000, n))
             return option + ": " + quoted + " is not a loop time in ns";

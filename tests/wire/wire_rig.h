@@ -110,11 +110,11 @@ private:
 
 // The simulated programmer on LPT2 with a DS250x (or nothing) hand-wired to its socket, and
 // quarnwire's session on it (through a LineProbe), started up as the window's first activation
-// does. Port accesses take `tickNs` of virtual time.
+// does. Port accesses take `tickNs` of virtual time, ControlPort reads a fifth of it on ppdev.
 struct SimRig {
     explicit SimRig(const char* partName, sim::OneWireFaults faults = {}, bool wired = true,
-                    uint32_t tickNs = 1000)
-        : clock(sim::ClockSettings{.tickNs = tickNs}),
+                    uint32_t tickNs = 1000, sim::PortCost port = sim::PortCost::Direct)
+        : clock(sim::ClockSettings{.tickNs = tickNs, .port = port}),
           programmer(clock, 0x378),
           probe(programmer, clock, 0x378),
           link(probe, clock, view, priority, qlink::Variant::Wire),
