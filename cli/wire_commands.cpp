@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "cli/chip_commands.h"
 #include "cli/command_run.h"
@@ -22,6 +23,22 @@ namespace {
 
 // The family codes of the parts' registration numbers (the datasheets'), by type row.
 constexpr std::array<uint8_t, wire::DeviceTypes.size()> FamilyCodes{0x09, 0x0B, 0x0F};
+// The same parts made as UniqueWare (a customer's own ROM range) answer their own family codes:
+// 89 and 91 are DS2502s (DS1982U, DS1981U), 8B a DS2505, 8F a DS2506.
+struct UniqueWareCode {
+    uint8_t family;
+    size_t type;
+};
+constexpr std::array<UniqueWareCode, 4> UniqueWareCodes{{{0x89, 0}, {0x91, 0}, {0x8B, 1}, {0x8F, 2}}};
+
+// The type row a family code stands for, UniqueWare included.
+std::optional<size_t> typeOfFamily(uint8_t family) {
+    for (size_t i = 0; i < FamilyCodes.size(); ++i)
+        if (FamilyCodes[i] == family) return i;
+    for (const UniqueWareCode& code : UniqueWareCodes)
+        if (code.family == family) return code.type;
+    return std::nullopt;
+}
 
 constexpr uint8_t WireBlank = 0xFF;
 
@@ -142,14 +159,16 @@ std::optional<Outcome> WireRun::familyCheck() {
     const uint8_t expected = WireFamilyCode(plan_.type);
     out_.details.set(
         "id", Json::Object().set("found", image::Hex(family, 2)).set("expected", image::Hex(expected, 2)));
-    if (family == expected) {
+    const std::optional<size_t> type = typeOfFamily(family);
+    if (type == static_cast<size_t>(plan_.type)) {
         out_.details.set("id_check", "passed");
+        if (family != expected)
+            window_.note("family code " + image::Hex(family, 2) + ": a UniqueWare " + name());
         return std::nullopt;
     }
     out_.details.set("id_check", "failed");
     std::string found = image::Hex(family, 2);
-    for (size_t i = 0; i < FamilyCodes.size(); ++i)
-        if (FamilyCodes[i] == family) found += " (" + std::string(wire::DeviceTypes[i].name) + ")";
+    if (type) found += " (" + std::string(wire::DeviceTypes[*type].name) + ")";
     return finish(ExitStatus::Failed, "the part answers the family code " + found + ", not the " + name() +
                                           "'s " + image::Hex(expected, 2) +
                                           ": it was not written; --force writes it anyway");

@@ -121,6 +121,7 @@ std::string OptionsHelp(std::string_view program) {
         "  --sim-fault LIST         faults to inject, comma-separated (power-off, backwards,\n"
         "                           empty, stuck=ADDR:MASK, dead=ADDR, weak=ADDR, ...)\n"
         "  --sim-serial HEX         the simulated 1-Wire part's 48-bit serial number\n"
+        "  --sim-family HEX         the family code its ROM answers (89 for a UniqueWare DS2502)\n"
         "  --sim-timing datasheet, --sim-program-us N, --sim-tick-ns N, --sim-start SECONDS\n"
         "                           the simulator's timing (see sim/README.md)\n"
         "  --sim-port direct|ppdev  what a port access costs by its kind: ppdev charges a\n"

@@ -68,6 +68,10 @@ std::optional<std::string> ParseOption(Config& config, std::string_view name, st
         if (!ParseUnsigned(value, 16, 0xFFFF'FFFF'FFFFULL, n) || n == 0)
             return option + ": " + quoted + " is not a 48-bit serial number (hexadecimal, e.g. 1B81C)";
         config.serial = n;
+    } else if (name == "sim-family") {
+        if (!ParseUnsigned(value, 16, 0xFF, n) || n == 0)
+            return option + ": " + quoted + " is not a family code (hexadecimal 01 to FF, e.g. 89)";
+        config.family = uint8_t(n);
     } else if (name == "sim-timing") {
         if (value == "datasheet")
             config.datasheetTiming = true;

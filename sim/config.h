@@ -26,6 +26,7 @@ struct Config {
     uint32_t programUs = 0;        // cumulative pulse time per cell, 0 = the part's default
     bool datasheetTiming = false;  // --sim-timing datasheet: pulse times as the datasheets give them
     uint64_t serial = 0;  // 1-Wire parts: 48-bit serial number (--sim-serial, hex), 0 = the model's own
+    uint8_t family = 0;   // 1-Wire parts: the ROM's family code (--sim-family, hex), 0 = the model's own
     ClockSettings clock;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "quarn_run.h"
 
 namespace cli_test {
@@ -32,6 +34,21 @@ TEST(QuarnWire, TheFamilyCodeGuardsTheWrite) {
     Result r = Quarn({"write", "-d", "DS2506", "image.bin", "--sim-part", "DS2502"}, folder.path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("family code 09 (DS2502), not the DS2506's 0F"), std::string::npos) << r.err;
+
+    // UniqueWare parts answer family codes of their own, and are written as their parts.
+    for (auto [family, part, other] :
+         {std::tuple{"89", "DS2502", "DS2505"}, std::tuple{"91", "DS2502", "DS2506"},
+          std::tuple{"8B", "DS2505", "DS2502"}, std::tuple{"8F", "DS2506", "DS2505"}}) {
+        WriteFile(folder / "part.bin", ImageBytes(128));
+        r = Quarn({"write", "-d", part, "image.bin", "--sim-part", part, "--sim-family", family},
+                  folder.path());
+        EXPECT_EQ(r.exitCode, 0) << family << ": " << r.err;
+        r = Quarn({"write", "-d", other, "image.bin", "--sim-part", part, "--sim-family", family},
+                  folder.path());
+        EXPECT_EQ(r.exitCode, 1) << family;
+        EXPECT_NE(r.err.find(std::string("family code ") + family + " (" + part + ")"), std::string::npos)
+            << r.err;
+    }
 
     r = Quarn({"serial", "-d", "DS2505", "--sim-serial", "0123456789AB"}, folder.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
