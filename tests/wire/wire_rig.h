@@ -92,6 +92,12 @@ public:
         if (recording && port == base_ + 1) events.push_back({clock_.nowNs(), Kind::Sample, value});
         return value;
     }
+    // The waits' runs of ControlPort reads go to the programmer whole (it answers a run at once);
+    // status reads one by one, so each sample is noted.
+    uint8_t inRepeated(uint16_t port, uint32_t count) override {
+        if (port == base_ + 1) return PortIo::inRepeated(port, count);
+        return inner_.inRepeated(port, count);
+    }
     bool needsAccess() const override { return inner_.needsAccess(); }
     std::optional<std::string> enable(uint16_t first, uint16_t last) override {
         return inner_.enable(first, last);
