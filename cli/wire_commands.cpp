@@ -243,7 +243,10 @@ Outcome WireRun::write() {
         command(wire::VerifyClick);
         if (auto failure = failed("verify")) return std::move(*failure);
     }
-    out_.details.set("programmed", true).set("verified", plan_.verify);
+    // Bytes the part already held took no pulse: how many were burnt now.
+    out_.details.set("programmed", true)
+        .set("bytes_programmed", static_cast<int64_t>(s_.state.BytesProgrammed))
+        .set("verified", plan_.verify);
     return finish(ExitStatus::Done, std::string("wrote ") + (plan_.verify ? "and verified " : "") +
                                         BytesText(static_cast<uint64_t>(type_.deviceEnd) + 1) + " of " +
                                         plan_.file.string() + " into the " + name() +
