@@ -1,8 +1,9 @@
 // Program and verify a whole DS2506 (8 KiB) through quarnwire's core on the simulated
-// programmer, as the Program and Verify buttons do: the status memory, one transaction and
-// read-back a byte, then every page again with its CRC. Every 1-Wire wait is port reads, so
-// this is the simulator's heaviest port traffic.                   target under 3 s of wall time
-// Counters: simulated_s, how long the same job takes on a real programmer at 1 µs a port access.
+// programmer, as the Program and Verify buttons do: the status memory and every page read
+// before the first pulse, one transaction and read-back a byte, then every page again with its CRC. Every
+// 1-Wire wait is port reads, so this is the simulator's heaviest port traffic.                   target under
+// 3 s of wall time Counters: simulated_s, how long the same job takes on a real programmer at 1 µs a port
+// access.
 
 #include <benchmark/benchmark.h>
 

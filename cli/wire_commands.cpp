@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
 
 #include "cli/chip_commands.h"
 #include "cli/command_run.h"
@@ -23,6 +24,22 @@ namespace {
 
 // The family codes of the parts' registration numbers (the datasheets'), by type row.
 constexpr std::array<uint8_t, wire::DeviceTypes.size()> FamilyCodes{0x09, 0x0B, 0x0F};
+// The same parts made as UniqueWare (a customer's own ROM range) answer their own family codes:
+// 89 and 91 are DS2502s (DS1982U, DS1981U), 8B a DS2505, 8F a DS2506.
+struct UniqueWareCode {
+    uint8_t family;
+    size_t type;
+};
+constexpr std::array<UniqueWareCode, 4> UniqueWareCodes{{{0x89, 0}, {0x91, 0}, {0x8B, 1}, {0x8F, 2}}};
+
+// The type row a family code stands for, UniqueWare included.
+std::optional<size_t> typeOfFamily(uint8_t family) {
+    for (size_t i = 0; i < FamilyCodes.size(); ++i)
+        if (FamilyCodes[i] == family) return i;
+    for (const UniqueWareCode& code : UniqueWareCodes)
+        if (code.family == family) return code.type;
+    return std::nullopt;
+}
 
 constexpr uint8_t WireBlank = 0xFF;
 
@@ -81,6 +98,7 @@ private:
 
 std::optional<Outcome> WireRun::failed(const std::string& what) {
     if (auto stop = stopped(what)) return stop;
+    if (!s_.state.TimingProblem.empty()) return finish(ExitStatus::Failed, s_.state.TimingProblem);
     if (s_.state.DevicePresent != 1)
         return finish(ExitStatus::Failed,
                       "no 1-Wire part answers: is it wired with data to pin 24, ground to pin 16 and "
@@ -151,14 +169,16 @@ std::optional<Outcome> WireRun::familyCheck() {
     const uint8_t expected = WireFamilyCode(plan_.type);
     out_.details.set(
         "id", Json::Object().set("found", image::Hex(family, 2)).set("expected", image::Hex(expected, 2)));
-    if (family == expected) {
+    const std::optional<size_t> type = typeOfFamily(family);
+    if (type == static_cast<size_t>(plan_.type)) {
         out_.details.set("id_check", "passed");
+        if (family != expected)
+            window_.note("family code " + image::Hex(family, 2) + ": a UniqueWare " + name());
         return std::nullopt;
     }
     out_.details.set("id_check", "failed");
     std::string found = image::Hex(family, 2);
-    for (size_t i = 0; i < FamilyCodes.size(); ++i)
-        if (FamilyCodes[i] == family) found += " (" + std::string(wire::DeviceTypes[i].name) + ")";
+    if (type) found += " (" + std::string(wire::DeviceTypes[*type].name) + ")";
     return finish(ExitStatus::Failed, "the part answers the family code " + found + ", not the " + name() +
                                           "'s " + image::Hex(expected, 2) +
                                           ": it was not written; --force writes it anyway");
@@ -218,12 +238,25 @@ Outcome WireRun::read() {
 Outcome WireRun::write() {
     if (auto failure = familyCheck()) return std::move(*failure);
     command(wire::ProgramClick);
-    if (auto failure = failed("program")) return std::move(*failure);
+    if (auto failure = failed("program")) {
+        // A run that stopped part-way says how far it got: a one-time part keeps what was burnt.
+        if (s_.state.ProgramStoppedAt >= 0) {
+            const auto at = image::Hex(static_cast<uint32_t>(s_.state.ProgramStoppedAt), 4);
+            const int64_t programmed = s_.state.BytesProgrammed;
+            failure->summary += "; stopped at 0x" + at + " with " +
+                                BytesText(static_cast<uint64_t>(programmed)) + " programmed";
+            failure->details.set("stopped_at", at).set("bytes_programmed", programmed);
+        }
+        return std::move(*failure);
+    }
     if (plan_.verify) {
         command(wire::VerifyClick);
         if (auto failure = failed("verify")) return std::move(*failure);
     }
-    out_.details.set("programmed", true).set("verified", plan_.verify);
+    // Bytes the part already held took no pulse: how many were burnt now.
+    out_.details.set("programmed", true)
+        .set("bytes_programmed", static_cast<int64_t>(s_.state.BytesProgrammed))
+        .set("verified", plan_.verify);
     return finish(ExitStatus::Done, std::string("wrote ") + (plan_.verify ? "and verified " : "") +
                                         BytesText(static_cast<uint64_t>(type_.deviceEnd) + 1) + " of " +
                                         plan_.file.string() + " into the " + name() +

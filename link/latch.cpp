@@ -39,6 +39,23 @@ void PutLatch(Link& link, Latch latch, uint32_t value) {
     WriteLatch(link, latch);
 }
 
+void LatchEdge(Link& link, Latch latch, uint8_t value) {
+    if (PortUnusable(link)) return;
+    link.LatchByte = value;
+    const auto code = static_cast<uint8_t>(latch);
+    const platform::PortWrite writes[] = {
+        {link.DataPort, value},
+        {link.ControlPort, code},
+        {link.ControlPort, static_cast<uint8_t>(code | Strobe)},
+    };
+    link.port.outSequence(writes);
+}
+
+void RestControlPort(Link& link) {
+    if (PortUnusable(link)) return;
+    link.port.out(link.ControlPort, 0x00);
+}
+
 // The programmer presents the high nibble while control bit 2 is low and the low nibble while it
 // is high, on status bits 7..4; the port inverts bit 7.
 void ReadStatusByte(Link& link) {

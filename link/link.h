@@ -100,6 +100,14 @@ void WriteLatch(Link& link, Latch latch);
 // LatchByte := value, then WriteLatch: the "Latch2 := 0x3F" of the device code.
 void PutLatch(Link& link, Latch latch, uint32_t value);
 void ReadStatusByte(Link& link);
+// quarnwire's slot edge, the shortest latch write: DataPort := value, ControlPort := code,
+// ControlPort := code OR 4. The latch takes the byte at the third access (the strobe's rising
+// edge, which the latches alone look at) and the strobe stays high until the next edge or
+// RestControlPort, so a read slot can be sampled within the 15 µs a part holds its 0 even on a
+// port of 2 µs an access. LatchByte := value.
+void LatchEdge(Link& link, Latch latch, uint8_t value);
+// ControlPort := 0, where every latch write leaves it (a line sample needs it there).
+void RestControlPort(Link& link);
 // quarnwire's line sample: one read of StatusPort, returned as read (0xFF once the port is
 // closed). ControlPort must rest at 0, as every latch write leaves it.
 uint8_t SampleStatusPort(Link& link);

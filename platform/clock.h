@@ -26,6 +26,9 @@ public:
     virtual void waitMs(uint32_t ms, Window& window);
     // n empty loop iterations, for the 1-Wire slot timing.
     virtual void spin(uint32_t iterations) = 0;
+    // A steady count of nanoseconds (CLOCK_MONOTONIC on the real clock) that times short runs of
+    // port accesses. The default derives it from now(), to the millisecond, wrapping each minute.
+    virtual uint64_t monotonicNs();
 };
 
 }  // namespace platform

@@ -16,6 +16,12 @@ LocalTime RealClock::now() {
     return {local.tm_sec, static_cast<int>(ms)};
 }
 
+uint64_t RealClock::monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return uint64_t(t.tv_sec) * 1'000'000'000 + uint64_t(t.tv_nsec);
+}
+
 void RealClock::sleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 void RealClock::spin(uint32_t iterations) {

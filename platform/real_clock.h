@@ -10,6 +10,7 @@ public:
     LocalTime now() override;
     void sleepMs(uint32_t ms) override;
     void spin(uint32_t iterations) override;
+    uint64_t monotonicNs() override;
 };
 
 }  // namespace platform

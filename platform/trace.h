@@ -78,6 +78,7 @@ public:
     void sleepMs(uint32_t ms) override;
     void waitMs(uint32_t ms, Window& window) override;
     void spin(uint32_t iterations) override { inner_.spin(iterations); }
+    uint64_t monotonicNs() override { return inner_.monotonicNs(); }
 
 private:
     Clock& inner_;

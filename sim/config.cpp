@@ -68,6 +68,10 @@ std::optional<std::string> ParseOption(Config& config, std::string_view name, st
         if (!ParseUnsigned(value, 16, 0xFFFF'FFFF'FFFFULL, n) || n == 0)
             return option + ": " + quoted + " is not a 48-bit serial number (hexadecimal, e.g. 1B81C)";
         config.serial = n;
+    } else if (name == "sim-family") {
+        if (!ParseUnsigned(value, 16, 0xFF, n) || n == 0)
+            return option + ": " + quoted + " is not a family code (hexadecimal 01 to FF, e.g. 89)";
+        config.family = uint8_t(n);
     } else if (name == "sim-timing") {
         if (value == "datasheet")
             config.datasheetTiming = true;
@@ -83,6 +87,13 @@ std::optional<std::string> ParseOption(Config& config, std::string_view name, st
         if (!ParseUnsigned(value, 10, 1'000'000'000, n) || n == 0)
             return option + ": " + quoted + " is not a port access time in ns";
         config.clock.tickNs = uint32_t(n);
+    } else if (name == "sim-port") {
+        if (value == "direct")
+            config.clock.port = PortCost::Direct;
+        else if (value == "ppdev")
+            config.clock.port = PortCost::Ppdev;
+        else
+            return option + ": " + quoted + " is not a port kind (direct or ppdev)";
     } else if (name == "sim-spin-ns") {
         if (!ParseUnsigned(value, 10, 1'000'000'000, n))
             return option + ": " + quoted + " is not a loop time in ns";

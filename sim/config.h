@@ -26,13 +26,15 @@ struct Config {
     uint32_t programUs = 0;        // cumulative pulse time per cell, 0 = the part's default
     bool datasheetTiming = false;  // --sim-timing datasheet: pulse times as the datasheets give them
     uint64_t serial = 0;  // 1-Wire parts: 48-bit serial number (--sim-serial, hex), 0 = the model's own
+    uint8_t family = 0;   // 1-Wire parts: the ROM's family code (--sim-family, hex), 0 = the model's own
     ClockSettings clock;
 };
 
 // Applies one option. name is given with or without its leading dashes: sim-part, sim-image,
 // sim-base (hex), sim-revision (II or IIA), sim-fault (a comma-separated list; repeatable),
 // sim-serial (hex, 1-Wire parts),
-// sim-timing (model or datasheet), sim-program-us, sim-tick-ns, sim-spin-ns (decimal), sim-start
+// sim-timing (model or datasheet), sim-program-us, sim-tick-ns, sim-spin-ns (decimal), sim-port
+// (direct or ppdev: what a control-register read costs beside the other accesses), sim-start
 // (seconds[.ms] within the minute). Returns the error text for a bad name or value.
 std::optional<std::string> ParseOption(Config& config, std::string_view name, std::string_view value);
 

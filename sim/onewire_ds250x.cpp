@@ -89,8 +89,15 @@ Ds250x::Ds250x(OneWireKind kind) : kind_(kind) {
     setSerial(DefaultSerial);
 }
 
+void Ds250x::setFamily(uint8_t family) {
+    family_ = family;
+    uint64_t serial = 0;
+    for (int i = 5; i >= 0; --i) serial = (serial << 8) | rom_[static_cast<size_t>(1 + i)];
+    setSerial(serial);
+}
+
 void Ds250x::setSerial(uint64_t serial48) {
-    rom_[0] = GeometryOf(kind_).family;
+    rom_[0] = family_ != 0 ? family_ : GeometryOf(kind_).family;
     for (int i = 0; i < 6; ++i) rom_[static_cast<size_t>(1 + i)] = static_cast<uint8_t>(serial48 >> (8 * i));
     uint8_t crc = 0;
     for (int i = 0; i < 7; ++i) crc = crc8(crc, rom_[static_cast<size_t>(i)]);

@@ -46,7 +46,7 @@ struct OneWireTiming {
 inline constexpr uint64_t ProgramPulseMinNs = 480'000;
 inline constexpr uint64_t ProgramPulseMaxNs = 5'000'000;
 inline constexpr Millivolts ProgramMinMv = 11'500;
-inline constexpr Millivolts ProgramMaxMv = 12'500;
+inline constexpr Millivolts ProgramMaxMv = 12'000;
 
 struct OneWireFaults {
     // Every n-th byte the part sends has one bit flipped (0 = a clean line). Only bytes the master
@@ -81,6 +81,8 @@ public:
     // The 64-bit ROM: family code, 48-bit serial number (low byte first), CRC8.
     const std::array<uint8_t, 8>& rom() const { return rom_; }
     void setSerial(uint64_t serial48);
+    // The family code the ROM answers (a UniqueWare part's own, say); 0 keeps the kind's.
+    void setFamily(uint8_t family);
     void setLineFaults(const OneWireFaults& faults) { lineFaults_ = faults; }
     void setTiming(const OneWireTiming& timing) { timing_ = timing; }
     const OneWireTiming& timing() const { return timing_; }
@@ -149,6 +151,7 @@ private:
     std::vector<uint8_t> memory_;
     std::vector<uint8_t> status_;
     std::vector<bool> statusImplemented_;
+    uint8_t family_ = 0;
     std::array<uint8_t, 8> rom_{};
     CellFaults cellFaults_;
     OneWireFaults lineFaults_;

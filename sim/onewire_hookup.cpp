@@ -53,6 +53,7 @@ std::vector<PartModel> OneWireModels() {
             {name, {}, Mount::OneWire, [name](const PartOptions& options) -> std::unique_ptr<Part> {
                  auto part = MakeDs250x(name);
                  if (options.serial != 0) part->setSerial(options.serial);
+                 if (options.family != 0) part->setFamily(options.family);
                  return part;
              }});
     }

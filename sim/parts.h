@@ -24,6 +24,7 @@ enum class Mount {
 struct PartOptions {
     uint32_t programUs = 0;        // 0: the model's own cumulative pulse time
     uint64_t serial = 0;           // 1-Wire parts: the 48-bit serial number, 0 = the model's own
+    uint8_t family = 0;            // 1-Wire parts: the ROM's family code, 0 = the model's own
     bool datasheetTiming = false;  // pulse times as the datasheets give them, not the model's defaults
 };
 

@@ -35,8 +35,11 @@ int Programmer::write(uint16_t port, uint8_t value) {
 }
 
 uint8_t Programmer::in(uint16_t port) {
-    clock_.tick();
     const uint16_t offset = static_cast<uint16_t>(port - base_);
+    if (offset == 2)
+        clock_.controlReads(1);
+    else
+        clock_.tick();
     switch (offset) {
         case 0:
             return dataReg_;
@@ -78,6 +81,8 @@ uint8_t Programmer::inRepeated(uint16_t port, uint32_t count) {
     // what the registers hold, which a read does not change.
     if (fixtureFollowsTime_ && port == base_ + 1) {
         for (uint32_t i = 1; i < count; ++i) (void)in(port);
+    } else if (port == base_ + 2) {
+        clock_.controlReads(count - 1);
     } else {
         clock_.ticks(count - 1);
     }

@@ -101,7 +101,8 @@ std::unique_ptr<Simulator> MakeSimulator(const Config& config, std::string* erro
 
     std::unique_ptr<Part> part;
     if (!faults.empty) {
-        part = model->make(PartOptions{config.programUs, config.serial, config.datasheetTiming});
+        part =
+            model->make(PartOptions{config.programUs, config.serial, config.family, config.datasheetTiming});
         const size_t size = part->contents().size();
         for (const auto& s : faults.cells.stuck)
             if (s.address >= size) return fail("--sim-fault: stuck address beyond the " + model->name);

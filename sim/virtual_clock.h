@@ -11,9 +11,15 @@
 
 namespace sim {
 
+// What an access costs by its kind. Direct I/O reaches the port with every access. Linux ppdev
+// answers a control-register read from the kernel's own copy of the register, without touching
+// the port: it costs a fifth of the others, which all reach the port.
+enum class PortCost : uint8_t { Direct, Ppdev };
+
 struct ClockSettings {
     // One port access. 1 µs makes the calibration's 500,000 reads last 500 ms, ProgramPulse 160.
     uint32_t tickNs = 1000;
+    PortCost port = PortCost::Direct;
     // One empty-loop iteration of spin(). (quarnwire times its slots with port reads now.)
     uint32_t spinNs = 10;
     // Local time of day at the start, within the minute (only seconds and ms are ever read).
@@ -29,11 +35,17 @@ public:
     // Lets the window take its messages once (where a Quit click lands), then jumps ahead.
     void waitMs(uint32_t ms, platform::Window& window) override;
     void spin(uint32_t iterations) override { advanceNs(uint64_t{iterations} * settings_.spinNs); }
+    uint64_t monotonicNs() override { return nowNs_; }
 
     // One port access; inline because the programmer calls it on every access.
     void tick() { nowNs_ += settings_.tickNs; }
     // n port accesses in a row.
     void ticks(uint64_t n) { nowNs_ += n * settings_.tickNs; }
+    // n reads of the control register in a row.
+    void controlReads(uint64_t n) { nowNs_ += n * controlReadNs(); }
+    uint32_t controlReadNs() const {
+        return settings_.port == PortCost::Ppdev ? settings_.tickNs / 5 : settings_.tickNs;
+    }
     void advanceNs(uint64_t ns) { nowNs_ += ns; }
 
     uint64_t nowNs() const { return nowNs_; }

@@ -1,7 +1,9 @@
 #include "wire/ds250x_commands.h"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "wire/checked_read.h"
 #include "wire/onewire_link.h"
@@ -135,7 +137,55 @@ bool mayProgram(WireSession& s) {
     return false;
 }
 
+// Reads the whole part before the first pulse. Programming only burns ones to zeros, so a byte
+// of the image that needs a burnt 0 back to 1 can never be written: the run is refused with
+// every such byte listed and the first one named, and the part stays as it was (a one-time part
+// half-written up to the conflict is worth less than an untouched one). `held` gets the part's
+// bytes, so bytes that already hold their value go without a pulse. True when programming may
+// start.
+bool mayBurn(WireSession& s, std::vector<uint8_t>& held) {
+    held.assign(static_cast<size_t>(s.image.DeviceEnd) + 1, 0xFF);
+    std::array<uint8_t, PageBytes> page{};
+    std::optional<int64_t> first;
+    for (int32_t address = 0; address <= s.image.DeviceEnd; address += PageBytes) {
+        const ReadOutcome outcome = ReadDataPage(s, address, page);
+        if (outcome == ReadOutcome::PartLost) {
+            reportPartLost(s);
+            return false;
+        }
+        if (outcome == ReadOutcome::Quit) return false;  // the window is closing
+        if (outcome == ReadOutcome::Spoiled) {
+            markFailure(s);
+            openList(s);
+            addLine(s, unreadableLine(address));
+            ShowStatus(s, "*** ERROR *** Invalid Read..");
+            return false;
+        }
+        for (int32_t i = 0; i < PageBytes; ++i) {
+            const int64_t at = int64_t{address} + i;
+            const uint8_t found = page[static_cast<size_t>(i)];
+            held[static_cast<size_t>(at)] = found;
+            const uint8_t wanted = bufferByte(s, at);
+            if ((wanted & found) == wanted) continue;
+            if (!first) {
+                markFailure(s);
+                openList(s);
+                first = at;
+            }
+            addLine(s, listLine(at, wanted, found));
+        }
+    }
+    if (!first) return true;
+    ShowStatus(s, BurnConflictText(*first));
+    return false;
+}
+
 }  // namespace
+
+std::string BurnConflictText(int64_t address) {
+    return "*** ERROR *** " + Hex(static_cast<uint32_t>(address), 4) +
+           " Needs a 0 Back to 1: Nothing Programmed...";
+}
 
 void BlankCheckClick(WireSession& s) {
     if (open(s)) {
@@ -159,35 +209,55 @@ void BlankCheckClick(WireSession& s) {
 }
 
 void ProgramClick(WireSession& s) {
+    s.state.BytesProgrammed = 0;
+    s.state.ProgramStoppedAt = -1;
     if (open(s)) {
         ShowStatus(s, "Programming Device from Buffer....");
         s.view.processMessages();
-        if (mayProgram(s)) {
+        std::vector<uint8_t> held;
+        if (mayProgram(s) && mayBurn(s, held)) {
             s.image.CurrentAddress = s.image.DeviceStart;
             s.state.RetryCount = 0;
             while (s.image.QuitRequested <= 0) {
                 s.state.DataByte = bufferByte(s, s.image.CurrentAddress);
+                // A byte the part already holds needs no pulse: every FF of the image, and the
+                // unchanged bytes of a protected page.
+                if (held[static_cast<size_t>(s.image.CurrentAddress)] == (s.state.DataByte & 0xFF)) {
+                    NextAddress(s);
+                    continue;
+                }
                 ProgramWireByte(s);
             }
+            if (s.image.QuitRequested != 1) s.state.ProgramStoppedAt = s.image.CurrentAddress;
             if (s.image.QuitRequested == 1) {
                 ShowStatus(s, "Device Programmed O.K...");
             } else if (s.image.QuitRequested == StopPartLost) {
                 reportPartLost(s);
+                openList(s);
+                s.view.addLog(StoppedLine(s), platform::LogEnd::Bottom);
             } else {
                 // The byte that failed twenty times marks the command failed (red status line)
                 // and is listed: what it should hold, and what the part sent back last.
                 markFailure(s);
                 openList(s);
                 const auto expected = static_cast<uint8_t>(s.state.DataByte & 0xFF);
-                addLine(s, s.state.ReadBackValid
-                               ? listLine(s.image.CurrentAddress, expected, s.state.ReadBackByte)
-                               : Hex(static_cast<uint32_t>(s.image.CurrentAddress), 4) + " EXPECTED-" +
-                                     Hex(expected, 2) + " CRC ERROR");
+                if (s.image.QuitRequested == StopProgramFailed)
+                    addLine(s, s.state.ReadBackValid
+                                   ? listLine(s.image.CurrentAddress, expected, s.state.ReadBackByte)
+                                   : Hex(static_cast<uint32_t>(s.image.CurrentAddress), 4) + " EXPECTED-" +
+                                         Hex(expected, 2) + " CRC ERROR");
+                s.view.addLog(StoppedLine(s), platform::LogEnd::Bottom);
                 ShowStatus(s, "Device Did Not Programmed...");
             }
         }
     }
     EndCommand(s);
+}
+
+std::string StoppedLine(const WireSession& s) {
+    const int64_t programmed = s.state.BytesProgrammed;
+    return "Stopped at " + Hex(static_cast<uint32_t>(s.state.ProgramStoppedAt), 4) + " with " +
+           std::to_string(programmed) + (programmed == 1 ? " byte" : " bytes") + " programmed";
 }
 
 void VerifyClick(WireSession& s) {

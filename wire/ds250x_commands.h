@@ -27,6 +27,11 @@ void SerialNumClick(WireSession& s);
 // byte, and whether the CRC checks ("CRC OK", or "CRC bad" with the value it should have).
 std::string SerialNumberLine(std::span<const uint8_t, 8> rom);
 
+// Program's refusal when the image needs a burnt 0 back to 1, naming the first such address.
+std::string BurnConflictText(int64_t address);
+// The log line of a program run that stopped: the address reached and the bytes programmed.
+std::string StoppedLine(const WireSession& s);
+
 // The texts every command may end with.
 inline constexpr std::string_view NotPresentText = "*** Device Not Present... ***";
 

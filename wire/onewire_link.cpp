@@ -17,23 +17,46 @@ constexpr uint8_t LineHigh = 0x10;  // status bit 4
 // interrupted counts too few, and too few reads per millisecond would make every wait short.
 constexpr int CalibrationRuns = 3;
 
+// The accesses the calibration times: a slot edge and its rest (four writes), and a sample.
+void timedEdge(qlink::Link& link) {
+    qlink::LatchEdge(link, qlink::Latch::Latch1, LineReleased);
+    qlink::RestControlPort(link);
+}
+void timedSample(qlink::Link& link) { (void)qlink::SampleStatusPort(link); }
+
 void Calibrate(WireSession& s) {
     auto& st = s.state;
     ShowStatus(s, " Setting Timer Delay Value...");
     int32_t best = 0;
+    PortCosts costs;
+    const auto fastest = [](double& kept, double measured) {
+        if (measured > 0 && (kept == 0 || measured < kept)) kept = measured;
+    };
     for (int run = 0; run < CalibrationRuns; ++run) {
         const int32_t reads = CountReadsPerMs(s.link);
         best = std::max(best, reads);
         ShowStatus(s, "Time Delay - " + std::to_string(reads));
+        if (reads == 0) continue;
+        fastest(costs.writeNs, TimeAccesses(s.link, WritesToEdge + WritesToRest, timedEdge));
+        fastest(costs.statusReadNs, TimeAccesses(s.link, 1, timedSample));
     }
     st.WireTimer = best;
+    st.TimingDerived = false;
+    st.TimingProblem.clear();
     if (best == 0) return;
-    const LineTimes times = TimesOf(CurrentTiming(s), best);
-    s.view.addLog(TimingText(times, best), platform::LogEnd::Bottom);
-    // A port too slow for some window: said plainly. The commands still run, and the parts'
-    // CRCs and the read-back decide whether what went over the line was right.
-    for (const std::string& missed : MissedWindows(times))
-        s.view.addLog("1-Wire timing out of its window: " + missed, platform::LogEnd::Bottom);
+    // A clock without steady time to the microsecond cannot time the others: taken alike.
+    const PortCosts uniform = UniformCosts(best);
+    costs.controlReadNs = uniform.controlReadNs;
+    if (costs.writeNs == 0) costs.writeNs = uniform.writeNs;
+    if (costs.statusReadNs == 0) costs.statusReadNs = uniform.statusReadNs;
+    st.Costs = costs;
+    const LineTimes times = TimesOf(CurrentTiming(s), costs);
+    s.view.addLog(TimingText(times, costs, best), platform::LogEnd::Bottom);
+    const std::vector<std::string> missed = MissedWindows(times);
+    for (const std::string& window : missed)
+        s.view.addLog("1-Wire timing out of its window: " + window, platform::LogEnd::Bottom);
+    // Added: slots out of their windows would burn or read the wrong bits; no command runs.
+    if (!missed.empty()) st.TimingProblem = TooSlowText(costs);
 }
 
 }  // namespace
@@ -48,18 +71,28 @@ void ReadWireLine(WireSession& s) { s.state.WireBit = qlink::SampleStatusPort(s.
 
 const WireTiming& CurrentTiming(WireSession& s) {
     auto& st = s.state;
-    if (st.TimingFor != st.WireTimer) {
-        st.Timing = DeriveTiming(st.WireTimer);
-        st.TimingFor = st.WireTimer;
+    if (!st.TimingDerived) {
+        st.Timing = DeriveTiming(st.Costs);
+        st.TimingDerived = true;
     }
     return st.Timing;
 }
 
+// The line falls (or goes to 12 V) at the edge; the strobe stays high through the wait.
+static void slotFall(WireSession& s, uint8_t latch1) {
+    qlink::LatchEdge(s.link, qlink::Latch::Latch1, latch1);
+}
+// The line is released at the edge; the control register rests at 0 for the samples.
+static void slotRelease(WireSession& s) {
+    qlink::LatchEdge(s.link, qlink::Latch::Latch1, LineReleased);
+    qlink::RestControlPort(s.link);
+}
+
 void ResetPresence(WireSession& s) {
     const WireTiming& t = CurrentTiming(s);
-    SetWireLine(s, LineLow);
+    slotFall(s, LineLow);
     WireWait(s, t.resetLow);
-    SetWireLine(s, LineReleased);
+    slotRelease(s);
     WireWait(s, t.presenceWait);
     ReadWireLine(s);
     WireWait(s, t.resetHigh);
@@ -67,17 +100,17 @@ void ResetPresence(WireSession& s) {
 
 void WriteZeroSlot(WireSession& s) {
     const WireTiming& t = CurrentTiming(s);
-    SetWireLine(s, LineLow);
+    slotFall(s, LineLow);
     WireWait(s, t.zeroLow);
-    SetWireLine(s, LineReleased);
+    slotRelease(s);
     WireWait(s, t.zeroHigh);
 }
 
 void WriteOneSlot(WireSession& s) {
     const WireTiming& t = CurrentTiming(s);
-    SetWireLine(s, LineLow);
+    slotFall(s, LineLow);
     WireWait(s, t.oneLow);
-    SetWireLine(s, LineReleased);
+    slotRelease(s);
     WireWait(s, t.oneHigh);
 }
 
@@ -85,9 +118,9 @@ void WriteOneSlot(WireSession& s) {
 // early after the fall as the latch writes allow: a part's 0 is certain only for 15 µs.
 void ReadSlot(WireSession& s) {
     const WireTiming& t = CurrentTiming(s);
-    SetWireLine(s, LineLow);
+    slotFall(s, LineLow);
     WireWait(s, t.readLow);
-    SetWireLine(s, LineReleased);
+    slotRelease(s);
     WireWait(s, t.readSample);
     ReadWireLine(s);
     // A high line sets bit 7; ReadWireByte shifts it down.
@@ -97,9 +130,9 @@ void ReadSlot(WireSession& s) {
 
 void ProgramPulse(WireSession& s) {
     const WireTiming& t = CurrentTiming(s);
-    SetWireLine(s, LineProgramPulse);
+    slotFall(s, LineProgramPulse);
     WireWait(s, t.programPulse);
-    SetWireLine(s, LineReleased);
+    slotRelease(s);
     WireWait(s, t.programHigh);
 }
 
@@ -182,6 +215,7 @@ void ProgramWireByte(WireSession& s) {
         st.ReadBackByte = st.ReadByte;
         st.ReadBackValid = true;
         if (st.ReadBackByte == data) {
+            st.BytesProgrammed += 1;
             NextAddress(s);
             st.RetryCount = 0;
             return;
@@ -205,6 +239,13 @@ void PrepareWire(WireSession& s) {
     s.view.setWireText(WireText::TimerLabel, "Timer=" + std::to_string(st.WireTimer));
     if (st.WireTimer == 0) {
         s.view.message("*** Timer Delay Can Not be Set... ***", platform::BoxPlace::WireTimerNotSet);
+        return;
+    }
+    if (!st.TimingProblem.empty()) {
+        s.link.FailureMarker = 1;
+        ShowStatus(s, "*** Port Too Slow for 1-Wire... ***");
+        s.view.addLog(st.TimingProblem, platform::LogEnd::Bottom);
+        s.view.setVisible(platform::Control::Log, true);
         return;
     }
 

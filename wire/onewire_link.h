@@ -3,7 +3,9 @@
 // Latch1 bit 4 drives low or releases to the pull-up (and Latch1 bit 6 switches the program
 // voltage onto); the line is read back on status bit 4. Every time slot is made of latch
 // writes and counted ControlPort reads, which PrepareWire measures against the clock once per
-// activation (wire_timing.h): the timing comes from the clock, never from the part.
+// activation (wire_timing.h): the timing comes from the clock, never from the part. The slots'
+// edges are the shortest latch writes (qlink::LatchEdge), so that the read sample stays inside
+// the part's window on a port of up to 2 µs an access.
 
 #include <cstdint>
 
@@ -59,8 +61,9 @@ bool ReceiveWireCrc(WireSession& s, uint16_t expected);
 void ProgramWireByte(WireSession& s);
 
 // The first step of every device command: real-time priority, ResetOperation, the line
-// released, the calibration of WireTimer (port reads per millisecond) when it is 0, and the
-// presence check that sets DevicePresent.
+// released, the calibration of WireTimer (port reads per millisecond) and of what each kind of
+// access costs when it is 0, and the presence check that sets DevicePresent. A port too slow for
+// the slots' windows is refused there (TimingProblem), before any slot.
 void PrepareWire(WireSession& s);
 
 }  // namespace wire

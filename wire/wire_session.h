@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "image/image.h"
@@ -45,13 +46,17 @@ inline constexpr int32_t StopPartLost = 4;
 inline constexpr int32_t StopQuit = image::QuitByUser;  // the Quit button
 
 struct WireState {
-    // ControlPort reads per millisecond, measured against the clock; every wait is derived from
-    // it. 0 = not calibrated.
+    // ControlPort reads per millisecond, measured against the clock. 0 = not calibrated.
     int32_t WireTimer = 0;
-    WireTiming Timing;      // the waits derived from TimingFor
-    int32_t TimingFor = 0;  // the WireTimer they were derived from
-    uint8_t WireBit = 0;    // last line sample: 0x10 high, 0 low
-    uint8_t ReadByte = 0;   // the byte ReadWireByte received
+    // What each kind of access costs, measured with WireTimer; every wait is derived from it.
+    PortCosts Costs;
+    WireTiming Timing;  // the waits derived from Costs
+    bool TimingDerived = false;
+    // Set by the calibration when the slots cannot keep their windows on this port: why. Every
+    // device command is refused before it touches the part while it is set.
+    std::string TimingProblem;
+    uint8_t WireBit = 0;   // last line sample: 0x10 high, 0 low
+    uint8_t ReadByte = 0;  // the byte ReadWireByte received
     uint32_t SendByte = 0;
     uint8_t MemoryCommand = 0;
     uint16_t DataByte = 0;
@@ -64,6 +69,10 @@ struct WireState {
     // The byte the part sent back after the last program pulse; false when no pulse was given.
     uint8_t ReadBackByte = 0xFF;
     bool ReadBackValid = false;
+    // Bytes the last program command burnt and read back right, and where it stopped when it
+    // stopped part-way (-1: it did not start, or ran to the end).
+    int32_t BytesProgrammed = 0;
+    int32_t ProgramStoppedAt = -1;
     // Set when a transaction's reset found no presence pulse; cleared by PrepareWire.
     bool PartLost = false;
 };

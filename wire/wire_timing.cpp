@@ -21,8 +21,7 @@ constexpr double SlotUs = 90;            // fall to fall: a 60 µs slot and the 
 constexpr double RecoveryUs = 10;        // at least 1 high between slots
 constexpr double ProgramPulseUs = 1000;  // 480..5000 at 12 V
 constexpr double VerifyDelayUs = 10;     // from the pulse's end to the read-back
-
-constexpr uint32_t Edge = AccessesAfterEdge + AccessesToEdge;  // from one latch edge to the next
+constexpr double ReadWindowUs = 15;      // a part's 0 of a read slot holds this long after the fall
 
 constexpr double Unbounded = std::numeric_limits<double>::infinity();
 
@@ -43,70 +42,84 @@ constexpr Window Windows[] = {
     {"write-1 low",                        &LineTimes::oneLow,         1,   15},
     {"write-1 slot",                       &LineTimes::oneSlot,        61,  Unbounded},
     {"read low",                           &LineTimes::readLow,        1,   15},
-    {"read sample after the fall",         &LineTimes::readSample,     1,   15},
+    {"read sample after the fall",         &LineTimes::readSample,     1,   ReadWindowUs},
     {"read slot",                          &LineTimes::readSlot,       61,  Unbounded},
     {"program pulse",                      &LineTimes::programPulse,   480, 5000},
 };
 // clang-format on
 
-std::string number(double value) {
+// A value with up to `decimals` decimals, trailing zeros dropped.
+std::string number(double value, int decimals = 1) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
     std::string s = text;
-    if (s.ends_with(".0")) s.resize(s.size() - 2);
+    if (s.find('.') != std::string::npos) {
+        while (s.ends_with('0')) s.pop_back();
+        if (s.ends_with('.')) s.pop_back();
+    }
     return s;
 }
 
 }  // namespace
 
-WireTiming DeriveTiming(int32_t readsPerMs) {
-    const double rate = std::max(readsPerMs, 0);
-    const auto accesses = [&](double us) { return static_cast<int64_t>(std::llround(us * rate / 1000.0)); };
-    // The wait that makes `total` accesses when `spent` are taken already (none when they are).
-    const auto rest = [](int64_t total, int64_t spent) {
-        return static_cast<uint32_t>(std::max<int64_t>(total - spent, 0));
+PortCosts UniformCosts(int32_t readsPerMs) {
+    const double ns = readsPerMs > 0 ? 1'000'000.0 / readsPerMs : 0;
+    return {ns, ns, ns};
+}
+
+WireTiming DeriveTiming(const PortCosts& costs) {
+    const double c = costs.controlReadNs / 1000.0, w = costs.writeNs / 1000.0,
+                 r = costs.statusReadNs / 1000.0;
+    // The ControlPort reads that make `total` µs when `spent` µs go by anyway (none when they do).
+    const auto reads = [c](double total, double spent) {
+        if (c <= 0 || total <= spent) return uint32_t{0};
+        return static_cast<uint32_t>(std::llround((total - spent) / c));
     };
+    const double edge = WritesToEdge * w;  // from the wait before an edge to the edge
+    const double rest = WritesToRest * w;  // after a release edge
+    const auto time = [c](uint32_t n) { return n * c; };
 
     WireTiming t;
-    t.resetLow = rest(accesses(ResetLowUs), Edge);
-    t.presenceWait = rest(accesses(PresenceSampleUs), AccessesAfterEdge + AccessesToSample);
-    t.resetHigh =
-        rest(accesses(ResetHighUs), AccessesAfterEdge + t.presenceWait + AccessesToSample + AccessesToEdge);
+    t.resetLow = reads(ResetLowUs, edge);
+    t.presenceWait = reads(PresenceSampleUs, rest + r);
+    const double presence = rest + time(t.presenceWait) + r;
+    t.resetHigh = reads(ResetHighUs, presence + edge);
 
-    t.zeroLow = rest(accesses(ZeroLowUs), Edge);
-    const int64_t zeroLow = Edge + t.zeroLow;
-    t.zeroHigh = rest(std::max(accesses(SlotUs) - zeroLow, accesses(RecoveryUs)), Edge);
+    const auto slot = [&](double lowUs, uint32_t& low, uint32_t& high) {
+        low = reads(lowUs, edge);
+        const double lowTime = edge + time(low);
+        high = reads(std::max(SlotUs - lowTime, RecoveryUs), rest + edge);
+    };
+    slot(ZeroLowUs, t.zeroLow, t.zeroHigh);
+    slot(OneLowUs, t.oneLow, t.oneHigh);
 
-    t.oneLow = rest(accesses(OneLowUs), Edge);
-    const int64_t oneLow = Edge + t.oneLow;
-    t.oneHigh = rest(std::max(accesses(SlotUs) - oneLow, accesses(RecoveryUs)), Edge);
+    t.readLow = reads(ReadLowUs, edge);
+    const double readLow = edge + time(t.readLow);
+    t.readSample = reads(ReadSampleUs, readLow + rest + r);
+    const double sample = readLow + rest + time(t.readSample) + r;
+    t.readHigh = reads(std::max(SlotUs - sample, RecoveryUs), edge);
 
-    t.readLow = rest(accesses(ReadLowUs), Edge);
-    const int64_t readLow = Edge + t.readLow;
-    t.readSample = rest(accesses(ReadSampleUs), readLow + AccessesAfterEdge + AccessesToSample);
-    const int64_t sample = readLow + AccessesAfterEdge + t.readSample + AccessesToSample;
-    t.readHigh = rest(std::max(accesses(SlotUs) - sample, accesses(RecoveryUs)), AccessesToEdge);
-
-    t.programPulse = rest(accesses(ProgramPulseUs), Edge);
-    t.programHigh = rest(accesses(VerifyDelayUs), Edge);
+    t.programPulse = reads(ProgramPulseUs, edge);
+    t.programHigh = reads(VerifyDelayUs, rest);
     return t;
 }
 
-LineTimes TimesOf(const WireTiming& t, int32_t readsPerMs) {
-    const double us = readsPerMs > 0 ? 1000.0 / readsPerMs : 0;  // one port access
+LineTimes TimesOf(const WireTiming& t, const PortCosts& costs) {
+    const double c = costs.controlReadNs / 1000.0, w = costs.writeNs / 1000.0,
+                 r = costs.statusReadNs / 1000.0;
+    const double edge = WritesToEdge * w, rest = WritesToRest * w;
     LineTimes times;
-    times.resetLow = (Edge + t.resetLow) * us;
-    times.presenceSample = (AccessesAfterEdge + t.presenceWait + AccessesToSample) * us;
-    times.resetHigh =
-        (AccessesAfterEdge + t.presenceWait + AccessesToSample + t.resetHigh + AccessesToEdge) * us;
-    times.zeroLow = (Edge + t.zeroLow) * us;
-    times.zeroSlot = times.zeroLow + (Edge + t.zeroHigh) * us;
-    times.oneLow = (Edge + t.oneLow) * us;
-    times.oneSlot = times.oneLow + (Edge + t.oneHigh) * us;
-    times.readLow = (Edge + t.readLow) * us;
-    times.readSample = times.readLow + (AccessesAfterEdge + t.readSample + AccessesToSample) * us;
-    times.readSlot = times.readSample + (t.readHigh + AccessesToEdge) * us;
-    times.programPulse = (Edge + t.programPulse) * us;
+    times.resetLow = edge + t.resetLow * c;
+    times.presenceSample = rest + t.presenceWait * c + r;
+    times.resetHigh = times.presenceSample + t.resetHigh * c + edge;
+    times.zeroLow = edge + t.zeroLow * c;
+    times.zeroSlot = times.zeroLow + rest + t.zeroHigh * c + edge;
+    times.oneLow = edge + t.oneLow * c;
+    times.oneSlot = times.oneLow + rest + t.oneHigh * c + edge;
+    times.readLow = edge + t.readLow * c;
+    times.readSample = times.readLow + rest + t.readSample * c + r;
+    times.readSlot = times.readSample + t.readHigh * c + edge;
+    times.programPulse = edge + t.programPulse * c;
     return times;
 }
 
@@ -125,12 +138,24 @@ std::vector<std::string> MissedWindows(const LineTimes& times) {
     return missed;
 }
 
-std::string TimingText(const LineTimes& times, int32_t readsPerMs) {
-    return "1-Wire timing from " + std::to_string(readsPerMs) + " port reads per ms: reset " +
-           number(times.resetLow) + " us, presence sampled " + number(times.presenceSample) +
-           " us after it, write-0 " + number(times.zeroLow) + " us, write-1 " + number(times.oneLow) +
-           " us, read sampled " + number(times.readSample) + " us after the fall, program pulse " +
-           number(times.programPulse) + " us";
+std::string TimingText(const LineTimes& times, const PortCosts& costs, int32_t readsPerMs) {
+    return "1-Wire timing from " + std::to_string(readsPerMs) + " port reads per ms, a write " +
+           number(costs.writeNs / 1000.0, 2) + " us and a status read " +
+           number(costs.statusReadNs / 1000.0, 2) + " us: reset " + number(times.resetLow) +
+           " us, presence sampled " + number(times.presenceSample) + " us after it, write-0 " +
+           number(times.zeroLow) + " us, write-1 " + number(times.oneLow) + " us, read sampled " +
+           number(times.readSample) + " us after the fall, program pulse " + number(times.programPulse) +
+           " us";
+}
+
+std::string TooSlowText(const PortCosts& costs) {
+    // A read slot is sampled an edge, a rest and a status read after its fall, and a part holds
+    // its 0 for no longer than the read window: no wait can make those accesses shorter.
+    const double limit = ReadWindowUs / (WritesToEdge + WritesToRest + 1);
+    return "the port is too slow for 1-Wire: a write takes " + number(costs.writeNs / 1000.0, 2) +
+           " us and a status read " + number(costs.statusReadNs / 1000.0, 2) + " us; a read slot needs its " +
+           std::to_string(WritesToEdge + WritesToRest) + " writes and its sample within " +
+           number(ReadWindowUs) + " us of the fall, under " + number(limit, 2) + " us an access";
 }
 
 namespace {
@@ -176,6 +201,24 @@ int32_t CountReadsPerMs(qlink::Link& link) {
     if (elapsed < RunMs) return 0;
     const auto ms = static_cast<uint32_t>(elapsed);
     return static_cast<int32_t>((reads + ms / 2) / ms);
+}
+
+double TimeAccesses(qlink::Link& link, uint32_t accesses, void (*step)(qlink::Link&)) {
+    constexpr uint64_t RunNs = 20'000'000;
+    constexpr uint32_t Steps = 16;            // steps between two looks at the clock
+    constexpr uint32_t MaxSteps = 1'000'000;  // 20 ms of even a very fast port
+    const uint64_t start = link.clock.monotonicNs();
+    uint64_t elapsed = 0;
+    uint32_t steps = 0;
+    while (elapsed < RunNs && steps < MaxSteps) {
+        for (uint32_t i = 0; i < Steps; ++i) step(link);
+        steps += Steps;
+        const uint64_t now = link.clock.monotonicNs();
+        if (now < start) return 0;  // a clock that wrapped: this run counts for nothing
+        elapsed = now - start;
+    }
+    if (elapsed == 0) return 0;
+    return static_cast<double>(elapsed) / (static_cast<double>(steps) * accesses);
 }
 
 }  // namespace wire

@@ -1,13 +1,17 @@
 #pragma once
 // quarnwire's 1-Wire timing, taken from the clock and never from the part. The calibration
-// counts ControlPort reads against the clock's milliseconds; every wait of the reset, the
-// presence sample, the time slots and the program pulse is then a count of such reads, placed
-// so that each edge of the line lands inside the window every DS250x part guarantees, with
-// margin, whatever the part's own reset threshold.
+// measures what each kind of port access costs: ControlPort reads (the unit of every wait)
+// counted against the clock's milliseconds, and the writes of the slot edges and the StatusPort
+// reads of the line samples timed against its steady clock. They differ: Linux ppdev answers a
+// ControlPort read from the kernel's copy of the register, without touching the port, while
+// every write and status read goes out to it. Every wait of the reset, the presence sample, the
+// time slots and the program pulse is then a count of ControlPort reads, placed so that each
+// edge of the line lands inside the window every DS250x part guarantees, with margin, whatever
+// the part's own reset threshold.
 //
-// The counts allow for the port accesses of the latch writes themselves: the line changes at
-// the third access of a latch write (the strobe's rising edge) and four more follow it; a line
-// sample is one status read. Every access is taken to last as long as a ControlPort read.
+// The counts allow for the accesses of the edges themselves: an edge (qlink::LatchEdge) is
+// three writes, the line changing at the third; after a release the control register goes back
+// to 0 (one write) before anything is sampled; a line sample is one status read.
 
 #include <cstdint>
 #include <string>
@@ -17,11 +21,21 @@
 
 namespace wire {
 
-// Port accesses of a latch write up to and including the edge that changes the line, and after it.
-inline constexpr uint32_t AccessesToEdge = 3;
-inline constexpr uint32_t AccessesAfterEdge = 4;
-// Port accesses of a line sample, the sampling read included.
-inline constexpr uint32_t AccessesToSample = 1;
+// Writes of an edge up to and including the one that changes the line.
+inline constexpr uint32_t WritesToEdge = 3;
+// Writes after a release edge: the control register back to 0.
+inline constexpr uint32_t WritesToRest = 1;
+
+// What one port access costs, by its kind, in nanoseconds.
+struct PortCosts {
+    double controlReadNs = 0;  // a ControlPort read: the unit of every wait
+    double writeNs = 0;        // a DataPort or ControlPort write: the edges
+    double statusReadNs = 0;   // a StatusPort read: the line samples
+};
+
+// Every access alike (what a port of `readsPerMs` ControlPort reads per ms costs when only
+// those could be timed); nothing but zeros for 0.
+PortCosts UniformCosts(int32_t readsPerMs);
 
 // The waits of the slots, each a count of ControlPort reads.
 struct WireTiming {
@@ -50,17 +64,21 @@ struct LineTimes {
     double programPulse = 0;
 };
 
-// The waits for a port that takes readsPerMs ControlPort reads per millisecond (nothing but
-// zeros for 0).
-WireTiming DeriveTiming(int32_t readsPerMs);
-LineTimes TimesOf(const WireTiming& timing, int32_t readsPerMs);
+// The waits for a port of these costs (nothing but zeros when ControlPort reads cost nothing).
+WireTiming DeriveTiming(const PortCosts& costs);
+LineTimes TimesOf(const WireTiming& timing, const PortCosts& costs);
 // Each window the times miss, in words; empty when every edge lands where the parts need it.
 std::vector<std::string> MissedWindows(const LineTimes& times);
 // The log line that says what the timing is.
-std::string TimingText(const LineTimes& times, int32_t readsPerMs);
+std::string TimingText(const LineTimes& times, const PortCosts& costs, int32_t readsPerMs);
+// Why a port whose slots miss their windows is refused: the measured costs and the limit.
+std::string TooSlowText(const PortCosts& costs);
 
 // One run of the calibration: ControlPort reads for 100 ms of the clock, from a millisecond
 // edge. Returns reads per millisecond, 0 when the clock did not move within a bounded count.
 int32_t CountReadsPerMs(qlink::Link& link);
+// ns per access of a run of `step`s, each `accesses` accesses long, timed against the clock's
+// steady time for about 20 ms; 0 when the clock did not move within a bounded count.
+double TimeAccesses(qlink::Link& link, uint32_t accesses, void (*step)(qlink::Link&));
 
 }  // namespace wire

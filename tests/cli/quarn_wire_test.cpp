@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "quarn_run.h"
 
 namespace cli_test {
@@ -38,6 +40,21 @@ TEST(QuarnWire, TheFamilyCodeGuardsTheWrite) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("family code 09 (DS2502), not the DS2506's 0F"), std::string::npos) << r.err;
 
+    // UniqueWare parts answer family codes of their own, and are written as their parts.
+    for (auto [family, part, other] :
+         {std::tuple{"89", "DS2502", "DS2505"}, std::tuple{"91", "DS2502", "DS2506"},
+          std::tuple{"8B", "DS2505", "DS2502"}, std::tuple{"8F", "DS2506", "DS2505"}}) {
+        WriteFile(folder / "part.bin", ImageBytes(128));
+        r = Quarn({"write", "-d", part, "image.bin", "--sim-part", part, "--sim-family", family},
+                  folder.path());
+        EXPECT_EQ(r.exitCode, 0) << family << ": " << r.err;
+        r = Quarn({"write", "-d", other, "image.bin", "--sim-part", part, "--sim-family", family},
+                  folder.path());
+        EXPECT_EQ(r.exitCode, 1) << family;
+        EXPECT_NE(r.err.find(std::string("family code ") + family + " (" + part + ")"), std::string::npos)
+            << r.err;
+    }
+
     r = Quarn({"serial", "-d", "DS2505", "--sim-serial", "0123456789AB"}, folder.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.rfind("family 0B  serial 0123456789AB  crc ", 0), 0u) << r.out;
@@ -50,6 +67,30 @@ TEST(QuarnWire, TheFamilyCodeGuardsTheWrite) {
     EXPECT_NE(r.err.find("no 1-Wire part answers"), std::string::npos) << r.err;
     r = Quarn({"erase", "-d", "DS2502"}, folder.path());
     EXPECT_EQ(r.exitCode, 2);
+}
+
+// A write that cannot finish says so and how far it got; one that could never finish (a burnt 0
+// the image wants back as 1) is refused with the part left as it was.
+TEST(QuarnWire, AWriteThatStopsSaysWhereAndOneThatCannotFinishBurnsNothing) {
+    Folder folder;
+    WriteFile(folder / "zeros.bin", std::string(128, '\0'));
+    Result r = Quarn({"write", "-d", "DS2502", "zeros.bin", "--sim-fault", "removed=40"}, folder.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("program failed (*** Device Not Present... ***); stopped at 0x"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(" bytes programmed"), std::string::npos) << r.err;
+
+    std::string part(128, '\xFF');
+    part[0x60] = '\x0F';
+    WriteFile(folder / "part.bin", part);
+    std::string image(128, '\0');
+    image[0x60] = '\x1F';
+    WriteFile(folder / "image.bin", image);
+    r = Quarn({"write", "-d", "DS2502", "image.bin", "--sim-image", "part.bin"}, folder.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("0060 Needs a 0 Back to 1: Nothing Programmed"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("stopped at"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(folder / "part.bin"), part);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 
 #include "sim/config.h"
 #include "sim/simulator.h"
@@ -21,6 +22,37 @@ TEST(VirtualClock, CalibrationLoopMeasuresProgramPulse160) {
     const int end = msOfMinute(s->clock().now());
     ASSERT_GT(end, start);
     EXPECT_EQ(80000 / (end - start), 160);
+}
+
+// --sim-port ppdev: a control-register read, which the kernel answers from its own copy, costs
+// a fifth of the tick; data, status and ECR reads and every write the whole tick, one by one or
+// in runs. --sim-port direct charges every access alike.
+TEST(VirtualClock, EachKindOfAccessCostsWhatThePortKindCharges) {
+    for (const char* kind : {"direct", "ppdev"})
+        for (const char* tick : {"250", "1000", "2000"}) {
+            sim::Config config;
+            ASSERT_EQ(sim::ParseOption(config, "sim-port", kind), std::nullopt);
+            ASSERT_EQ(sim::ParseOption(config, "sim-tick-ns", tick), std::nullopt);
+            std::string error;
+            auto s = sim::MakeSimulator(config, &error);
+            ASSERT_TRUE(s) << error;
+            const uint64_t tickNs = std::stoul(tick);
+            const uint64_t controlNs = std::string(kind) == "ppdev" ? tickNs / 5 : tickNs;
+            auto& port = s->port();
+            const auto costOf = [&](auto access) {
+                const uint64_t before = s->virtualClock().nowNs();
+                access();
+                return s->virtualClock().nowNs() - before;
+            };
+            SCOPED_TRACE(std::string(kind) + " " + tick);
+            EXPECT_EQ(costOf([&] { (void)port.in(0x37A); }), controlNs);
+            EXPECT_EQ(costOf([&] { (void)port.inRepeated(0x37A, 10); }), 10 * controlNs);
+            EXPECT_EQ(costOf([&] { (void)port.in(0x379); }), tickNs);
+            EXPECT_EQ(costOf([&] { (void)port.inRepeated(0x379, 10); }), 10 * tickNs);
+            EXPECT_EQ(costOf([&] { (void)port.in(0x378); }), tickNs);
+            EXPECT_EQ(costOf([&] { port.out(0x37A, 0x00); }), tickNs);
+            EXPECT_EQ(costOf([&] { port.out(0x378, 0x55); }), tickNs);
+        }
 }
 
 TEST(VirtualClock, SleepsWaitsAndSpinsAdvanceWithoutWaiting) {

@@ -144,7 +144,7 @@ TEST(Options, RejectBadValuesWithAReason) {
         {"--sim-revision", "III"},       {"--sim-fault", "melted"},  {"--sim-fault", "stuck=10"},
         {"--sim-fault", "stuck=10:100"}, {"--sim-fault", "dead=zz"}, {"--sim-fault", "weak=10:1"},
         {"--sim-start", "60"},           {"--sim-program-us", "0"},  {"--sim-timing", "strict"},
-        {"--sim-colour", "red"},
+        {"--sim-colour", "red"},         {"--sim-port", "usb"},
     };
     for (auto [name, value] : bad) {
         sim::Config c;

@@ -139,7 +139,7 @@ TEST(OneWireModel, AWriteIsAnsweredByItsCrcAndAfterThePulseByTheByteHeld) {
     }
 }
 
-TEST(OneWireModel, OnlyATwelveVoltPulseOf480MicrosecondsTo5MillisecondsPrograms) {
+TEST(OneWireModel, OnlyAPulseOf11Point5To12VoltsFor480MicrosecondsTo5MillisecondsPrograms) {
     struct Case {
         uint64_t widthNs;
         sim::Millivolts mv;
@@ -147,7 +147,8 @@ TEST(OneWireModel, OnlyATwelveVoltPulseOf480MicrosecondsTo5MillisecondsPrograms)
     };
     for (const Case& c :
          {Case{479'000, 12'000, false}, Case{480'000, 12'000, true}, Case{5'000'000, 12'000, true},
-          Case{5'001'000, 12'000, false}, Case{1'000'000, 11'400, false}}) {
+          Case{5'001'000, 12'000, false}, Case{1'000'000, 11'400, false}, Case{1'000'000, 11'500, true},
+          Case{1'000'000, 12'100, false}, Case{1'000'000, 12'500, false}}) {
         Master m(sim::OneWireKind::DS2502);
         m.transaction({0xCC, 0x0F, 0x00, 0x00, 0x00});
         m.read(1);

@@ -201,4 +201,30 @@ TEST_F(FakePort, QuarndeskStartsOffscreenOnIt) {
 
 #endif
 
+#ifdef QUARN_PATH
+
+// Through the fake driver an access costs what ppdev charges for it: a ControlPort read a fifth
+// of the rest. quarnwire's calibration finds both costs (the status reads and writes timed
+// against the steady clock), reads a part at 2 µs an access, and refuses a port of 3 µs.
+TEST_F(FakePort, QuarnTimesTheOneWireSlotsByWhatEachKindOfAccessCosts) {
+    const auto serial = [&](const std::string& work, const std::string& tickNs) {
+        std::vector<std::string> argv = fake({"--sim-part", "DS2502", "--sim-tick-ns", tickNs});
+        for (const char* a : {QUARN_PATH, "serial", "-d", "DS2502", "--port", "ppdev", "-v"})
+            argv.push_back(a);
+        runs.push_back(std::make_unique<Program>(base / work, argv));
+        return runs.back()->wait(120s);
+    };
+    EXPECT_EQ(serial("fast", "2000"), 0) << runs.back()->err();
+    EXPECT_NE(runs.back()->err().find("from 2500 port reads per ms, a write 2 us and a status read 2 us"),
+              std::string::npos)
+        << runs.back()->err();
+    EXPECT_NE(runs.back()->out().find("family 09"), std::string::npos) << runs.back()->out();
+    EXPECT_EQ(serial("slow", "3000"), 1) << runs.back()->err();
+    EXPECT_NE(runs.back()->err().find("the port is too slow for 1-Wire: a write takes 3 us"),
+              std::string::npos)
+        << runs.back()->err();
+}
+
+#endif
+
 }  // namespace

@@ -20,7 +20,13 @@ using wire_test::SimRig;
 struct Measured {
     std::vector<double> resetLow, presenceSample, resetHigh;
     std::vector<double> zeroLow, oneLow, readLow, readSample, slot, programPulse;
-    bool operator==(const Measured&) const = default;
+    wire::LineTimes derived{};  // what the calibration's timing says the line does
+    bool operator==(const Measured& other) const {
+        return resetLow == other.resetLow && presenceSample == other.presenceSample &&
+               resetHigh == other.resetHigh && zeroLow == other.zeroLow && oneLow == other.oneLow &&
+               readLow == other.readLow && readSample == other.readSample && slot == other.slot &&
+               programPulse == other.programPulse;
+    }
 };
 
 // Walks the probe's events. Only the 1-Wire work counts (Latch3 at 20); the safe state between
@@ -122,10 +128,16 @@ void expectAll(const std::vector<double>& values, double derived, const char* wh
 struct BusCase {
     uint32_t tickNs;      // one port access
     uint64_t resetLowNs;  // the part's own reset threshold
+    sim::PortCost port = sim::PortCost::Direct;
 };
 
+std::string nameOf(const BusCase& c) {
+    return std::string(c.port == sim::PortCost::Ppdev ? "ppdev" : "direct") + ", port access " +
+           std::to_string(c.tickNs) + " ns";
+}
+
 Measured programVerifyAndReadRom(const BusCase& c) {
-    SimRig rig("DS2502", {}, true, c.tickNs);
+    SimRig rig("DS2502", {}, true, c.tickNs, c.port);
     rig.slave->setTiming({.resetLowNs = c.resetLowNs});
     for (int a = 0; a < 0x80; ++a)
         rig.image.Buffer[static_cast<size_t>(a)] = static_cast<uint8_t>(a * 29 + 3);
@@ -136,35 +148,66 @@ Measured programVerifyAndReadRom(const BusCase& c) {
     EXPECT_EQ(rig.status(), "Device Verify to Buffer....");
     wire::SerialNumClick(rig.session);
     EXPECT_EQ(rig.status(), "Status Bytes have been Moved to Buffer...");
-    EXPECT_EQ(rig.session.state.WireTimer, static_cast<int32_t>(1'000'000 / c.tickNs));
-    return measure(rig.probe.events);
+    // The calibration finds what each kind of access costs.
+    const wire::PortCosts& costs = rig.session.state.Costs;
+    EXPECT_EQ(rig.session.state.WireTimer, static_cast<int32_t>(1'000'000 / rig.clock.controlReadNs()));
+    EXPECT_NEAR(costs.controlReadNs, rig.clock.controlReadNs(), 0.5);
+    EXPECT_NEAR(costs.writeNs, c.tickNs, 0.5);
+    EXPECT_NEAR(costs.statusReadNs, c.tickNs, 0.5);
+    Measured m = measure(rig.probe.events);
+    m.derived = wire::TimesOf(wire::DeriveTiming(costs), costs);
+    return m;
 }
 
+// At a quarter, one and two microseconds an access, on direct I/O and on ppdev (where a
+// ControlPort read, the unit of the waits, costs a fifth of the rest): every slot of a whole
+// program, verify and ROM read lies inside its window, and is what the derivation says.
 TEST(WireBusTiming, EveryEdgeOnTheLineLiesInsideItsWindowWithMargin) {
-    for (const BusCase& c : {BusCase{1000, 480'000}, BusCase{800, 480'000}, BusCase{500, 480'000}}) {
-        SCOPED_TRACE("port access " + std::to_string(c.tickNs) + " ns");
-        const Measured m = programVerifyAndReadRom(c);
-        expectWithin(m.resetLow, 500, 900, "reset low");
-        expectWithin(m.presenceSample, 62, 73, "presence sample after the release");
-        expectWithin(m.resetHigh, 500, 1e9, "reset high");
-        expectWithin(m.zeroLow, 65, 115, "write-0 low");
-        expectWithin(m.oneLow, 2, 12, "write-1 low");
-        expectWithin(m.readLow, 1, 12, "read low");
-        expectWithin(m.readSample, 1, 13.5, "read sample after the fall");
-        for (size_t i = 0; i < m.readSample.size(); ++i) EXPECT_GT(m.readSample[i], m.readLow[i]);
-        expectWithin(m.slot, 65, 1e9, "slot, fall to fall");
-        expectWithin(m.programPulse, 600, 4500, "program pulse");
-        EXPECT_EQ(m.programPulse.size(), 0x80u);  // one pulse a byte, none wasted
+    for (sim::PortCost port : {sim::PortCost::Direct, sim::PortCost::Ppdev})
+        for (uint32_t tickNs : {250u, 500u, 1000u, 2000u}) {
+            const BusCase c{tickNs, 480'000, port};
+            SCOPED_TRACE(nameOf(c));
+            const Measured m = programVerifyAndReadRom(c);
+            expectWithin(m.resetLow, 500, 900, "reset low");
+            expectWithin(m.presenceSample, 62, 73, "presence sample after the release");
+            expectWithin(m.resetHigh, 500, 1e9, "reset high");
+            expectWithin(m.zeroLow, 65, 115, "write-0 low");
+            expectWithin(m.oneLow, 2, 12, "write-1 low");
+            expectWithin(m.readLow, 1, 12, "read low");
+            expectWithin(m.readSample, 1, 13.5, "read sample after the fall");
+            for (size_t i = 0; i < m.readSample.size(); ++i) EXPECT_GT(m.readSample[i], m.readLow[i]);
+            expectWithin(m.slot, 65, 1e9, "slot, fall to fall");
+            expectWithin(m.programPulse, 600, 4500, "program pulse");
+            EXPECT_EQ(m.programPulse.size(), 0x7Fu);  // one pulse a byte, none wasted (the one FF needs none)
 
-        // The derivation's own account of the latch writes is what the line does.
-        const int32_t readsPerMs = static_cast<int32_t>(1'000'000 / c.tickNs);
-        const wire::LineTimes derived = wire::TimesOf(wire::DeriveTiming(readsPerMs), readsPerMs);
-        expectAll(m.resetLow, derived.resetLow, "reset low");
-        expectAll(m.presenceSample, derived.presenceSample, "presence sample");
-        expectAll(m.zeroLow, derived.zeroLow, "write-0 low");
-        expectAll(m.oneLow, derived.oneLow, "write-1 low");
-        expectAll(m.readSample, derived.readSample, "read sample");
-        expectAll(m.programPulse, derived.programPulse, "program pulse");
+            // The derivation's own account of the edges is what the line does.
+            expectAll(m.resetLow, m.derived.resetLow, "reset low");
+            expectAll(m.presenceSample, m.derived.presenceSample, "presence sample");
+            expectAll(m.zeroLow, m.derived.zeroLow, "write-0 low");
+            expectAll(m.oneLow, m.derived.oneLow, "write-1 low");
+            expectAll(m.readSample, m.derived.readSample, "read sample");
+            expectAll(m.programPulse, m.derived.programPulse, "program pulse");
+        }
+}
+
+// A port too slow for the read window is refused at the calibration, before any slot reaches
+// the part, with the measured cost and the limit; the part is untouched.
+TEST(WireBusTiming, APortTooSlowIsRefusedBeforeAnyPulse) {
+    for (sim::PortCost port : {sim::PortCost::Direct, sim::PortCost::Ppdev}) {
+        SimRig rig("DS2502", {}, true, 3000, port);
+        std::fill(rig.image.Buffer.begin(), rig.image.Buffer.end(), 0x00);
+        wire::ProgramClick(rig.session);
+        EXPECT_EQ(rig.status(), "*** Port Too Slow for 1-Wire... ***");
+        EXPECT_EQ(rig.view.colour, wire::StatusColour::Red);
+        EXPECT_EQ(rig.session.state.TimingProblem, wire::TooSlowText(rig.session.state.Costs));
+        EXPECT_NE(rig.session.state.TimingProblem.find("a write takes 3 us"), std::string::npos);
+        EXPECT_EQ(rig.slave->programPulses(), 0u);
+        EXPECT_EQ(rig.data(), std::vector<uint8_t>(0x80, 0xFF));
+        // Every command, not only the calibrating one: no transaction reaches the part.
+        rig.image.Buffer[0x80 + 8] = 0x5A;  // where the ROM would land
+        wire::SerialNumClick(rig.session);
+        EXPECT_EQ(rig.status(), "*** Port Too Slow for 1-Wire... ***");
+        EXPECT_EQ(rig.image.Buffer[0x80 + 8], 0x5A);
     }
 }
 

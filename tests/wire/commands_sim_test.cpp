@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "wire/ds250x_commands.h"
@@ -48,7 +49,10 @@ TEST_P(EveryPart, ProgramsVerifiesMovesAndComparesTheDataMemory) {
     wire::ProgramClick(rig.session);
     EXPECT_EQ(rig.status(), "Device Programmed O.K...");
     EXPECT_EQ(rig.data(), wanted);
-    EXPECT_EQ(rig.slave->programPulses(), static_cast<uint32_t>(part.deviceEnd + 1));
+    // One pulse a byte to burn; the FFs of the image need none.
+    EXPECT_EQ(rig.slave->programPulses(),
+              static_cast<uint32_t>(
+                  std::count_if(wanted.begin(), wanted.end(), [](uint8_t b) { return b != 0xFF; })));
 
     wire::VerifyClick(rig.session);
     EXPECT_EQ(rig.status(), "Device Verify to Buffer....");
@@ -91,6 +95,41 @@ TEST_P(EveryPart, ReadsTheStatusMemoryAndTheRomIntoTheirBufferPlaces) {
     EXPECT_EQ(rig.status(), "Status Bytes have been Moved to Buffer...");
     const auto& rom = rig.slave->rom();
     EXPECT_TRUE(std::equal(rom.begin(), rom.end(), rig.image.Buffer.begin() + part.bufferTop - 7));
+}
+
+// Every command, on a CRC8 and a CRC-16 part, at a quarter, one and two microseconds a port
+// access, on direct I/O and on ppdev (a ControlPort read a fifth of the rest): the timing the
+// calibration builds from the measured costs serves them all alike.
+TEST(EveryPortSpeed, EveryCommandWorksOnDirectIoAndOnPpdev) {
+    for (const char* name : {"DS2502", "DS2505"})
+        for (sim::PortCost port : {sim::PortCost::Direct, sim::PortCost::Ppdev})
+            for (uint32_t tickNs : {250u, 1000u, 2000u}) {
+                SCOPED_TRACE(std::string(name) + (port == sim::PortCost::Ppdev ? " ppdev " : " direct ") +
+                             std::to_string(tickNs) + " ns");
+                SimRig rig(name, {}, true, tickNs, port);
+                const int32_t end = rig.image.DeviceEnd;
+                wire::BlankCheckClick(rig.session);
+                EXPECT_EQ(rig.status(), "Device is Erased....");
+                fillPattern(rig.image, end);
+                const std::vector<uint8_t> wanted(rig.image.Buffer.begin(),
+                                                  rig.image.Buffer.begin() + end + 1);
+                wire::CompareClick(rig.session);
+                EXPECT_EQ(rig.status(), "Device Can be Reprogrammed....");
+                wire::ProgramClick(rig.session);
+                EXPECT_EQ(rig.status(), "Device Programmed O.K...");
+                EXPECT_EQ(rig.data(), wanted);
+                wire::VerifyClick(rig.session);
+                EXPECT_EQ(rig.status(), "Device Verify to Buffer....");
+                std::fill(rig.image.Buffer.begin(), rig.image.Buffer.end(), 0x00);
+                wire::MoveClick(rig.session);
+                EXPECT_EQ(rig.status(), "Device Moved to Buffer...");
+                EXPECT_TRUE(std::equal(wanted.begin(), wanted.end(), rig.image.Buffer.begin()));
+                wire::StatusClick(rig.session);
+                EXPECT_EQ(rig.status(), "Status Bytes have been Moved to Buffer...");
+                wire::SerialNumClick(rig.session);
+                EXPECT_EQ(rig.status(), "Status Bytes have been Moved to Buffer...");
+                EXPECT_EQ(rig.view.colour, wire::StatusColour::Lime);
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ds250x, EveryPart,

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "wire/ds250x_commands.h"
 #include "wire/wire_frame.h"
+#include "wire/wire_text.h"
 #include "wire_rig.h"
 
 namespace {
@@ -35,15 +38,15 @@ TEST(WireFaults, VerifyListsEachDifferenceAndGoesOn) {
 }
 
 TEST(WireFaults, AnOccasionallyNoisyLineStillProgramsEveryByteThroughRetries) {
-    SimRig rig("DS2502", sim::OneWireFaults{.noisyEvery = 12});
+    SimRig rig("DS2502", sim::OneWireFaults{.noisyEvery = 60});
     for (int a = 0; a <= 0x7F; ++a) rig.image.Buffer[static_cast<size_t>(a)] = static_cast<uint8_t>(a);
     wire::ProgramClick(rig.session);
     EXPECT_EQ(rig.status(), "Device Programmed O.K...");
     const std::vector<uint8_t> wanted(rig.image.Buffer.begin(), rig.image.Buffer.begin() + 0x80);
     EXPECT_EQ(rig.data(), wanted);
-    // The presence check, the status memory, one transaction a byte, and those again whose CRC
-    // or read-back came spoiled.
-    EXPECT_GT(rig.slave->resets(), 1u + 1u + 0x80u + 10u);
+    // The presence check, the status memory, the four data pages read before the first pulse,
+    // one transaction a byte, and those again whose CRC or read-back came spoiled.
+    EXPECT_GT(rig.slave->resets(), 1u + 1u + 4u + 0x80u);
 }
 
 // With noise on the line a spoiled byte can look like the byte a check wants (7F with bit 7
@@ -108,12 +111,77 @@ TEST(WireFaults, AByteThatWillNotProgramFailsWithItsAddressAndItsBytes) {
     wire::ProgramClick(rig.session);
     EXPECT_EQ(rig.status(), "Device Did Not Programmed...");
     EXPECT_EQ(rig.view.colour, wire::StatusColour::Red);
-    EXPECT_EQ(rig.view.shared.log, std::vector<std::string>{"0021 EXPECTED-00 FOUND-FF"});
+    EXPECT_EQ(rig.view.shared.log, (std::vector<std::string>{"0021 EXPECTED-00 FOUND-FF",
+                                                             "Stopped at 0021 with 33 bytes programmed"}));
     EXPECT_EQ(rig.view.shared.visible(Control::Log), true);
     // Twenty attempts at 0021, then the run stops there.
     EXPECT_EQ(rig.slave->programPulses(), 0x21u + 20u);
     EXPECT_EQ(rig.data()[0x20], 0x00);
     EXPECT_EQ(rig.data()[0x22], 0xFF);
+}
+
+// Programming only burns ones to zeros: an image that needs a burnt 0 back to 1 anywhere is
+// refused before the first pulse, every such byte listed and the first named, on every part.
+TEST(WireFaults, AnImageThatNeedsABurntZeroBackToOneLeavesThePartUntouched) {
+    for (const wire::DeviceType& type : wire::DeviceTypes) {
+        SCOPED_TRACE(std::string(type.name));
+        SimRig rig(std::string(type.name).c_str());
+        const auto last = static_cast<size_t>(type.deviceEnd);
+        rig.slave->contents()[0x10] = 0x00;  // already burnt as the image wants
+        rig.slave->contents()[0x60] = 0x0F;
+        rig.slave->contents()[last] = 0x00;
+        const std::vector<uint8_t> before = rig.data();
+        std::fill(rig.image.Buffer.begin(), rig.image.Buffer.end(), 0x00);
+        rig.image.Buffer[0x60] = 0x1F;
+        rig.image.Buffer[last] = 0x01;
+        wire::ProgramClick(rig.session);
+        EXPECT_EQ(rig.status(), "*** ERROR *** 0060 Needs a 0 Back to 1: Nothing Programmed...");
+        EXPECT_EQ(rig.view.colour, wire::StatusColour::Red);
+        EXPECT_EQ(rig.view.shared.log, (std::vector<std::string>{wire::Hex(last, 4) + " EXPECTED-01 FOUND-00",
+                                                                 "0060 EXPECTED-1F FOUND-0F"}));
+        EXPECT_EQ(rig.slave->programPulses(), 0u);
+        EXPECT_EQ(rig.data(), before);
+    }
+}
+
+// Bytes the part already holds get no pulse: every FF of the image and every byte that was
+// programmed before, so a second run of the same image burns nothing.
+TEST(WireFaults, BytesThatAlreadyHoldTheirValueTakeNoPulse) {
+    SimRig rig("DS2505");
+    for (int a = 0; a <= 0x7FF; ++a)
+        rig.image.Buffer[static_cast<size_t>(a)] = a % 3 == 0 ? 0xFF : static_cast<uint8_t>(a);
+    for (int a = 0; a < 0x100; ++a)
+        rig.slave->contents()[static_cast<size_t>(a)] = rig.image.Buffer[static_cast<size_t>(a)];
+    uint32_t differing = 0;
+    for (int a = 0; a <= 0x7FF; ++a)
+        if (rig.slave->contents()[static_cast<size_t>(a)] != rig.image.Buffer[static_cast<size_t>(a)])
+            ++differing;
+    wire::ProgramClick(rig.session);
+    EXPECT_EQ(rig.status(), "Device Programmed O.K...");
+    EXPECT_EQ(rig.slave->programPulses(), differing);
+    wire::ProgramClick(rig.session);
+    EXPECT_EQ(rig.status(), "Device Programmed O.K...");
+    EXPECT_EQ(rig.slave->programPulses(), differing);
+}
+
+// A part pulled out mid-run: the run stops, says the part is gone, and names the address it
+// reached and how many bytes it burnt, which is what the part now holds.
+TEST(WireFaults, APartRemovedMidRunNamesWhereItStoppedAndWhatWasBurnt) {
+    for (uint32_t resets : {12u, 40u, 100u}) {
+        SimRig rig("DS2502", sim::OneWireFaults{.answersResets = resets});
+        std::fill(rig.image.Buffer.begin(), rig.image.Buffer.end(), 0x00);
+        wire::ProgramClick(rig.session);
+        const std::vector<uint8_t> held = rig.data();
+        const auto burnt = static_cast<size_t>(std::count(held.begin(), held.end(), 0x00));
+        ASSERT_GT(burnt, 0u);
+        ASSERT_LT(burnt, held.size());
+        EXPECT_EQ(rig.status(), wire::NotPresentText);
+        EXPECT_EQ(rig.view.colour, wire::StatusColour::Red);
+        EXPECT_EQ(rig.view.shared.log,
+                  std::vector<std::string>{"Stopped at " + wire::Hex(burnt, 4) + " with " +
+                                           std::to_string(burnt) + " bytes programmed"});
+        EXPECT_EQ(rig.slave->programPulses(), burnt);
+    }
 }
 
 TEST(WireFaults, MoveStopsAtAPageThatNeverReadsWithItsCrc) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ struct ScriptRig {
         // Line samples come from `line`, one per status read (high when empty).
         port.responder = [this](uint16_t p) -> std::optional<uint8_t> {
             if (p != Base + 1) return std::nullopt;
+            if (steadyLine) return uint8_t{*steadyLine ? uint8_t(0x10) : uint8_t(0x00)};
             if (line.empty()) return uint8_t{0x10};
             const bool high = line.front();
             line.pop_front();
@@ -100,6 +102,13 @@ struct ScriptRig {
         return out;
     }
 
+    // As if the calibration had measured 1 µs for every access.
+    void calibrated() {
+        session.state.WireTimer = 1000;
+        session.state.Costs = wire::UniformCosts(1000);
+        session.state.TimingDerived = false;
+    }
+
     // "wait N" when n is not 0; nothing for no wait.
     static void wait(std::vector<std::string>& into, uint32_t n) {
         if (n != 0) into.push_back("wait " + std::to_string(n));
@@ -113,14 +122,16 @@ struct ScriptRig {
     image::Image image;
     wire::WireSession session;
     std::deque<bool> line;
+    // When set, every sample reads this level (high: true) and `line` is left alone.
+    std::optional<bool> steadyLine;
 };
 
 using Rig = ScriptRig;
 
 TEST(OneWireLink, SendingCcGivesSlotsZeroZeroOneOneZeroZeroOneOne) {
     Rig rig;
-    rig.session.state.WireTimer = 1000;
-    const wire::WireTiming t = wire::DeriveTiming(1000);
+    rig.calibrated();
+    const wire::WireTiming t = wire::DeriveTiming(wire::UniformCosts(1000));
     wire::WriteWireByte(rig.session, 0xCC);
     std::vector<std::string> zero = {"L1=62"}, one = {"L1=62"};
     Rig::wait(zero, t.zeroLow);
@@ -138,8 +149,8 @@ TEST(OneWireLink, SendingCcGivesSlotsZeroZeroOneOneZeroZeroOneOne) {
 
 TEST(OneWireLink, ResetReadSlotAndProgramPulseHaveTheirWaitsAndLatchValues) {
     Rig rig;
-    rig.session.state.WireTimer = 1000;
-    const wire::WireTiming t = wire::DeriveTiming(1000);
+    rig.calibrated();
+    const wire::WireTiming t = wire::DeriveTiming(wire::UniformCosts(1000));
     rig.answer(true, {});
     wire::ResetPresence(rig.session);
     EXPECT_EQ(rig.session.state.WireBit, 0);
@@ -168,7 +179,7 @@ TEST(OneWireLink, ResetReadSlotAndProgramPulseHaveTheirWaitsAndLatchValues) {
 
 TEST(OneWireLink, ReadWireByteTakesTheFirstBitIntoBitZero) {
     Rig rig;
-    rig.session.state.WireTimer = 1000;
+    rig.calibrated();
     rig.line = {true, false, true, true, false, false, false, true};  // 1,0,1,1,0,0,0,1 in time order
     wire::ReadWireByte(rig.session);
     EXPECT_EQ(rig.session.state.ReadByte, 0x8D);
@@ -186,8 +197,8 @@ TEST(OneWireLink, TheCalibrationCountsPortReadsAgainstTheClock) {
          {Case{1000, true, 1000}, Case{1000, false, 1000}, Case{800, true, 1250}, Case{250, true, 4000}}) {
         Rig rig;
         rig.clock.accessNs = c.accessNs;
-        rig.clock.startMs = 59'950;  // the minute turns over during the calibration
-        rig.line = {!c.presence};    // the presence check after it
+        rig.clock.startMs = 59'950;    // the minute turns over during the calibration
+        rig.steadyLine = !c.presence;  // the calibration's timed samples, then the presence check
         wire::PrepareWire(rig.session);
         EXPECT_EQ(rig.session.state.WireTimer, c.readsPerMs) << c.accessNs;
         EXPECT_EQ(rig.session.state.DevicePresent, c.presence ? 1 : 0);
@@ -290,7 +301,7 @@ TEST(OneWireLink, ProgramWireBytePulsesOnTheExpectedCrcAndAdvancesOnTheReadBack)
     };
     for (const auto& c : cases) {
         Rig rig;
-        rig.session.state.WireTimer = 1000;
+        rig.calibrated();
         rig.session.state.DeviceKind = c.kind;
         rig.image.DeviceEnd = 0x7F;
         rig.session.state.LastAddress = 0x7F;
@@ -308,7 +319,7 @@ TEST(OneWireLink, ProgramWireBytePulsesOnTheExpectedCrcAndAdvancesOnTheReadBack)
 
 TEST(OneWireLink, TheTwentiethFailedAttemptStopsTheRun) {
     Rig rig;
-    rig.session.state.WireTimer = 1000;
+    rig.calibrated();
     rig.session.state.DeviceKind = wire::KindDs2502;
     rig.image.DeviceEnd = 0x7F;
     rig.session.state.LastAddress = 0x7F;

@@ -92,6 +92,12 @@ public:
         if (recording && port == base_ + 1) events.push_back({clock_.nowNs(), Kind::Sample, value});
         return value;
     }
+    // The waits' runs of ControlPort reads go to the programmer whole (it answers a run at once);
+    // status reads one by one, so each sample is noted.
+    uint8_t inRepeated(uint16_t port, uint32_t count) override {
+        if (port == base_ + 1) return PortIo::inRepeated(port, count);
+        return inner_.inRepeated(port, count);
+    }
     bool needsAccess() const override { return inner_.needsAccess(); }
     std::optional<std::string> enable(uint16_t first, uint16_t last) override {
         return inner_.enable(first, last);
@@ -110,11 +116,11 @@ private:
 
 // The simulated programmer on LPT2 with a DS250x (or nothing) hand-wired to its socket, and
 // quarnwire's session on it (through a LineProbe), started up as the window's first activation
-// does. Port accesses take `tickNs` of virtual time.
+// does. Port accesses take `tickNs` of virtual time, ControlPort reads a fifth of it on ppdev.
 struct SimRig {
     explicit SimRig(const char* partName, sim::OneWireFaults faults = {}, bool wired = true,
-                    uint32_t tickNs = 1000)
-        : clock(sim::ClockSettings{.tickNs = tickNs}),
+                    uint32_t tickNs = 1000, sim::PortCost port = sim::PortCost::Direct)
+        : clock(sim::ClockSettings{.tickNs = tickNs, .port = port}),
           programmer(clock, 0x378),
           probe(programmer, clock, 0x378),
           link(probe, clock, view, priority, qlink::Variant::Wire),

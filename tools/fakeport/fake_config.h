@@ -17,8 +17,16 @@ namespace fakeport {
 
 inline constexpr const char* EnvironmentVariable = "QUARN_FAKEPORT";
 
+// The simulator as the fake driver charges it: a control-register read costs what the kernel's
+// ppdev charges for it (a fifth of the other accesses); --sim-port direct charges them alike.
+inline sim::Config PpdevSimConfig() {
+    sim::Config config;
+    config.clock.port = sim::PortCost::Ppdev;
+    return config;
+}
+
 struct Config {
-    sim::Config sim;                       // sim.base is the port's base address
+    sim::Config sim = PpdevSimConfig();    // sim.base is the port's base address
     std::string device = "/dev/parport0";  // the device node the kernel would create
     std::string logPath;                   // every driver call and finding; empty: findings on stderr only
     std::optional<uint64_t> goneAfter;     // register accesses before the device goes away

@@ -9,7 +9,11 @@
 //     sleeps or waits blocked, so a run calibrates and times pulses as on --port sim;
 //   - the program's sleeps take no real time: the virtual clock and the program's monotonic
 //     clock jump ahead by the time asked for, as the simulator's own clock does, so a run
-//     sends the very port accesses of the same run on --port sim.
+//     sends the very port accesses of the same run on --port sim;
+//   - the main thread's steady clock (CLOCK_MONOTONIC) is the virtual clock too, so timing
+//     port accesses against it finds what each is charged; other threads keep the real one.
+//     The accesses are charged as the kernel's ppdev costs them (a control read a fifth of the
+//     rest, which it answers from its own copy) unless --sim-port says otherwise.
 // Without the launcher's environment variable the library passes every call straight through.
 
 #include <dirent.h>
@@ -83,6 +87,7 @@ struct State {
     std::string procTree;                // where /proc/sys/dev/parport is redirected
     int64_t epochSeconds = 0;            // the wall clock's start, on a minute boundary
     std::atomic<uint64_t> skippedNs{0};  // sleeps not taken: added to the monotonic clock
+    uint64_t monotonicStartNs = 0;       // the real steady clock at start
     std::thread::id mainThread;
 };
 
@@ -129,6 +134,7 @@ __attribute__((constructor)) void start() {
     timespec now{};
     real().clock_gettime(CLOCK_REALTIME, &now);
     s->epochSeconds = now.tv_sec - now.tv_sec % 60;
+    s->monotonicStartNs = monotonicNs();
     s->mainThread = std::this_thread::get_id();
     state = s;
     std::atexit(saveAtExit);
@@ -285,8 +291,13 @@ int clock_gettime(clockid_t clock, timespec* time) {
         return real().clock_gettime(clock, time);
     uint64_t ns = 0;
     int64_t seconds = 0;
-    if (clock == CLOCK_MONOTONIC) {
+    if (clock == CLOCK_MONOTONIC && !onMainThread()) {
         ns = monotonicNs() + state->skippedNs;
+    } else if (clock == CLOCK_MONOTONIC) {
+        // The main thread drives the port: its steady clock is the chip's, started where the real
+        // one stood, so timing port accesses against it sees what each access is charged.
+        std::lock_guard lock(state->mutex);
+        ns = state->monotonicStartNs + state->port->simulator().virtualClock().nowNs();
     } else {
         std::lock_guard lock(state->mutex);
         ns = state->port->simulator().virtualClock().nowNs();
