@@ -45,10 +45,10 @@ TEST(QuarnWire, TheFamilyCodeGuardsTheWrite) {
          {std::tuple{"89", "DS2502", "DS2505"}, std::tuple{"91", "DS2502", "DS2506"},
           std::tuple{"8B", "DS2505", "DS2502"}, std::tuple{"8F", "DS2506", "DS2505"}}) {
         WriteFile(folder / "part.bin", ImageBytes(128));
-        r = Quarn({"write", "-d", part, "image.bin", "--sim-part", part, "--sim-family", family},
+        r = Quarn({"write", "-d", part, "--pad", "image.bin", "--sim-part", part, "--sim-family", family},
                   folder.path());
         EXPECT_EQ(r.exitCode, 0) << family << ": " << r.err;
-        r = Quarn({"write", "-d", other, "image.bin", "--sim-part", part, "--sim-family", family},
+        r = Quarn({"write", "-d", other, "--pad", "image.bin", "--sim-part", part, "--sim-family", family},
                   folder.path());
         EXPECT_EQ(r.exitCode, 1) << family;
         EXPECT_NE(r.err.find(std::string("family code ") + family + " (" + part + ")"), std::string::npos)
