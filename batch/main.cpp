@@ -24,6 +24,9 @@
 #include "platform/options.h"
 #include "qtkit/stop_signals.h"
 
+// A stop signal during the start-up must not kill the program unawares.
+QUARNEL_TAKE_STOP_SIGNALS_FIRST;
+
 int main(int argc, char** argv) {
     if (const auto status = app::AnswerPrintOnly(
             {"quarnbatch", [] { return catalogue::ListDevices(true); }, batch::AllowDirHelp}, argc, argv))
@@ -76,6 +79,8 @@ int main(int argc, char** argv) {
     batch::Interpreter interpreter(session, window);
     window.attach(&interpreter);
     window.tickEnded = [&backend, &window] { backend->commandEnded(window); };
+    window.folderLost = [&lock] { return lock->lost(); };
+    window.onDeviceCommandEnded = [&backend, &window] { return backend->commandEnded(window); };
     qtkit::CloseOnStopSignals(&window, [&window] { window.requestStop(); });
     interpreter.startUp();
     // The log's first line says that no real chip is touched.
