@@ -25,8 +25,9 @@ void RandomBytes(uint8_t* bytes, size_t count) {
         } else if (n < 0 && errno != EINTR) {
             // No entropy source at all (a very old kernel): the exclusive create still keeps
             // the write from following anything planted, only the name is easier to guess.
-            uint64_t seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                            (static_cast<uint64_t>(::getpid()) << 32);
+            uint64_t seed =
+                static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                (static_cast<uint64_t>(::getpid()) << 32);
             for (; got < count; ++got) {
                 seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
                 bytes[got] = static_cast<uint8_t>(seed >> 56);
@@ -43,7 +44,8 @@ int CreateTempFile(int dirFd, const std::string& prefix, std::string& name, int&
         RandomBytes(random, sizeof random);
         name = prefix;
         for (uint8_t byte : random) name += Letters[byte % (sizeof Letters - 1)];
-        const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd =
+            ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) return fd;
         if (errno != EEXIST) {
             error = errno;

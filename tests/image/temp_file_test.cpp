@@ -2,6 +2,8 @@
 // simulated chip) has a name nobody can guess and is made exclusively: a file or a hard link
 // planted where a predictable name would have been is never opened, truncated or written.
 
+#include "platform/temp_file.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,7 +15,6 @@
 
 #include "file_fixture.h"
 #include "image/atomic_file.h"
-#include "platform/temp_file.h"
 #include "platform/whole_file.h"
 
 namespace {
@@ -46,8 +47,7 @@ TEST(TempFiles, APlantedHardLinkAtAnOldStyleNameIsLeftAlone) {
     const std::vector<uint8_t> bytes(64, 0x5A);
     const Writer writers[] = {
         {"chip image", [&](const fs::path& p) { return !platform::WriteWholeFile(p.string(), bytes); }},
-        {"atomic file",
-         [&](const fs::path& p) { return image::WriteFileAtomically(p, "new contents").ok; }},
+        {"atomic file", [&](const fs::path& p) { return image::WriteFileAtomically(p, "new contents").ok; }},
     };
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.name);
