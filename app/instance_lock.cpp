@@ -48,7 +48,8 @@ std::string Holder(int fd) {
 
 }  // namespace
 
-std::optional<InstanceLock> InstanceLock::Take(const std::string& what, const std::string& key, std::string& error) {
+std::optional<InstanceLock> InstanceLock::Take(const std::string& what, const std::string& key,
+                                               std::string& error) {
     char name[64];
     std::snprintf(name, sizeof name, "quarnel-%u-%016llx.lock", static_cast<unsigned>(::getuid()),
                   static_cast<unsigned long long>(Fnv1a(key)));
@@ -76,7 +77,8 @@ std::optional<InstanceLock> InstanceLock::Take(const std::string& what, const st
     const std::string line = std::to_string(::getpid()) + " " + program_invocation_short_name + "\n";
     // Without the line the lock holds all the same; only the holder's name would be missing.
     [[maybe_unused]] const bool named =
-        ::ftruncate(fd, 0) == 0 && ::pwrite(fd, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size());
+        ::ftruncate(fd, 0) == 0 &&
+        ::pwrite(fd, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size());
     return InstanceLock(fd);
 }
 

@@ -19,7 +19,8 @@ public:
     // the string the lock is named after. None with `error` when another program holds it;
     // a lock that cannot be made at all (no writable runtime folder) is no reason to refuse:
     // it gives an InstanceLock that holds nothing.
-    static std::optional<InstanceLock> Take(const std::string& what, const std::string& key, std::string& error);
+    static std::optional<InstanceLock> Take(const std::string& what, const std::string& key,
+                                            std::string& error);
 
     InstanceLock(InstanceLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
     InstanceLock& operator=(InstanceLock&& other) noexcept;

@@ -91,7 +91,8 @@ public:
                     lines_.push_back({"LOAD        1 IMAGE.BIN", 4});
                     break;
                 default:
-                    lines_.push_back({"SAVE        1 OUT" + std::to_string(sent_) + "_" + std::to_string(i) + ".BIN", 5});
+                    lines_.push_back(
+                        {"SAVE        1 OUT" + std::to_string(sent_) + "_" + std::to_string(i) + ".BIN", 5});
                     break;
             }
         }
@@ -139,7 +140,8 @@ public:
     void end() {
         countRuns(run_->log());
         run_.reset();
-        for (const auto& [first, times] : runs_) EXPECT_EQ(times, 1) << first << ": its file ran " << times << " times";
+        for (const auto& [first, times] : runs_)
+            EXPECT_EQ(times, 1) << first << ": its file ran " << times << " times";
         EXPECT_FALSE(pending_);
         EXPECT_EQ(answeredFiles_, sent_) << "a command file was lost";
     }
@@ -186,7 +188,8 @@ private:
             if (lines_[i].kind >= 0) {
                 const Kind& kind = Kinds[static_cast<size_t>(lines_[i].kind)];
                 bool ok = std::none_of(at + 1, end, [](const std::string& l) {
-                    return l.rfind("Error", 0) == 0 || l == batch::StoppedText || l.rfind("Program failed", 0) == 0;
+                    return l.rfind("Error", 0) == 0 || l == batch::StoppedText ||
+                           l.rfind("Program failed", 0) == 0;
                 });
                 if (*kind.success != '\0') ok = ok && std::find(at + 1, end, kind.success) != end;
                 if (lines_[i].kind == 5) ok = ok && fs::exists(folder_ / lines_[i].text.substr(14));
