@@ -142,9 +142,10 @@ Interpreter::Tick Interpreter::pollTick() {
     // cannot be deleted is not carried out at all: it would run again at every tick. One put in
     // its place since it was read is a new command file and stays for the next tick.
     // (A file that vanished meanwhile was read whole all the same and cannot come back.)
+    // (stat, not lstat: a link to a command file is read as the file it names.)
     struct stat now {};
-    if (::lstat(commandFile.c_str(), &now) == 0 && (static_cast<uint64_t>(now.st_ino) != read.stamp.inode ||
-                                                    static_cast<uint64_t>(now.st_dev) != read.stamp.device))
+    if (::stat(commandFile.c_str(), &now) == 0 && (static_cast<uint64_t>(now.st_ino) != read.stamp.inode ||
+                                                   static_cast<uint64_t>(now.st_dev) != read.stamp.device))
         return Tick::NoCommandFile;
     std::error_code error;
     fs::remove(commandFile, error);
