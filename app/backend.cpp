@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/direct_port.h"
 #include "platform/ppdev_port.h"
@@ -48,6 +49,15 @@ std::unique_ptr<Backend> Backend::Open(const platform::ProgramOptions& options, 
                     return nullptr;
                 }
             }
+            if (!config.imagePath.empty()) {
+                std::error_code ec;
+                const std::filesystem::path image =
+                    std::filesystem::weakly_canonical(std::filesystem::absolute(config.imagePath, ec), ec);
+                const std::string key = ec ? config.imagePath : image.string();
+                b.instance_ =
+                    InstanceLock::Take("the simulated chip image " + key, "sim-image:" + key, error);
+                if (!b.instance_) return nullptr;
+            }
             b.simulator_ = sim::MakeSimulator(config, &error);
             if (!b.simulator_) return nullptr;
             b.port_ = &b.simulator_->port();
@@ -69,6 +79,9 @@ std::unique_ptr<Backend> Backend::Open(const platform::ProgramOptions& options, 
             break;
         }
         case platform::PortKind::Direct:
+            // ioperm claims nothing: the lock is what keeps a second program off the port.
+            b.instance_ = InstanceLock::Take("the parallel port (direct I/O)", "direct-port", error);
+            if (!b.instance_) return nullptr;
             b.realPort_ = std::make_unique<platform::DirectPort>(options.portAddress);
             break;
     }

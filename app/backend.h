@@ -8,9 +8,11 @@
 // program killed after a command that reported success keeps what that command did.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/instance_lock.h"
 #include "platform/clock.h"
 #include "platform/options.h"
 #include "platform/port_io.h"
@@ -30,8 +32,9 @@ namespace app {
 class Backend {
 public:
     // The backend the options ask for, or null with `error` set (a bad --sim-… value, an
-    // unwritable trace file, a simulated chip image that cannot be read, a pinned port the
-    // kernel does not list).
+    // unwritable trace file, a simulated chip image that cannot be read or that another
+    // program has open, a port another program drives by direct I/O, a pinned port the kernel
+    // does not list).
     static std::unique_ptr<Backend> Open(const platform::ProgramOptions& options, std::string& error);
     // Flushes (as flush() does) unless flush() was called.
     ~Backend();
@@ -59,6 +62,8 @@ private:
     // The problems of this moment, each one once: a failed chip save, a trace that stopped.
     std::vector<std::string> newProblems(bool atExit);
 
+    // Held for the whole run: the simulated chip image, or the port reached by direct I/O.
+    std::optional<InstanceLock> instance_;
     std::unique_ptr<sim::Simulator> simulator_;
     std::unique_ptr<platform::PortIo> realPort_;
     std::unique_ptr<platform::Clock> realClock_;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "batch/command_file.h"
 
@@ -14,7 +15,10 @@ namespace batch {
 namespace {
 
 CommandFileRead Refused(const std::filesystem::path& file, const std::string& why) {
-    return {CommandFileRead::Kind::Refused, file.string() + ": " + why, false};
+    CommandFileRead read;
+    read.kind = CommandFileRead::Kind::Refused;
+    read.text = file.string() + ": " + why;
+    return read;
 }
 
 std::string NotRegular(mode_t mode) {
@@ -48,6 +52,13 @@ CommandFileRead ReadCommandFile(const std::filesystem::path& file) {
         return Refused(file, NotRegular(st.st_mode));
     }
     read.kind = CommandFileRead::Kind::Read;
+    read.stamp = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                  static_cast<int64_t>(st.st_size),
+                  static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t nowNs = static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    read.fresh = nowNs - read.stamp.modifiedNs < FreshWithinNs;
     // One byte more than is kept, to know whether the file went on.
     read.text.resize(MaxCommandFileBytes + 1);
     size_t got = 0;
@@ -62,6 +73,7 @@ CommandFileRead ReadCommandFile(const std::filesystem::path& file) {
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }
+    if (static_cast<int64_t>(got) != read.stamp.size && got <= MaxCommandFileBytes) read.fresh = true;
     ::close(fd);
     read.longer = got > MaxCommandFileBytes;
     read.text.resize(read.longer ? MaxCommandFileBytes : got);

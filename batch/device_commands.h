@@ -34,5 +34,9 @@ inline constexpr const char* NoDeviceLineText =
 // Followed by the number and "....".
 inline constexpr const char* UnknownDevicePrefix = "No Device Has the Number ";
 inline constexpr const char* StoppedText = "Stopped Before the End, the Command Has Failed....";
+// The simulated chip could not be written to its image file (a full disk): a PROGRAM or ERASE
+// whose work would be lost with the next start has not done what it says.
+inline constexpr const char* NotKeptText =
+    "The Chip's New Contents Were Not Saved, the Command Has Failed....";
 
 }  // namespace batch

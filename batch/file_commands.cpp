@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "image/image_files.h"
 
@@ -13,7 +14,54 @@ namespace {
 // What a LOAD or SAVE line asks for, once its type digit and file name have passed.
 struct FileRequest {
     image::FileType type = image::FileType::Unknown;
-    std::filesystem::path path;
+    FileNameCheck name;
+};
+
+// Says the user's name for the file where the file routines say the pinned one it was opened
+// by (see ServedFolder): the log and standard error name the file as the command file did.
+class ShownNames final : public platform::Window {
+public:
+    ShownNames(platform::Window& inner, const FileNameCheck& name) : inner_(inner) {
+        replace_.emplace_back(name.path.string(), name.shown.string());
+        replace_.emplace_back(name.path.parent_path().string(), name.shown.parent_path().string());
+    }
+    std::string shown(std::string_view text) const {
+        std::string out(text);
+        for (const auto& [pinned, shown] : replace_) {
+            if (pinned == shown || pinned.empty()) continue;
+            for (size_t at = out.find(pinned); at != std::string::npos;
+                 at = out.find(pinned, at + shown.size()))
+                out.replace(at, pinned.size(), shown);
+        }
+        return out;
+    }
+
+    void processMessages() override { inner_.processMessages(); }
+    void waitMs(unsigned ms) override { inner_.waitMs(ms); }
+    void clearLog() override { inner_.clearLog(); }
+    void addLog(std::string_view line, platform::LogEnd where) override { inner_.addLog(shown(line), where); }
+    void message(std::string_view text, std::optional<platform::BoxPlace> at) override {
+        inner_.message(shown(text), at);
+    }
+    bool confirm(std::string_view text, std::optional<platform::BoxPlace> at) override {
+        return inner_.confirm(shown(text), at);
+    }
+    void setCaption(platform::Control control, std::string_view text) override {
+        inner_.setCaption(control, shown(text));
+    }
+    void setVisible(platform::Control control, bool visible) override { inner_.setVisible(control, visible); }
+    void setEnabled(platform::Control control, bool enabled) override { inner_.setEnabled(control, enabled); }
+    void showRows(platform::Control control, int rows) override { inner_.showRows(control, rows); }
+    void selectRow(platform::Control control, int row) override { inner_.selectRow(control, row); }
+    void setWindowEnabled(bool enabled) override { inner_.setWindowEnabled(enabled); }
+    void setTitle(std::string_view title) override { inner_.setTitle(shown(title)); }
+    void commandStarted() override { inner_.commandStarted(); }
+    void commandEnded() override { inner_.commandEnded(); }
+    void showProgress(std::uint64_t done, std::uint64_t total) override { inner_.showProgress(done, total); }
+
+private:
+    platform::Window& inner_;
+    std::vector<std::pair<std::string, std::string>> replace_;
 };
 
 // The type digit and the name checked before any file is touched; a refusal goes to the log and
@@ -37,7 +85,7 @@ std::optional<FileRequest> Checked(platform::Window& window, const ServedFolder&
         window.message(refused + name.refusal);
         return std::nullopt;
     }
-    return FileRequest{type, std::move(name.path)};
+    return FileRequest{type, std::move(name)};
 }
 
 }  // namespace
@@ -54,16 +102,18 @@ bool LoadCommand(engine::Session& session, Host& host, const ServedFolder& folde
     const std::string refused = std::string(image::NotLoadedText).append(" ");
     const auto request = Checked(window, folder, command, FileUse::Load, refused);
     if (!request) return false;
-    const image::LoadOutcome outcome = image::LoadImageFile(
-        session.image, window, request->path, {image::FileVariant::Batch, request->type, ignoreChecksums});
+    ShownNames shown(window, request->name);
+    const image::LoadOutcome outcome =
+        image::LoadImageFile(session.image, shown, request->name.path,
+                             {image::FileVariant::Batch, request->type, ignoreChecksums});
     if (outcome.loaded()) return true;
     // The loader has put its own error into the log; standard error gets it too.
     if (!outcome.error.empty())
-        host.errorOutput(outcome.error);
+        host.errorOutput(shown.shown(outcome.error));
     else if (!outcome.opened)
-        host.errorOutput(refused + request->path.string());
+        host.errorOutput(refused + request->name.shown.string());
     else
-        window.message(refused + request->path.string() + ": it holds no data, nothing was stored");
+        window.message(refused + request->name.shown.string() + ": it holds no data, nothing was stored");
     return false;
 }
 
@@ -72,10 +122,12 @@ bool SaveCommand(engine::Session& session, Host& host, const ServedFolder& folde
     const std::string refused = std::string(NotSavedText).append(" ");
     const auto request = Checked(window, folder, command, FileUse::Save, refused);
     if (!request) return false;
-    const image::SaveOutcome outcome = image::SaveImageFile(session.image, window, request->path,
+    ShownNames shown(window, request->name);
+    const image::SaveOutcome outcome = image::SaveImageFile(session.image, shown, request->name.path,
                                                             {image::FileVariant::Batch, request->type});
     if (outcome.saved) return true;
-    host.errorOutput(!outcome.error.empty() ? outcome.error : refused + request->path.string());
+    host.errorOutput(!outcome.error.empty() ? shown.shown(outcome.error)
+                                            : refused + request->name.shown.string());
     return false;
 }
 

@@ -3,38 +3,41 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace batch {
 
 namespace {
 
-// The holder's PID as its lock file says, or empty. A PID has at most 7 digits on Linux.
-std::string HolderPid(int fd) {
-    char text[32] = {};
-    const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
-    std::string pid;
-    for (ssize_t i = 0; i < got && text[i] >= '0' && text[i] <= '9'; ++i) pid += text[i];
-    return pid;
+// The PID that holds an flock on the file `st` describes, from /proc/locks (lines such as
+// "1: FLOCK  ADVISORY  WRITE 4321 08:01:1234567 0 EOF", the device in hex), or empty.
+std::string HolderPid(const struct stat& st) {
+    char key[64];
+    std::snprintf(key, sizeof key, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, pid, file;
+        if (!(fields >> number >> kind >> mode >> access >> pid >> file)) continue;
+        if (kind == "FLOCK" && access == "WRITE" && file == key) return pid;
+    }
+    return {};
 }
 
 }  // namespace
 
 std::optional<FolderLock> FolderLock::Take(const std::filesystem::path& folder, std::string& error) {
-    const std::filesystem::path path = folder / LockFileName;
-    // No link followed: a link placed there must not make us create or truncate another file.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        error = "cannot lock the folder: " + path.string() + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "cannot lock the folder: " + path.string() + " is not a regular file";
-        ::close(fd);
+        error = "cannot lock the folder: " + folder.string() + ": " + std::strerror(errno);
         return std::nullopt;
     }
     int result = 0;
@@ -43,24 +46,33 @@ std::optional<FolderLock> FolderLock::Take(const std::filesystem::path& folder, 
     if (result != 0) {
         const int lockError = errno;
         if (lockError == EWOULDBLOCK) {
-            const std::string pid = HolderPid(fd);
+            struct stat st {};
+            const std::string pid = ::fstat(fd, &st) == 0 ? HolderPid(st) : std::string();
             error = folder.string() + " is already served by " +
                     (pid.empty() ? std::string("another quarnbatch") : "quarnbatch process " + pid);
         } else {
-            error = "cannot lock the folder: " + path.string() + ": " + std::strerror(lockError);
+            error = "cannot lock the folder: " + folder.string() + ": " + std::strerror(lockError);
         }
         ::close(fd);
         return std::nullopt;
     }
-    const std::string pid = std::to_string(::getpid()) + "\n";
-    // Without the PID the lock holds all the same; only the holder's name would be missing.
-    [[maybe_unused]] const bool named = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) ==
-                                                                       static_cast<ssize_t>(pid.size());
-    return FolderLock(fd);
+    return FolderLock(fd, folder);
 }
 
 FolderLock::~FolderLock() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::string> FolderLock::lost() const {
+    struct stat locked {};
+    if (::fstat(fd_, &locked) != 0 || locked.st_nlink == 0)
+        return "the served folder " + folder_.string() + " was deleted";
+    struct stat now {};
+    if (::stat(folder_.c_str(), &now) != 0)
+        return "the served folder " + folder_.string() + " was moved or deleted: " + std::strerror(errno);
+    if (now.st_dev != locked.st_dev || now.st_ino != locked.st_ino)
+        return "the served folder " + folder_.string() + " was replaced by another folder";
+    return std::nullopt;
 }
 
 }  // namespace batch

@@ -31,6 +31,11 @@ public:
     // An error the log already shows (the file routines put theirs there), for standard error
     // as well.
     virtual void errorOutput(std::string_view line) = 0;
+
+    // A device command has ended: what it did is made lasting now (the simulated chip saved,
+    // the trace written), so a program killed after it keeps what its result file reports.
+    // False when the chip could not be saved: a command that changed it has then failed.
+    virtual bool deviceCommandEnded() { return true; }
 };
 
 }  // namespace batch

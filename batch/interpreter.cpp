@@ -1,5 +1,8 @@
 #include "batch/interpreter.h"
 
+#include <sys/stat.h>
+
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -32,6 +35,41 @@ public:
 private:
     bool& flag_;
 };
+
+// The kind of mark a command settles, if it has one.
+std::optional<MarkKind> MarkOf(Keyword keyword) {
+    switch (keyword) {
+        case Keyword::Program:
+            return MarkKind::Program;
+        case Keyword::Erase:
+            return MarkKind::Erase;
+        case Keyword::Blank:
+            return MarkKind::Blank;
+        case Keyword::Verify:
+            return MarkKind::Verify;
+        case Keyword::Move:
+            return MarkKind::Move;
+        case Keyword::Load:
+            return MarkKind::Load;
+        case Keyword::Save:
+            return MarkKind::Save;
+        case Keyword::BufStart:
+        case Keyword::DevStart:
+        case Keyword::DevEnd:
+        case Keyword::ReadHiLo:
+        case Keyword::Backwards:
+        case Keyword::Pass:
+        case Keyword::Timer:
+        case Keyword::Close:
+        case Keyword::Show:
+        case Keyword::Window:
+        case Keyword::Device:
+        case Keyword::FillBuf:
+        case Keyword::Pulse:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
 
 std::string LineNote(size_t number, const std::string& what) {
     return "Line " + std::to_string(number) + " " + what + "....";
@@ -92,9 +130,23 @@ Interpreter::Tick Interpreter::pollTick() {
         case CommandFileRead::Kind::Read:
             break;
     }
+    // A file written in place may be caught before its writer is done: an empty one, or one
+    // that changed within the last poll and has not been seen standing still since, waits for
+    // the next tick.
+    if (read.text.empty() || (read.fresh && read.stamp != lastStamp_)) {
+        lastStamp_ = read.stamp;
+        return Tick::NoCommandFile;
+    }
+    lastStamp_ = {};
     // The file is gone before its first line runs, so it is never carried out twice. One that
-    // cannot be deleted is not carried out at all: it would run again at every tick.
+    // cannot be deleted is not carried out at all: it would run again at every tick. One put in
+    // its place since it was read is a new command file and stays for the next tick.
     // (A file that vanished meanwhile was read whole all the same and cannot come back.)
+    // (stat, not lstat: a link to a command file is read as the file it names.)
+    struct stat now {};
+    if (::stat(commandFile.c_str(), &now) == 0 && (static_cast<uint64_t>(now.st_ino) != read.stamp.inode ||
+                                                   static_cast<uint64_t>(now.st_dev) != read.stamp.device))
+        return Tick::NoCommandFile;
     std::error_code error;
     fs::remove(commandFile, error);
     if (error) {
@@ -123,12 +175,13 @@ Interpreter::Tick Interpreter::pollTick() {
             report(left == 1 ? std::string("Stopped, the Last Line of the Command File Not Carried Out....")
                              : "Stopped, the Last " + std::to_string(left) +
                                    " Lines of the Command File Not Carried Out....");
+            // A command that never ran did not succeed: its kind's mark says so.
+            failSkipped({command.lines.begin() + static_cast<std::ptrdiff_t>(i), command.lines.end()});
             break;
         }
         if (!runLine(command.lines[i])) return Tick::Stopped;
     }
     writeResultFile();
-    resultWrittenForClose_ = closeRequested_ || state_.StopRequested;
     return Tick::Carried;
 }
 
@@ -161,19 +214,19 @@ void Interpreter::runCommand(const Command& command) {
     const int32_t value = command.value;
     switch (*command.keyword) {
         case Keyword::Program:
-            settle(session_.options.DevProgram, MarkKind::Program, ProgramCommand(session_, state_));
+            settle(MarkKind::Program, kept(ProgramCommand(session_, state_), true));
             return;
         case Keyword::Erase:
-            settle(state_.DevErased, MarkKind::Erase, EraseCommand(session_, state_));
+            settle(MarkKind::Erase, kept(EraseCommand(session_, state_), true));
             return;
         case Keyword::Blank:
-            settle(state_.DevBlank, MarkKind::Blank, BlankCommand(session_, state_));
+            settle(MarkKind::Blank, kept(BlankCommand(session_, state_), false));
             return;
         case Keyword::Verify:
-            settle(state_.DevVerified, MarkKind::Verify, VerifyCommand(session_, state_));
+            settle(MarkKind::Verify, kept(VerifyCommand(session_, state_), false));
             return;
         case Keyword::Move:
-            settle(state_.DevMoved, MarkKind::Move, MoveCommand(session_, state_));
+            settle(MarkKind::Move, kept(MoveCommand(session_, state_), false));
             return;
         case Keyword::BufStart:
             image.BufferStart = value;
@@ -200,11 +253,10 @@ void Interpreter::runCommand(const Command& command) {
             closeCommand();
             return;
         case Keyword::Load:
-            settle(state_.BufLoaded, MarkKind::Load,
-                   LoadCommand(session_, host_, folder_, command, ignoreChecksums_));
+            settle(MarkKind::Load, LoadCommand(session_, host_, folder_, command, ignoreChecksums_));
             return;
         case Keyword::Save:
-            settle(state_.BufSaved, MarkKind::Save, SaveCommand(session_, host_, folder_, command));
+            settle(MarkKind::Save, SaveCommand(session_, host_, folder_, command));
             return;
         case Keyword::Show:
             host_.setShown(value == 1);
@@ -229,10 +281,46 @@ void Interpreter::runCommand(const Command& command) {
     }
 }
 
-void Interpreter::settle(int& mark, MarkKind kind, bool succeeded) {
+int& Interpreter::mark(MarkKind kind) {
+    switch (kind) {
+        case MarkKind::Program:
+            return session_.options.DevProgram;
+        case MarkKind::Erase:
+            return state_.DevErased;
+        case MarkKind::Blank:
+            return state_.DevBlank;
+        case MarkKind::Verify:
+            return state_.DevVerified;
+        case MarkKind::Move:
+            return state_.DevMoved;
+        case MarkKind::Load:
+            return state_.BufLoaded;
+        case MarkKind::Save:
+            return state_.BufSaved;
+    }
+    return state_.DevMoved;  // not reached: every kind has its case
+}
+
+void Interpreter::settle(MarkKind kind, bool succeeded) {
     bool& failed = state_.FailedInFile[static_cast<size_t>(kind)];
     if (!succeeded) failed = true;
-    mark = failed ? 0 : 1;
+    mark(kind) = failed ? 0 : 1;
+}
+
+bool Interpreter::kept(bool succeeded, bool changesChip) {
+    // Asked after every device command, so the trace is written as each one ends.
+    const bool saved = host_.deviceCommandEnded();
+    if (!changesChip || saved || !succeeded) return succeeded;
+    report(NotKeptText);
+    return false;
+}
+
+void Interpreter::failSkipped(const std::vector<CommandLine>& skipped) {
+    for (const CommandLine& line : skipped) {
+        const ParsedLine parsed = ParseCommandLine(line);
+        if (!parsed.command.keyword) continue;
+        if (const auto kind = MarkOf(*parsed.command.keyword)) settle(*kind, false);
+    }
 }
 
 void Interpreter::closeCommand() {
@@ -289,7 +377,9 @@ void Interpreter::releaseAndReopenPort() {
 void Interpreter::windowClosing() {
     if (closed_) return;
     closed_ = true;
-    if (!resultWrittenForClose_) writeResultFile();
+    // No result file here: each one answers a command file that was read, and the tick that
+    // carried it out has written it. A close while idle has nothing to answer, and a result
+    // file now would repeat the last file's marks as if a waiting command file had run.
     releaseAndReopenPort();
     // From here on nothing touches the port.
     session_.link.PortClosed = true;

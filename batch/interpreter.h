@@ -5,8 +5,9 @@
 //
 // Closing never happens inside a command. CLOSE lets the file's remaining lines run on the
 // reopened port; a stop (a signal, the window's close) sets the quit request the device loops
-// honour, fails the command in hand and skips the lines after it. Either way the window calls
-// windowClosing once the running tick has returned, and the result file is written once.
+// honour, fails the command in hand and skips the lines after it (their marks are 0). Either way
+// the window calls windowClosing once the running tick has returned. A result file is written
+// only for a command file that was read, once, after its lines; a stop while idle writes none.
 
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "batch/batch_state.h"
 #include "batch/command_file.h"
+#include "batch/command_file_reader.h"
 #include "batch/host.h"
 #include "batch/result_file.h"
 #include "batch/served_folder.h"
@@ -44,9 +46,8 @@ public:
     // A stop from outside while activate or a tick runs: the device command in hand ends at
     // its next quit check and fails, the file's later lines are not carried out.
     void requestStop();
-    // The window closes (after CLOSE, a stop, or the user, and never inside a tick): the result
-    // file unless the tick that asked for the close has just written it, then the port
-    // released for good.
+    // The window closes (after CLOSE, a stop, or the user, and never inside a tick): the port
+    // released for good. The tick in hand, if any, has written its result file.
     void windowClosing();
     bool closed() const { return closed_; }
     // LOAD takes records whose checksum is wrong (the start option --ignore-checksums).
@@ -63,9 +64,15 @@ public:
 
 private:
     void runCommand(const Command& command);
+    int& mark(MarkKind kind);
     // A command with a mark has ended: the mark is 1 while every command of its kind in the
     // file has succeeded.
-    void settle(int& mark, MarkKind kind, bool succeeded);
+    void settle(MarkKind kind, bool succeeded);
+    // A device command's outcome once what it did has been made lasting: one that changed the
+    // chip fails when the (simulated) chip could not be saved.
+    bool kept(bool succeeded, bool changesChip);
+    // The lines a stop left out: every command among them with a mark has failed.
+    void failSkipped(const std::vector<CommandLine>& skipped);
     void closeCommand();
     void releaseAndReopenPort();
     void writeResultFile();
@@ -79,10 +86,10 @@ private:
     ServedFolder folder_;
     bool running_ = false;
     bool closeRequested_ = false;
-    bool resultWrittenForClose_ = false;
     bool closed_ = false;
     bool ignoreChecksums_ = false;
     std::string lastReported_;
+    FileStamp lastStamp_;  // the command file as the last tick left it, still being written
 };
 
 }  // namespace batch

@@ -26,6 +26,9 @@
 #include "qtkit/simulator_banner.h"
 #include "qtkit/stop_signals.h"
 
+// A stop signal during the start-up must not kill the program unawares.
+QUARNEL_TAKE_STOP_SIGNALS_FIRST;
+
 int main(int argc, char** argv) {
     const std::string ownHelp = std::string(batch::AllowDirHelp) + batch::IgnoreChecksumsHelp;
     if (const auto status = app::AnswerPrintOnly(
@@ -83,6 +86,8 @@ int main(int argc, char** argv) {
     interpreter.setIgnoreChecksums(ignoreChecksums);
     window.attach(&interpreter);
     window.tickEnded = [&backend, &window] { backend->commandEnded(window); };
+    window.folderLost = [&lock] { return lock->lost(); };
+    window.onDeviceCommandEnded = [&backend, &window] { return backend->commandEnded(window); };
     qtkit::CloseOnStopSignals(&window, [&window] { window.requestStop(); });
     interpreter.startUp();
     // The log's first line says that no real chip is touched.

@@ -92,6 +92,7 @@ void MainWindow::startPolling(const std::filesystem::path& startDirectory,
     ++busyDepth_;
     interpreter_->activate(startDirectory, std::move(allowed));
     --busyDepth_;
+    if (tickEnded) tickEnded();
     if (closing_)
         finishWhenIdle();
     else
@@ -100,6 +101,16 @@ void MainWindow::startPolling(const std::filesystem::path& startDirectory,
 
 void MainWindow::tick() {
     if (interpreter_ == nullptr) return;
+    if (const auto lost = folderLost ? folderLost() : std::nullopt) {
+        // Its path now leads elsewhere (or nowhere): serving on would read command files the
+        // lock does not cover, beside a second quarnbatch perhaps.
+        message("Error... " + *lost + "; quarnbatch ends", std::nullopt);
+        exitStatus_ = 1;
+        closing_ = true;
+        pollTimer_.stop();
+        finishWhenIdle();
+        return;
+    }
     ++busyDepth_;
     interpreter_->pollTick();
     --busyDepth_;
@@ -112,7 +123,7 @@ void MainWindow::finishWhenIdle() {
     if (busyDepth_ > 0 || finished_) return;
     finished_ = true;
     if (interpreter_ != nullptr) interpreter_->windowClosing();
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(exitStatus_);
 }
 
 void MainWindow::requestStop() {
@@ -231,6 +242,8 @@ void MainWindow::closeWindow() {
 }
 
 void MainWindow::errorOutput(std::string_view line) { Echo(stderr, "quarnbatch: " + ShownText(line)); }
+
+bool MainWindow::deviceCommandEnded() { return onDeviceCommandEnded ? onDeviceCommandEnded() : true; }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // The close is never refused; a command in hand stops first.

@@ -18,6 +18,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "batch/host.h"
@@ -33,8 +36,14 @@ public:
 
     // The interpreter is made after the window (the session needs the window first).
     void attach(Interpreter* interpreter) { interpreter_ = interpreter; }
-    // Called after every poll of the command file, whether it found one or not.
+    // Called after every poll of the command file, whether it found one or not, and once the
+    // start-up is done: the program is idle.
     std::function<void()> tickEnded;
+    // Called when a device command ends; false when what it changed could not be kept.
+    std::function<bool()> onDeviceCommandEnded;
+    // Asked before every poll: what became of the served folder, if it is no longer there. The
+    // program then says so and ends with status 1.
+    std::function<std::optional<std::string>()> folderLost;
     // Activation at start-up: the programmer search and the default device, then polling.
     void startPolling(const std::filesystem::path& startDirectory,
                       std::vector<std::filesystem::path> allowed);
@@ -60,6 +69,7 @@ public:
     void stopPolling() override;
     void closeWindow() override;
     void errorOutput(std::string_view line) override;
+    bool deviceCommandEnded() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -75,6 +85,7 @@ private:
     bool closing_ = false;   // the window closes once the interpreter is idle
     bool stopping_ = false;  // ... and the command in hand is to stop
     bool finished_ = false;
+    int exitStatus_ = 0;
 
     QLabel* statusLine_;
     QLabel* addressBox_;

@@ -32,6 +32,9 @@ std::vector<std::filesystem::path> HelpPlaces() {
 
 }  // namespace
 
+// A stop signal during the start-up must not kill the program unawares.
+QUARNEL_TAKE_STOP_SIGNALS_FIRST;
+
 int main(int argc, char** argv) {
     if (const auto status =
             app::AnswerPrintOnly({"quarndesk", [] { return catalogue::ListDevices(false); }}, argc, argv))

@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+
+#include "platform/temp_file.h"
 
 namespace image {
 namespace {
@@ -47,32 +48,15 @@ bool writeAll(int fd, std::string_view bytes, int& error) {
     return true;
 }
 
-// Opens a new, unique temporary file beside `target`.
+// Opens a new temporary file beside `target`, under a name nobody can guess.
 int openTemporary(const fs::path& target, fs::path& tempPath, int& error) {
-    static std::atomic<unsigned> counter{0};
     fs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
-    // The name stays well inside the 255-byte limit whatever the target's name is.
-    const std::string base = target.filename().string().substr(0, 200);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name;
-        name.reserve(base.size() + 32);
-        name += '.';
-        name += base;
-        name += ".tmp";
-        name += std::to_string(::getpid());
-        name += '-';
-        name += std::to_string(counter.fetch_add(1));
-        tempPath = folder / name;
-        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return fd;
-        if (errno != EEXIST) {
-            error = errno;
-            return -1;
-        }
-    }
-    error = EEXIST;
-    return -1;
+    std::string name;
+    const int fd = platform::CreateTempFile(
+        AT_FDCWD, (folder / platform::TempPrefix(target.filename().string())).string(), name, error);
+    tempPath = name;
+    return fd;
 }
 
 }  // namespace

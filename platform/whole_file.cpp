@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/temp_file.h"
+
 namespace platform {
 
 namespace {
@@ -56,21 +58,17 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::span<con
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) return path + ": not a regular file";
 
-    // The temporary name is unique to this process; a stale one of an earlier run is replaced.
-    // Built by appending: GCC's -O3 sees a false buffer overflow in "." + std::string(...).
-    const std::string temp = (folder / std::string(1, '.')
-                                           .append(fs::path(target).filename().string())
-                                           .append(".tmp")
-                                           .append(std::to_string(::getpid())))
-                                 .string();
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return describe(path, "cannot create a file beside it: ", errno);
+    std::string temp;
+    int error = 0;
+    const int fd = CreateTempFile(
+        AT_FDCWD, (folder / TempPrefix(fs::path(target).filename().string())).string(), temp, error);
+    if (fd < 0) return describe(path, "cannot create a file beside it: ", error);
     bool ok = writeAll(fd, bytes);
     const char* step = "cannot write: ";
     // The replacement keeps the old file's permissions; a new file gets 0666 less the umask.
     if (ok && exists) (void)::fchmod(fd, existing.st_mode & 07777);
     if (ok && ::fsync(fd) != 0) ok = false, step = "cannot sync: ";
-    int error = ok ? 0 : errno;
+    error = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) ok = false, error = errno, step = "cannot write: ";
     if (ok && ::rename(temp.c_str(), target.c_str()) != 0)
         ok = false, error = errno, step = "cannot replace: ";

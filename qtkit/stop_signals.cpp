@@ -1,5 +1,6 @@
 #include "qtkit/stop_signals.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -32,15 +33,11 @@ void CloseWaitingBoxes() {
 
 }  // namespace
 
-void CloseOnStopSignals(QObject* context, std::function<void()> onStop) {
+void InstallStopSignals() {
+    if (signalPipe[0] >= 0) return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, context);
-    QObject::connect(notifier, &QSocketNotifier::activated, context, [onStop = std::move(onStop)] {
-        char byte = 0;
-        [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
-        CloseWaitingBoxes();
-        onStop();
-    });
+    // The write end never blocks: a burst of signals fills the pair, and one byte is enough.
+    (void)::fcntl(signalPipe[1], F_SETFL, ::fcntl(signalPipe[1], F_GETFL) | O_NONBLOCK);
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -48,6 +45,20 @@ void CloseOnStopSignals(QObject* context, std::function<void()> onStop) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
     // A reader of standard output that went away must not end the program with it.
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+void CloseOnStopSignals(QObject* context, std::function<void()> onStop) {
+    InstallStopSignals();
+    if (signalPipe[0] < 0) return;
+    // A signal that came before this is waiting in the pair and is taken at the first pass of
+    // the event loop.
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [onStop = std::move(onStop)] {
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
+        CloseWaitingBoxes();
+        onStop();
+    });
 }
 
 }  // namespace qtkit

@@ -13,7 +13,19 @@ class QObject;
 
 namespace qtkit {
 
-// Calls `onStop` on the window's thread when one of the signals arrives. Call once.
+// Takes the signals from now on: a stop that comes during the start-up (Qt's, the port search)
+// waits and is taken as soon as the window can act on it, instead of killing the program the
+// default way. Needs no Qt and nothing initialised: QUARNEL_TAKE_STOP_SIGNALS_FIRST runs it
+// before the libraries' own initialisers, as early as a program can.
+void InstallStopSignals();
+
+// In a program's main file: InstallStopSignals from the executable's pre-initialisers.
+#define QUARNEL_TAKE_STOP_SIGNALS_FIRST                                                      \
+    [[gnu::used, gnu::section(".preinit_array")]] static void (*const TakeStopSignalsFirst)( \
+        int, char**, char**) = [](int, char**, char**) { qtkit::InstallStopSignals(); }
+
+// Calls `onStop` on the window's thread when one of the signals arrives (also one that came
+// since InstallStopSignals). Call once.
 void CloseOnStopSignals(QObject* context, std::function<void()> onStop);
 
 }  // namespace qtkit

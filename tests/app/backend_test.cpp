@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -161,4 +162,31 @@ TEST(Backend, ATraceThatCannotBeWrittenStopsWithOneMessage) {
     run.command(*backend, 0, 0xFF);
     backend->commandEnded(run.window);
     EXPECT_EQ(run.window.boxes.size(), 1u) << "tracing stopped, nothing more to say";
+}
+
+TEST(Backend, ASecondProgramOnTheSameChipImageIsRefusedAndNamesTheFirst) {
+    const fs::path dir = fs::temp_directory_path() / ("quarnel-instance-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sub");
+    const fs::path image = dir / "chip.bin";
+    std::string error;
+    {
+        auto first = app::Backend::Open(Parse({"--sim-image", image.string()}), error);
+        ASSERT_TRUE(first) << error;
+        // The same file under other spellings: relative, through "..", through a link.
+        fs::create_directory_symlink(dir, dir / "link");
+        for (const fs::path& other : {dir / "sub" / ".." / "chip.bin", dir / "link" / "chip.bin"}) {
+            error.clear();
+            EXPECT_FALSE(app::Backend::Open(Parse({"--sim-image", other.string()}), error)) << other;
+            EXPECT_NE(error.find("in use by " + std::string(program_invocation_short_name) + " process " +
+                                 std::to_string(::getpid())),
+                      std::string::npos)
+                << error;
+        }
+        // Another image is free.
+        EXPECT_TRUE(app::Backend::Open(Parse({"--sim-image", (dir / "other.bin").string()}), error)) << error;
+    }
+    // The first one gone, the image is free again.
+    EXPECT_TRUE(app::Backend::Open(Parse({"--sim-image", image.string()}), error)) << error;
+    fs::remove_all(dir);
 }

@@ -142,6 +142,17 @@ void BatchRun::terminate() {
     if (!exitStatus_ && pid_ > 0) ::kill(pid_, SIGTERM);
 }
 
+bool BatchRun::waitCatchesStop(std::chrono::milliseconds limit) {
+    const fs::path status = fs::path("/proc") / std::to_string(pid_) / "status";
+    return WaitUntil(limit, [&] {
+        const std::string text = ReadFile(status);
+        const auto at = text.find("SigCgt:");
+        if (at == std::string::npos) return false;
+        const unsigned long long caught = std::stoull(text.substr(at + 7), nullptr, 16);
+        return (caught >> (SIGTERM - 1) & 1) != 0;
+    });
+}
+
 std::vector<std::string> BatchRun::log() const { return Lines(rawLog()); }
 
 std::string BatchRun::rawLog() const { return ReadFile(base_ / "stdout.txt"); }

@@ -54,6 +54,9 @@ public:
 
     // Sends SIGTERM, as a service manager stopping the program does.
     void terminate();
+    // Waits until the program catches SIGTERM (its handler is in place, as /proc tells): before
+    // that the dynamic loader is still at work, and no code of the program's own has run.
+    bool waitCatchesStop(std::chrono::milliseconds limit = 60s);
 
     std::vector<std::string> log() const;  // standard output: the log lines, oldest first
     std::string rawLog() const;            // standard output as written

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "batch/command_file.h"
-#include "batch/folder_lock.h"
 #include "batch_driver.h"
 
 namespace batch_test {
@@ -87,6 +86,26 @@ TEST(HostileFolder, ASecondProgramOnTheSameFolderNamesTheFirstAndLeaves) {
               std::string::npos)
         << second.errors();
     EXPECT_EQ(Result(first, "PASS        4\r\n")["Pass"], 4);  // the first serves on
+}
+
+TEST(HostileFolder, TheLockCannotBeTakenFromInsideAndAReplacedFolderEndsTheHolder) {
+    BatchRun first({});
+    // Nothing a command file can write or a user can delete in the folder frees it.
+    ASSERT_EQ(Result(first, "SAVE        1 .quarnbatch.lock\r\nPASS        2\r\n")["Pass"], 2);
+    for (const auto& entry : fs::directory_iterator(first.dir()))
+        if (entry.path().filename() != batch::ResultFileName) fs::remove(entry.path());
+    {
+        BatchRun second({}, {}, first.dir());
+        EXPECT_EQ(second.waitForExit(), 1) << "a second program served a locked folder";
+    }
+    // The folder deleted and made again is another folder: the first says so and ends.
+    fs::remove_all(first.dir());
+    fs::create_directories(first.dir());
+    EXPECT_EQ(first.waitForExit(), 1);
+    EXPECT_NE(first.errors().find("the served folder " + first.dir().string() + " was"), std::string::npos)
+        << first.errors();
+    BatchRun third({}, {}, first.dir());
+    EXPECT_EQ(Result(third, "PASS        3\r\n")["Pass"], 3);
 }
 
 struct NoteCase {

@@ -255,10 +255,11 @@ TEST_F(BatchProgram, TerminationClosesLikeTheWindowAndKeepsTheChip) {
     WriteFile(run_->dir() / "image.bin", Pattern());
     auto r = result("DEVICE      022\r\nLOAD        1 image.bin\r\nPROGRAM\r\n");
     ASSERT_EQ(r["Program"], 1);
+    // The driver's first step for its next file; the stop comes before that file is there.
     std::filesystem::remove(run_->dir() / batch::ResultFileName);
     run_->terminate();
     EXPECT_EQ(run_->waitForExit(), 0);
-    EXPECT_TRUE(run_->hasResult());
+    EXPECT_FALSE(run_->hasResult()) << "a result file answers a command file, and none was sent";
     EXPECT_EQ(ReadFile(chip_), Pattern());
 }
 

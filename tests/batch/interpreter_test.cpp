@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
+#include "batch/device_commands.h"
 #include "sim/config.h"
 #include "sim/simulator.h"
 #include "support/recorder_window.h"
@@ -29,8 +33,14 @@ public:
     void stopPolling() override { polling = false; }
     void closeWindow() override { closing = true; }
     void errorOutput(std::string_view line) override { errors.emplace_back(line); }
+    bool deviceCommandEnded() override {
+        ++devicesEnded;
+        return keep;
+    }
 
     Captions last;
+    bool keep = true;  // false: the chip cannot be saved (a full disk)
+    int devicesEnded = 0;
     std::vector<std::string> errors;
     bool polling = true;
     bool closing = false;
@@ -58,9 +68,25 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
+    // As a driver writes it: under another name, then renamed into place. Dated a second back,
+    // so the first tick takes it (a file changed within the last poll waits for the next).
     void send(const std::string& text) {
         std::ofstream(dir_ / "ComLine_Rd.new", std::ios::binary) << text;
+        fs::last_write_time(dir_ / "ComLine_Rd.new",
+                            fs::file_time_type::clock::now() - std::chrono::seconds(1));
         fs::rename(dir_ / "ComLine_Rd.new", dir_ / CommandFileName);
+    }
+    std::map<std::string, int> result() const {
+        std::map<std::string, int> marks;
+        std::ifstream in(dir_ / ResultFileName, std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            const auto dash = line.find(" - ");
+            if (dash == std::string::npos) continue;
+            std::string label = line.substr(0, dash);
+            while (!label.empty() && label.back() == ' ') label.pop_back();
+            marks[label] = std::stoi(line.substr(dash + 3));
+        }
+        return marks;
     }
 
     fs::path dir_;
@@ -105,6 +131,64 @@ TEST_F(InterpreterOnSim, CaptionsFollowTheSettingsAndTheWindowClamps) {
     EXPECT_EQ(host_.last.BkWds, "Backwards Test=Off");
     EXPECT_EQ(host_.last.ReadHL, "Read Hi/Lo");
     EXPECT_EQ(host_.last.DevBlank, "Blank No");
+}
+
+TEST_F(InterpreterOnSim, CommandsAStopLeftOutCountAsFailedAndTheCloseWritesNothingMore) {
+    // The stop comes once the first SAVE has written its file: the second SAVE and the PROGRAM
+    // after it never run, so neither kind may say 1.
+    window_.onMessages = [&] {
+        if (fs::exists(dir_ / "a.bin")) interpreter_->requestStop();
+    };
+    send("DEVICE      022\r\nSAVE        1 a.bin\r\nPROGRAM\r\nSAVE        1 b.bin\r\nPASS        5\r\n");
+    ASSERT_EQ(interpreter_->pollTick(), Interpreter::Tick::Carried);
+    EXPECT_TRUE(fs::exists(dir_ / "a.bin"));
+    EXPECT_FALSE(fs::exists(dir_ / "b.bin"));
+    auto marks = result();
+    EXPECT_EQ(marks.at("Save"), 0);
+    EXPECT_EQ(marks.at("Program"), 0);
+    EXPECT_EQ(marks.at("Pass"), 1);
+
+    fs::remove(dir_ / ResultFileName);
+    window_.onMessages = nullptr;
+    interpreter_->windowClosing();
+    EXPECT_FALSE(fs::exists(dir_ / ResultFileName)) << "a close answers no command file";
+}
+
+TEST_F(InterpreterOnSim, AWaitingFileIsNotReadAfterAStop) {
+    send("PASS        5\r\n");
+    interpreter_->requestStop();
+    EXPECT_EQ(interpreter_->pollTick(), Interpreter::Tick::NoCommandFile);
+    interpreter_->windowClosing();
+    EXPECT_TRUE(fs::exists(dir_ / CommandFileName));
+    EXPECT_FALSE(fs::exists(dir_ / ResultFileName));
+}
+
+TEST_F(InterpreterOnSim, AChipThatCouldNotBeSavedFailsTheCommandThatChangedIt) {
+    host_.keep = false;
+    send("DEVICE      022\r\nBLANK\r\nERASE\r\nPROGRAM\r\n");
+    ASSERT_EQ(interpreter_->pollTick(), Interpreter::Tick::Carried);
+    const auto marks = result();
+    EXPECT_EQ(marks.at("Program"), 0);
+    EXPECT_EQ(marks.at("Blank"), 1) << "a read changes nothing that could be lost";
+    EXPECT_EQ(host_.devicesEnded, 3);
+    EXPECT_TRUE(std::any_of(window_.boxes.begin(), window_.boxes.end(),
+                            [](const testing_support::Box& box) { return box.text == NotKeptText; }));
+}
+
+TEST_F(InterpreterOnSim, AFileStillBeingWrittenInPlaceWaitsForTheNextTick) {
+    // Created empty, then written: neither the empty file nor one that has just grown is taken.
+    std::ofstream(dir_ / CommandFileName, std::ios::binary).flush();
+    EXPECT_EQ(interpreter_->pollTick(), Interpreter::Tick::NoCommandFile);
+    EXPECT_TRUE(fs::exists(dir_ / CommandFileName));
+    std::ofstream(dir_ / CommandFileName, std::ios::binary | std::ios::app) << "PASS        4\r\n";
+    EXPECT_EQ(interpreter_->pollTick(), Interpreter::Tick::NoCommandFile);
+    std::ofstream(dir_ / CommandFileName, std::ios::binary | std::ios::app) << "TIMER       030\r\n";
+    EXPECT_EQ(interpreter_->pollTick(), Interpreter::Tick::NoCommandFile);
+    // Standing still since the last tick: taken whole.
+    EXPECT_EQ(interpreter_->pollTick(), Interpreter::Tick::Carried);
+    EXPECT_EQ(session_->options.ProgramPass, 4);
+    EXPECT_EQ(session_->link.PortDelay, 30);
+    EXPECT_FALSE(fs::exists(dir_ / CommandFileName));
 }
 
 TEST_F(InterpreterOnSim, NoCommandFileDoesNothing) {

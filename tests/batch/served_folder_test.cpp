@@ -57,16 +57,17 @@ TEST_F(ServedFolderNames, InsideTakenOutsideAndLinksOutRefused) {
     // clang-format off
     const NameCase cases[] = {
         {"images/rom.bin",            FileUse::Load, ""},
-        {"img/rom.bin",               FileUse::Load, ""},  // a link that stays inside
-        {"link.bin",                  FileUse::Load, ""},
+        {"img/rom.bin",               FileUse::Load, "symbolic link"},  // even one that stays inside
+        {"link.bin",                  FileUse::Load, "symbolic link"},
+        {"img/new.bin",               FileUse::Save, "symbolic link"},
         {"images/../images/rom.bin",  FileUse::Load, ""},
         {"new.bin",                   FileUse::Save, ""},
         {"images/rom.bin",            FileUse::Save, ""},
         {"../outside/secret.bin",     FileUse::Load, "outside the served folder"},
         {"../x.bin",                  FileUse::Save, "outside the served folder"},
         {"/etc/hostname",             FileUse::Load, "outside the served folder"},
-        {"out/secret.bin",            FileUse::Load, "outside the served folder"},
-        {"out/secret.bin",            FileUse::Save, "outside the served folder"},
+        {"out/secret.bin",            FileUse::Load, "symbolic link"},
+        {"out/secret.bin",            FileUse::Save, "symbolic link"},
         {"../allowed/shared.bin",     FileUse::Load, ""},
         {"link.bin",                  FileUse::Save, "symbolic link"},
         {"dangling.bin",              FileUse::Save, "symbolic link"},
@@ -93,7 +94,8 @@ TEST_F(ServedFolderNames, InsideTakenOutsideAndLinksOutRefused) {
     // An absolute name inside an allowed folder, and the resolved path handed on.
     const FileNameCheck allowed = folder_.check((root_ / "allowed" / "shared.bin").string(), FileUse::Load);
     EXPECT_TRUE(allowed.ok()) << allowed.refusal;
-    EXPECT_EQ(folder_.check("img/rom.bin", FileUse::Load).path, root_ / "served" / "images" / "rom.bin");
+    EXPECT_EQ(folder_.check("images/../images/rom.bin", FileUse::Load).shown,
+              root_ / "served" / "images" / "rom.bin");
 }
 
 TEST_F(ServedFolderNames, DevicesAreNoFilesToLoadEvenInAnAllowedFolder) {

@@ -29,6 +29,9 @@ std::vector<std::string> DeviceTypeNames() {
 
 }  // namespace
 
+// A stop signal during the start-up must not kill the program unawares.
+QUARNEL_TAKE_STOP_SIGNALS_FIRST;
+
 int main(int argc, char** argv) {
     if (const auto status = app::AnswerPrintOnly({"quarnwire", DeviceTypeNames}, argc, argv)) return *status;
     // As given, before Qt takes its own arguments out: a start again on the simulator keeps them.

@@ -55,7 +55,6 @@ void WireController::deviceCommand(void (*command)(WireSession&)) {
     run([this, command] {
         stopped_ = false;
         handlers_.runCommand([this, command] { command(*session_); });
-        if (config_.commandEnded) config_.commandEnded(*view_);
     });
 }
 

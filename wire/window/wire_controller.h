@@ -62,10 +62,13 @@ public:
 
 private:
     void connectHandlers();
-    // Runs one handler of the core; a close asked for meanwhile happens when it returns.
+    // Runs one handler of the core; a close asked for meanwhile happens when it returns. The
+    // program is idle again after it (the start-up too): what must survive a kill (the trace,
+    // the simulated chip) is written then.
     template <typename F>
     void run(F&& handler) {
         handlers_.run(std::forward<F>(handler));
+        if (!handlers_.busy() && !handlers_.closed() && config_.commandEnded) config_.commandEnded(*view_);
     }
     void afterMessages();
     void openEditor();

@@ -329,3 +329,22 @@ TEST(WireWindow, NoProgrammerOnARealPortOffersTheSimulatorWhoseWindowShowsABanne
 }
 
 }  // namespace
+
+TEST(WireController, WhatMustSurviveAKillIsWrittenOnceTheStartUpIsDone) {
+    // The trace and the simulated chip are written when the program goes idle: after the
+    // start-up's port search too, not only after a command.
+    sim::VirtualClock clock;
+    sim::Programmer programmer(clock, 0x378);
+    programmer.insert(std::make_unique<sim::OneWireHookup>(sim::MakeDs250x("DS2502")));
+    platform::NullPriority priority;
+    AnsweringDialogs dialogs;
+    int idle = 0;
+    wire::WireConfig config;
+    config.commandEnded = [&idle](platform::Window&) { ++idle; };
+    wire::WireController controller(programmer, clock, priority, dialogs, config);
+    controller.window().show();
+    controller.activated();
+    for (int i = 0; i < 5 && idle == 0; ++i) QApplication::processEvents();
+    EXPECT_EQ(controller.window().StaticText3->text(), "The Quarnel was Found at 0378");
+    EXPECT_GE(idle, 1);
+}
