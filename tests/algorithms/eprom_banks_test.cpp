@@ -62,7 +62,8 @@ TEST(EpromBanks, BytesAfterAGapAcrossABankBoundaryLandInTheirOwnBank) {
             const auto data = RandomBytes(0x40 + 0x100 + 0x40, static_cast<unsigned>(row.DeviceNumber));
             size_t next = 0;
             for (const auto& w : windows)
-                for (int32_t i = 0; i < w.length; ++i) image.Buffer[static_cast<size_t>(w.start + i)] = data[next++];
+                for (int32_t i = 0; i < w.length; ++i)
+                    image.Buffer[static_cast<size_t>(w.start + i)] = data[next++];
             image.BufferLoaded = 1;
 
             algorithms::ProgramDevice(s);
