@@ -28,6 +28,7 @@ struct Invocation {
     bool noVerify = false;
     bool erase = false;
     bool force = false;
+    bool requireId = false;  // --require-id
     bool json = false;
     bool quiet = false;
     bool verbose = false;

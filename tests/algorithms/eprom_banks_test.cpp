@@ -9,21 +9,12 @@
 
 #include "algorithms/program_device.h"
 #include "catalogue/device_list.h"
-#include "sim/parts.h"
 #include "support/sim_bench.h"
 
 namespace {
 
 using testing_support::RandomBytes;
 using testing_support::SimBench;
-
-// The simulated part for a row: its caption, else the first word of its list text.
-std::string EpromPartFor(const catalogue::DeviceRow& row) {
-    if (sim::FindPartModel(row.Caption)) return std::string(row.Caption);
-    const std::string_view text = row.RowText;
-    const std::string first(text.substr(0, text.find(' ')));
-    return sim::FindPartModel(first) ? first : std::string();
-}
 
 bool IsEprom(const catalogue::DeviceRow& row) {
     const int family = engine::Code(row.FamilyCode);
@@ -42,7 +33,7 @@ TEST(EpromBanks, BytesAfterAGapAcrossABankBoundaryLandInTheirOwnBank) {
     int tried = 0;
     for (const auto& row : catalogue::DeviceList) {
         if (!row.isDevice() || !IsEprom(row) || row.DeviceEnd < 0x10000) continue;
-        const std::string part = EpromPartFor(row);
+        const std::string part = testing_support::SimulatedPartFor(row);
         if (part.empty()) {
             ADD_FAILURE() << "no simulated part for device " << row.DeviceNumber;
             continue;
