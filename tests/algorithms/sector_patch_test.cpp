@@ -37,7 +37,8 @@ TEST(SectorPatch, APatchInsideSectorsKeepsTheRestOfEachSector) {
             bench.select(row.DeviceNumber);
             const int32_t size = row.SectorSize;
             // The chip holds data already; the patch runs from mid first sector into the second.
-            const auto before = RandomBytes(static_cast<size_t>(3 * size), static_cast<unsigned>(row.DeviceNumber));
+            const auto before =
+                RandomBytes(static_cast<size_t>(3 * size), static_cast<unsigned>(row.DeviceNumber));
             auto chip = bench.chip();
             std::copy(before.begin(), before.end(), chip.begin());
             const int32_t start = size / 2 + 3, end = size + 5;
@@ -57,10 +58,11 @@ TEST(SectorPatch, APatchInsideSectorsKeepsTheRestOfEachSector) {
             size_t wrong = 0;
             for (int32_t a = 0; a < 3 * size; ++a) {
                 const bool inPatch = a >= start && a <= end;
-                const uint8_t want = inPatch ? patch[static_cast<size_t>(a - start)] : before[static_cast<size_t>(a)];
+                const uint8_t want =
+                    inPatch ? patch[static_cast<size_t>(a - start)] : before[static_cast<size_t>(a)];
                 if (chip[static_cast<size_t>(a)] != want && wrong++ == 0)
-                    ADD_FAILURE() << "address " << a << " holds " << int(chip[static_cast<size_t>(a)]) << ", not "
-                                  << int(want);
+                    ADD_FAILURE() << "address " << a << " holds " << int(chip[static_cast<size_t>(a)])
+                                  << ", not " << int(want);
             }
             EXPECT_EQ(wrong, 0u);
             ++tried;
