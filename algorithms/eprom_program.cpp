@@ -5,6 +5,7 @@
 #include "engine/bus.h"
 #include "engine/command_frame.h"
 #include "engine/control_states.h"
+#include "engine/scans.h"
 #include "image/address_window.h"
 
 namespace algorithms {
@@ -36,10 +37,41 @@ void PulseUntilVerified(engine::Session& s) {
     } while (e.CheckPassed != 1 && link.DelayMultiplier <= LongestPulse);
 }
 
+// The read-back after each pulse reads a bus that the programmer has just driven with DataByte.
+// Where no chip drives it in turn (an empty socket, or a chip that the selected device's states
+// never enable) the bus keeps that level, and every byte would read back right. So before the
+// run the programmer asks, in the read state at DeviceStart, whether anything answers: it drives
+// a byte, lets go of the bus and reads, twice with two bytes. A chip gives its own byte back both
+// times; a bus that gives back both bytes driven holds only what the programmer put on it.
+bool AChipDrivesTheBus(engine::Session& s) {
+    auto& e = s.engine;
+    engine::SetReadMode(s);
+    engine::LoadAddress(s);
+    int held = 0;
+    for (const uint8_t probe : {uint8_t{0x5A}, uint8_t{0xA5}}) {
+        engine::Put(s, Latch::Latch2, e.StateLatch2 & 0xF7);
+        engine::Put(s, Latch::Latch10, probe);
+        engine::Put(s, Latch::Latch2, e.StateLatch2);
+        qlink::ReadStatusByte(s.link);
+        if (s.link.ReadByte == probe) ++held;
+    }
+    return held < 2;
+}
+
 }  // namespace
 
 void EpromAdaptiveProgram(engine::Session& s) {
     auto& e = s.engine;
+    auto& im = s.image;
+    if (!AChipDrivesTheBus(s)) {
+        engine::LogFault(s, NoChipAnswersText);
+        e.CheckPassed = 0;
+        return;
+    }
+    // Back to the program state, with every address bit to be loaded again at the first byte.
+    engine::SetProgramMode(s);
+    e.LoadedPage = 0xFFFF;
+    im.CurrentAddress = im.DeviceStart;
     ForEachLocation(s, [&] {
         e.CheckPassed = 1;
         if (e.DataByte == s.device.BlankValue) return;  // a blank byte is skipped: its verdict is success

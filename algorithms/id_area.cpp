@@ -118,8 +118,10 @@ void ProgramIdArea(engine::Session& s) {
         } else {
             e.DataByte = im.Buffer[static_cast<uint32_t>(im.BufferIndex)];
             const uint16_t pageBefore = e.LoadedPage;
+            const uint32_t bankBefore = e.LoadedBank;
             engine::LoadAddress(s);
-            if (reassertLatch3 && e.LoadedPage != pageBefore) engine::Put(s, Latch::Latch3, IdAreaLatch3(s));
+            const bool reloaded = e.LoadedPage != pageBefore || e.LoadedBank != bankBefore;
+            if (reassertLatch3 && reloaded) engine::Put(s, Latch::Latch3, IdAreaLatch3(s));
             engine::Put(s, Latch::Latch10, e.DataByte);
             engine::ProgramStrobe(s);
             s.link.DelayMultiplier = 1;

@@ -38,7 +38,8 @@ void FlashQuickPulseProgram(engine::Session& s) {
 
 // quarnbatch runs this same algorithm. Its own variant compared the status register with the
 // data byte and never reported a failure, so a location that did not program passed as
-// programmed; the ready bit is what the chip answers after a program command.
+// programmed; the ready bit is what the chip answers after a program command, and its error bits
+// (program error, programming voltage low) say whether the byte took.
 void FlashStatusProgram(engine::Session& s) {
     auto& e = s.engine;
     const auto programLocation = [&] {
@@ -54,7 +55,8 @@ void FlashStatusProgram(engine::Session& s) {
             engine::Put(s, Latch::Latch1, e.Latch1Image | 0xD0);
             s.window().processMessages();
         } while (e.PollCount < StatusReadLimit && (s.link.ReadByte & ReadyBit) == 0);
-        e.CheckPassed = e.PollCount >= StatusReadLimit ? 0 : 1;
+        const bool failed = e.PollCount >= StatusReadLimit || (s.link.ReadByte & ProgramErrorBits) != 0;
+        e.CheckPassed = failed ? 0 : 1;
         Command(s, 0x50);  // clear status register
     };
     ForEachLocation(s, programLocation, SourceLanes::Split, Answer::Status);
@@ -75,7 +77,7 @@ void IntelX16Program(engine::Session& s) {
             engine::Put(s, Latch::Latch1, e.Latch1Image);
             ++e.PollCount;
         } while ((s.link.ReadByte & ReadyBit) == 0 && e.PollCount <= X16StatusLimit);
-        const bool failed = e.PollCount > X16StatusLimit || (s.link.ReadByte & ProgramErrorBit) != 0;
+        const bool failed = e.PollCount > X16StatusLimit || (s.link.ReadByte & ProgramErrorBits) != 0;
         e.CheckPassed = failed ? 0 : 1;
     };
     ForEachLocation(s, programLocation, SourceLanes::Split, Answer::Status);

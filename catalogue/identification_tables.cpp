@@ -173,6 +173,7 @@ constexpr DeviceId STIds[] = {
     {0x42, "27C801", 59},
     {0x58, "29F800B", 188},
     {0x5B, "29W800B", 201},
+    {0x8D, "27C256", 22},  // M27C256B (ST datasheet: manufacturer 20, device 8D)
     {0xD0, "29F100T", 196},
     {0xD1, "29F100B", 196},
     {0xD3, "29F200T", 194},

@@ -168,6 +168,7 @@ Outcome DeviceInfo(std::string_view device) {
                                   .set("programs", programs)
                                   .set("erases", erases)
                                   .set("id_bytes", ids)
+                                  .set("id_readable", !IdUnreadableReason(row).has_value())
                                   .set("note", note));
     std::string text = DisplayName(row) + " (device " + std::to_string(row.DeviceNumber) + ")\n";
     text += Pad("list row") + std::string(row.RowText) + "\n";
@@ -181,7 +182,12 @@ Outcome DeviceInfo(std::string_view device) {
     text += Pad("erase") + (erases ? "yes" : "no") + "\n";
     text += Pad("blank value") + "0x" + image::Hex(row.BlankValue, 2) + "\n";
     if (!extras.empty()) text += Pad("extras") + extras + "\n";
-    text += Pad("ID bytes") + (idText.empty() ? "none known (no ID check)" : idText) + "\n";
+    const auto unreadable = IdUnreadableReason(row);
+    if (unreadable)
+        text += Pad("ID bytes") + (idText.empty() ? "none known" : idText) +
+                "; the programmer cannot read them (" + std::string(*unreadable) + "): no ID check\n";
+    else
+        text += Pad("ID bytes") + (idText.empty() ? "none known (no ID check)" : idText) + "\n";
     if (!note.empty()) text += "\n" + note + "\n";
     out.output = text;
     out.summary = DisplayName(row);

@@ -249,15 +249,32 @@ std::optional<Outcome> ChipRun::socketCheck() {
     return std::nullopt;
 }
 
+// The ID is checked where the programmer can read it and the tables know the device's bytes.
+// A chip that answers another part's bytes is refused (--force takes it); one that answers
+// nothing readable is taken with a note, since many chips have no identification mode or lose
+// it (--require-id refuses it, and every chip whose ID cannot be checked).
 std::optional<Outcome> ChipRun::idCheck(const char* verb) {
+    const std::string refusal = std::string(": it was not ") + verb;
     const auto ids = IdBytesOf(*plan_.row);
-    if (ids.empty()) {
-        out_.details.set("id_check", "none");
-        return std::nullopt;
-    }
-    if (plan_.force) {
+    if (plan_.force && !ids.empty()) {
         out_.details.set("id_check", "skipped");
         window_.note("the identification check is skipped (--force)");
+        return std::nullopt;
+    }
+    if (const auto reason = IdUnreadableReason(*plan_.row)) {
+        out_.details.set("id_check", "unreadable");
+        const std::string why =
+            "the programmer cannot read the " + name() + "'s identification (" + std::string(*reason) + ")";
+        if (plan_.requireId && !plan_.force)
+            return finish(ExitStatus::Failed, why + refusal + " (--require-id)");
+        window_.note(why + "; it is not checked");
+        return std::nullopt;
+    }
+    if (ids.empty()) {
+        out_.details.set("id_check", "none");
+        if (plan_.requireId && !plan_.force)
+            return finish(ExitStatus::Failed, "no identification bytes are known for the " + name() +
+                                                  refusal + " (--require-id)");
         return std::nullopt;
     }
     engine::BeginCommand(s_);
@@ -275,6 +292,13 @@ std::optional<Outcome> ChipRun::idCheck(const char* verb) {
     out_.details.set("id", Json::Object().set("found", IdText(found)).set("expected", expectedJson));
     if (std::any_of(ids.begin(), ids.end(), [&](const KnownId& id) { return id.bytes == found; })) {
         out_.details.set("id_check", "passed");
+        return std::nullopt;
+    }
+    if (NothingReadable(found)) {
+        out_.details.set("id_check", "nothing-readable");
+        const std::string said = "the chip answers no identification (" + IdText(found) + ")";
+        if (plan_.requireId) return finish(ExitStatus::Failed, said + refusal + " (--require-id)");
+        window_.note(said + "; it is " + verb + " without an ID check");
         return std::nullopt;
     }
     out_.details.set("id_check", "failed");

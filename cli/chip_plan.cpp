@@ -53,6 +53,7 @@ std::optional<ChipPlan> MakeChipPlan(const Invocation& in, const catalogue::Devi
     plan.verify = !in.noVerify;
     plan.erase = in.erase;
     plan.force = in.force;
+    plan.requireId = in.requireId;
     plan.file = in.file;
     plan.pad = in.pad;
     plan.rules = {in.ignoreChecksums, in.allowOverlap, in.ignoreUnknownRecords};

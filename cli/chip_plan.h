@@ -32,9 +32,10 @@ struct ChipPlan {
     std::optional<uint16_t> pass;
     std::optional<uint16_t> pulse;
     bool socketCheck = true;
-    bool verify = true;  // write: verify after programming; erase: blank check after erasing
-    bool erase = false;  // write: erase the chip first
-    bool force = false;  // no ID check; confirmations answered Yes
+    bool verify = true;      // write: verify after programming; erase: blank check after erasing
+    bool erase = false;      // write: erase the chip first
+    bool force = false;      // no ID check; confirmations answered Yes
+    bool requireId = false;  // a chip whose ID cannot be checked is refused
     std::filesystem::path file;
     std::optional<image::FileType> format;  // --format; none: from the content or the name
     int32_t hexOffset = 0;                  // --offset: HexOffset, added to every hex record's address

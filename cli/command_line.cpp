@@ -124,6 +124,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     };
     auto force = [&](CLI::App* sub) {
         sub->add_flag("--force", in.force, "Write or erase whatever the chip's ID");
+        sub->add_flag("--require-id", in.requireId, "Refuse a chip whose ID cannot be checked");
     };
     auto noVerify = [&](CLI::App* sub) {
         sub->add_flag("--no-verify", in.noVerify, "No verify or blank check after it");

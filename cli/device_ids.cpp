@@ -50,12 +50,38 @@ bool AreTwins(const DeviceRow& a, const DeviceRow& b) {
            TwinKey(a.Caption) == TwinKey(b.Caption);
 }
 
+// Bytes a row's chips answer that the identification tables give to another row (each pair of
+// bytes names one row there).
+struct ExtraId {
+    int deviceNumber;
+    KnownId id;
+};
+const ExtraId ExtraIds[] = {
+    // AT29C256 datasheet: manufacturer 1F, device DC (shared with the AT29C257, the tables' row);
+    // the 3 V AT29LV256 answers BC.
+    {114, {{0x1F, 0xDC}, "Mfg. Atmel Flash", "29C256/257", 115}},
+};
+
 std::vector<KnownId> OwnIds(int deviceNumber) {
     std::vector<KnownId> own;
     for (const KnownId& id : Ids())
         if (id.foundDevice == deviceNumber) own.push_back(id);
+    for (const ExtraId& extra : ExtraIds)
+        if (extra.deviceNumber == deviceNumber) own.push_back(extra.id);
     return own;
 }
+
+// The families whose identification no set-up of the programmer reads, and why.
+struct UnreadableFamily {
+    engine::Family family;
+    std::string_view reason;
+};
+const UnreadableFamily UnreadableFamilies[] = {
+    {engine::Family::IntelBootBlock28F001, "the identification set-ups hold its PWD# pin (30) low"},
+    {engine::Family::SectorFlashAt29C256, "the 28-pin identification set-up holds its /WE pin (1) low"},
+    {engine::Family::SstLpcFlash, "in its programming mode it has no A9 pin to raise"},
+    {engine::Family::IntelFirmwareHub, "in its programming mode it has no A9 pin to raise"},
+};
 
 std::string Hex2(uint8_t value) {
     char text[4];
@@ -83,6 +109,17 @@ std::vector<KnownId> IdBytesOf(const DeviceRow& row) {
     if (ids.empty()) ids = TwinIds(row, true);
     if (ids.empty()) ids = TwinIds(row, false);
     return ids;
+}
+
+std::optional<std::string_view> IdUnreadableReason(const DeviceRow& row) {
+    for (const UnreadableFamily& u : UnreadableFamilies)
+        if (u.family == row.FamilyCode) return u.reason;
+    return std::nullopt;
+}
+
+// The programmer's socket check leaves A5 on the bus last; a bus nothing drives keeps it.
+bool NothingReadable(IdBytes bytes) {
+    return bytes.mfg == bytes.dev && (bytes.mfg == 0xFF || bytes.mfg == 0x00 || bytes.mfg == 0xA5);
 }
 
 std::vector<const DeviceRow*> RowsAnswering(IdBytes bytes) {

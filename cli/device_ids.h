@@ -38,6 +38,14 @@ struct KnownId {
 // The bytes the chips of `row` answer; empty when the tables know none (no ID check then).
 std::vector<KnownId> IdBytesOf(const catalogue::DeviceRow& row);
 
+// Why the programmer cannot read the identification of `row`'s chips, or none where it can.
+// No identification set-up reaches these parts (their ID check is left out).
+std::optional<std::string_view> IdUnreadableReason(const catalogue::DeviceRow& row);
+
+// Bytes that no chip gives as its identification: a bus nothing drives (FF/FF, 00/00, or the
+// byte the programmer drove last, on both reads) rather than a chip's answer.
+bool NothingReadable(IdBytes bytes);
+
 // Every device row whose chips answer `bytes`, in list order.
 std::vector<const catalogue::DeviceRow*> RowsAnswering(IdBytes bytes);
 

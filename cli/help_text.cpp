@@ -16,10 +16,11 @@ USAGE
   quarn info    DEVICE
   quarn id      [-d DEVICE]
   quarn read    -d DEVICE FILE
-  quarn write   -d DEVICE FILE [--no-verify] [--erase] [--force] [--pad] [--offset OFFSET]
+  quarn write   -d DEVICE FILE [--no-verify] [--erase] [--force] [--require-id] [--pad]
+                [--offset OFFSET]
   quarn verify  -d DEVICE FILE [--pad] [--offset OFFSET]
   quarn blank   -d DEVICE
-  quarn erase   -d DEVICE [--no-verify] [--force]
+  quarn erase   -d DEVICE [--no-verify] [--force] [--require-id]
   quarn status  -d DS2502|DS2505|DS2506
   quarn serial  -d DS2502|DS2505|DS2506
 
@@ -31,8 +32,10 @@ COMMANDS
   id       Reads the chip's identification bytes and names the devices that answer them; with
            -d also says whether they are that device's.
   read     The chip (or --range of it) into FILE.
-  write    FILE into the chip, then verifies it. Where the device has identification bytes the
-           chip's are read first: a chip that answers other bytes is not written (--force).
+  write    FILE into the chip, then verifies it. Where the device has identification bytes and
+           the programmer can read them ('quarn info' says), the chip's are read first: a chip
+           that answers other bytes is not written (--force); one that answers nothing
+           readable (FF/FF, 00/00, an idle bus) is written with a note (--require-id refuses).
   verify   Compares the chip with FILE.
   blank    Checks that the chip is blank.
   erase    Erases the whole chip (parts with an erase command), then blank-checks it. The
@@ -93,6 +96,9 @@ OPTIONS
   --no-verify             write: no verify after programming; erase: no blank check after it.
   --erase                 write: erase the chip first (the whole chip; no --range).
   --force                 Write or erase although the chip's identification differs.
+  --require-id            Write or erase only a chip whose identification was read and is
+                          the device's (refuses one that answers nothing readable, and a
+                          device whose identification cannot be read or is not known).
   --json                  One JSON object on standard output: the command, "outcome" (done,
                           failed, usage-error, no-programmer, interrupted), "exit_code",
                           "summary", the device, the load's "warnings", the counts

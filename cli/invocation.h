@@ -29,6 +29,7 @@ struct Invocation {
     bool noVerify = false;
     bool erase = false;
     bool force = false;
+    bool requireId = false;             // --require-id
     bool pad = false;                   // --pad: a short binary file is filled with the blank value
     bool allowOverlap = false;          // --allow-overlap
     bool ignoreUnknownRecords = false;  // --ignore-unknown-records

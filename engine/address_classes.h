@@ -21,10 +21,19 @@ constexpr uint16_t PageOf(uint32_t a) { return static_cast<uint16_t>((a & 0xFFFF
 
 constexpr bool Bit(uint32_t a, int n) { return (a >> n) & 1u; }
 
-// True (and the cache updated) when the page differs from the one on the latches.
-inline bool PageChanged(Session& session, uint16_t page) {
-    if (session.engine.LoadedPage == page) return false;
-    session.engine.LoadedPage = page;
+// True (and the cache updated) when the address's high bits differ from those on the latches.
+// The cache stands for every bit a load put there: the page (A8 to A15) and the bank above it.
+// A scan that skips a blank gap across a 64 KiB boundary can land on the page it left in the old
+// bank; a cache of the page alone would keep the old bank's bits and write the byte there. A dense
+// scan reaches a new bank only through a new page, so its latch writes are the same either way.
+// `a` is the byte address, or the word address for the layouts addressed by words.
+inline bool PageChanged(Session& session, uint32_t a) {
+    auto& e = session.engine;
+    const uint16_t page = PageOf(a);
+    const uint32_t bank = a >> 16;
+    if (e.LoadedPage == page && e.LoadedBank == bank) return false;
+    e.LoadedPage = page;
+    e.LoadedBank = bank;
     return true;
 }
 

@@ -28,7 +28,7 @@ void AddressStrobePulse(Session& session) {
 void LoadJ(Session& session, uint32_t a) {
     auto& e = session.engine;
     const uint16_t page = PageOf(a);
-    if (PageChanged(session, page)) {
+    if (PageChanged(session, a)) {
         ProgressStep(session);
         e.Latch1Image = GatedMerge(e.StateLatch1, (a >> 16) & 0x0F, 1);
         e.Latch11Image = GatedMerge(e.StateLatch11, page, 5);
@@ -42,7 +42,7 @@ void LoadJ(Session& session, uint32_t a) {
 void LoadK(Session& session, uint32_t a) {
     auto& e = session.engine;
     const uint16_t page = PageOf(a);
-    if (PageChanged(session, page)) {
+    if (PageChanged(session, a)) {
         ProgressStep(session);
         e.Latch1Image = e.StateLatch1 | (Bit(a, 16) ? 0x10 : 0);
         e.Latch11Image = GatedMerge(e.StateLatch11, page, 5);
@@ -54,7 +54,7 @@ void LoadK(Session& session, uint32_t a) {
 void LoadB(Session& session, uint32_t a) {
     auto& e = session.engine;
     const uint16_t page = PageOf(a);
-    if (PageChanged(session, page)) {
+    if (PageChanged(session, a)) {
         ProgressStep(session);
         e.Latch1Image = e.StateLatch1 | (Bit(a, 11) ? 0x80 : 0);
         e.Latch11Image = (page | 0x08) & 0xDF;
@@ -66,7 +66,7 @@ void LoadB(Session& session, uint32_t a) {
 void LoadC(Session& session, uint32_t a) {
     auto& e = session.engine;
     const uint16_t page = PageOf(a);
-    if (PageChanged(session, page)) {
+    if (PageChanged(session, a)) {
         ProgressStep(session);
         e.Latch1Image = e.StateLatch1 | (Bit(a, 11) ? 0x80 : 0);
         e.Latch11Image = Bit(a, 12) ? ((page | 0x88) & 0xEF) : ((page | 0x80) & 0xF7);
@@ -78,7 +78,7 @@ void LoadC(Session& session, uint32_t a) {
 void LoadD(Session& session, uint32_t a) {
     auto& e = session.engine;
     const uint16_t page = PageOf(a);
-    if (PageChanged(session, page)) {
+    if (PageChanged(session, a)) {
         ProgressStep(session);
         e.Latch11Image = page | e.StateLatch11 | (Bit(a, 10) ? 0x08 : 0);
         Put(session, Latch::Latch11, e.Latch11Image);
@@ -92,7 +92,7 @@ void LoadD(Session& session, uint32_t a) {
 void LoadE(Session& session, uint32_t a) {
     auto& e = session.engine;
     const uint16_t page = PageOf(a);
-    if (PageChanged(session, page)) {
+    if (PageChanged(session, a)) {
         ProgressStep(session);
         e.Latch1Image = e.StateLatch1;
         e.Latch11Image = page | 0xC0;
@@ -112,7 +112,7 @@ void LoadE(Session& session, uint32_t a) {
 void LoadT(Session& session, uint32_t a) {
     auto& e = session.engine;
     const uint16_t page = PageOf(a);
-    if (PageChanged(session, page)) {
+    if (PageChanged(session, a)) {
         ProgressStep(session);
         e.Latch1Image = GatedMerge(e.StateLatch1, (a >> 16) & 0x07, 1);
         e.Latch11Image = GatedMerge(e.StateLatch11, page, 5);

@@ -40,7 +40,7 @@ void putLaneAndLowWord(Session& session, uint32_t a, uint32_t w) {
 void LoadF(Session& session, uint32_t a) {
     auto& e = session.engine;
     const uint16_t page = PageOf(a);
-    if (PageChanged(session, page)) {
+    if (PageChanged(session, a)) {
         progressAtPageStart(session, a);
         // Bit 3 carries A18 OR A19.
         e.Latch1Image = GatedMerge(e.StateLatch1, (a >> 16) & 0x0F, 1) | (Bit(a, 18) ? 0x08 : 0);
@@ -54,7 +54,7 @@ void LoadF(Session& session, uint32_t a) {
 void LoadG(Session& session, uint32_t a) {
     auto& e = session.engine;
     const uint16_t page = PageOf(a);
-    if (PageChanged(session, page)) {
+    if (PageChanged(session, a)) {
         progressAtPageStart(session, a);
         e.Latch11Image = GatedMerge(e.StateLatch11, page & 0x3F, 5) | (Bit(a, 14) ? 0x80 : 0);
         int32_t l1 = e.StateLatch1;
@@ -92,7 +92,7 @@ void LoadM(Session& session, uint32_t a) {
 
 void LoadW(Session& session, uint32_t a) {
     const uint32_t w = a >> 1;
-    if (PageChanged(session, PageOf(w))) {
+    if (PageChanged(session, w)) {
         progressAtPageStart(session, a);
         buildWordImages(session, w);
         PutHighLatches(session);

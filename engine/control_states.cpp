@@ -46,10 +46,15 @@ void ApplyControlState(Session& session) {
     qlink::SleepMs(session.link, StateSettleMs);
 }
 
+// The 512 KiB members of a family whose smaller members hold pin 1 (RESET#) high in reading take
+// A18 there (MX29F040, MX29F4000): with pin 1 held high they would read the chip's upper half
+// at every address.
 void SetReadMode(Session& session) {
     const StateRow* row = FindStateRow(session.device.FamilyCode);
     if (!row) return;
-    enterMode(session, row->read);
+    ModeValues mode = row->read;
+    if (row->readLatch1WithA18 && session.image.DeviceTop >= 0x40000) mode.latch1 = *row->readLatch1WithA18;
+    enterMode(session, mode);
 }
 
 void SetProgramMode(Session& session) {

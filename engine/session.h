@@ -34,7 +34,8 @@ struct EngineState {
     int32_t Latch1Image = 0;
     int32_t Latch11Image = 0;
     uint16_t LoadedPage = 0xFFFF;
-    int ByteOrder = 0;  // x16 parts: 0 Lo/Hi, 1 Hi/Lo
+    uint32_t LoadedBank = 0;  // the address bits above LoadedPage (A16 and up) on the latches
+    int ByteOrder = 0;        // x16 parts: 0 Lo/Hi, 1 Hi/Lo
 
     int32_t CheckPassed = 0;
     // The command in hand was stopped from outside (StopCommand); cleared by BeginCommand.

@@ -60,6 +60,9 @@ struct StateRow {
     bool latch9Twice = false;
     // quarnbatch's program-state Latch1 where it differs from quarndesk's.
     std::optional<uint8_t> batchProgramLatch1 = std::nullopt;
+    // The read-state Latch1 of the family's 512 KiB members, where it differs from the smaller
+    // members'. Their pin 1 is A18, where the smaller ones have RESET#, which must stay high.
+    std::optional<uint8_t> readLatch1WithA18 = std::nullopt;
 };
 
 // Row modifiers, so that the table states only what differs: StateRow{...} | Latch9Twice{}.
@@ -73,6 +76,14 @@ struct BatchProgramLatch1 {
 };
 constexpr StateRow operator|(StateRow row, BatchProgramLatch1 batch) {
     row.batchProgramLatch1 = batch.value;
+    return row;
+}
+
+struct ReadLatch1WithA18 {
+    uint8_t value;
+};
+constexpr StateRow operator|(StateRow row, ReadLatch1WithA18 wide) {
+    row.readLatch1WithA18 = wide.value;
     return row;
 }
 
@@ -131,7 +142,7 @@ inline constexpr std::array StateTable{
     StateRow{F::PageEeprom28C010,          {0x20, 0x6E, once, VppAnd(0x7B)}, {0x20, 0x76, once, VppAnd(0xF3)}, A::Or08Clear80, X::EepromProtectionDisable},
     StateRow{F::JedecFlash5555,            {0x20, 0x66, once, VppAnd(0x7B)}, {0x20, 0x76, once, Fixed(0x33)},  A::Or08Clear80, X::None},
     StateRow{F::Sst28sf040,                {0x20, 0x66, once, VppAnd(0x7B)}, {0x20, 0x76, once, VppAnd(0xF3)}, A::Or08Clear80, X::SstUnprotectFirst},
-    StateRow{F::JedecFlash555,             {0x20, 0x6E, once, VppAnd(0x7B)}, {0x20, 0x76, once, VppAnd(0xF3)}, A::Or08Clear80, X::None},
+    StateRow{F::JedecFlash555,             {0x20, 0x6E, once, VppAnd(0x7B)}, {0x20, 0x76, once, VppAnd(0xF3)}, A::Or08Clear80, X::None} | ReadLatch1WithA18{0x66},
     StateRow{F::Am29F004,                  {0x20, 0x66, once, VppAnd(0x7B)}, {0x20, 0x76, once, Fixed(0x33)},  A::Or08Clear80, X::None},
     StateRow{F::JedecFlash555Protected,    {0x20, 0x66, once, VppAnd(0x7B)}, {0x20, 0x76, once, Fixed(0x33)},  A::Or08Clear80, X::ShortProtectionDisable},
     StateRow{F::AtmelBootBlockFlash,       {0x20, 0x6E, once, VppAnd(0x7B)}, {0x20, 0x7E, once, VppAnd(0xF3)}, A::Or08Clear80, X::None} | BatchProgramLatch1{0x76},

@@ -196,7 +196,7 @@ std::vector<PartModel> EpromModels() {
         {"87C257", {}, bare, Latched(UvEprom(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs))},
         {"NMC27C256", {"NMC27256"}, bare, UvEprom(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs)},
         {"CY27C256", {}, bare, Cypress(UvEprom(S::CePulse, Pinout28Ce, 15, Vpp125, CmosUs))},
-        {"27512", {}, bare, UvEprom(S::OeVpp, Pinout28OeVpp, 16, Vpp125, CmosUs)},
+        {"27512", {}, bare, UvEprom(S::OeVpp, Pinout28OeVpp, 16, Vpp125, CmosUs, 0x89, 0x0D)},  // Intel 27512: 89/0D
         {"27C512", {}, bare, UvEprom(S::OeVpp, Pinout28OeVpp, 16, Vpp125, CmosUs, 0x20, 0x3D)},
         {"27V512", {}, bare, UvEprom(S::OeVpp, Pinout28OeVpp, 16, Vpp125, CmosUs)},
         {"27W512", {}, bare, UvEprom(S::OeVpp, Pinout28OeVpp, 16, Vpp125, CmosUs, 0x20, 0x3D)},
@@ -228,8 +228,8 @@ std::vector<PartModel> EpromModels() {
         {"27C080", {}, bare, UvEprom(S::OeVpp, Pinout32OeVpp, 20, Vpp125, CmosUs, 0x01, 0x1C)},  // AMD Am27C080
         {"27C8001", {}, bare, UvEprom(S::OeVpp, Pinout32OeVpp, 20, Vpp125, CmosUs)},
         {"27C801", {}, bare, UvEprom(S::OeVpp, Pinout32OeVpp, 20, Vpp125, CmosUs, 0x20, 0x42)},
-        {"27V801", {}, bare, UvEprom(S::OeVpp, Pinout32OeVpp, 20, Vpp125, CmosUs)},
-        {"27W801", {}, bare, UvEprom(S::OeVpp, Pinout32OeVpp, 20, Vpp125, CmosUs)},
+        {"27V801", {}, bare, UvEprom(S::OeVpp, Pinout32OeVpp, 20, Vpp125, CmosUs, 0x20, 0x42)},  // ST M27V801: 20/42
+        {"27W801", {}, bare, UvEprom(S::OeVpp, Pinout32OeVpp, 20, Vpp125, CmosUs, 0x20, 0x42)},  // ST M27W801: 20/42
         // x16 on the Brisk adapter.
         {"27C210", {}, Mount::Brisk, UvEprom(S::PgmPin, PinoutBriskPgm, 16, Vpp125, CmosUs)},
         {"27C1024", {}, Mount::Brisk, UvEprom(S::PgmPin, PinoutBriskPgm, 16, Vpp125, CmosUs)},

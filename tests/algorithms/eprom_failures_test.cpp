@@ -8,7 +8,9 @@
 #include <numeric>
 
 #include "algorithms/device_commands.h"
+#include "algorithms/eprom_program.h"
 #include "algorithms/identify_device.h"
+#include "algorithms/program_device.h"
 #include "engine/command_frame.h"
 #include "support/sim_bench.h"
 
@@ -90,6 +92,37 @@ TEST(EpromFailures, APartInsertedBackwardsFailsTheSocketCheckAndIsLeftAlone) {
     EXPECT_TRUE(std::all_of(chip.begin(), chip.end(), [](uint8_t b) { return b == 0xFF; }));
 }
 
+// With no chip driving the data bus the read-back after a pulse sees the byte the programmer
+// drove: an empty socket, or a 27C256 under the 27C32's states (which never enable it), must not
+// be reported as programmed, in quarndesk's path or quarnbatch's.
+TEST(EpromFailures, NoChipDrivingTheBusIsNoProgrammedChip) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> options;
+        int device;
+    };
+    const Case cases[] = {{"empty socket", {{"sim-fault", "empty"}}, Dev27C256},
+                          {"27C256 chosen as a 27C32", {}, 7}};
+    for (const auto& c : cases) {
+        for (const auto variant : {qlink::Variant::Desk, qlink::Variant::Batch}) {
+            SCOPED_TRACE(std::string(c.what) + (variant == qlink::Variant::Batch ? " (quarnbatch)" : ""));
+            SimBench bench("27C256", c.options, variant);
+            bench.select(c.device);
+            LoadBuffer(bench, 0x12);
+            auto& s = *bench.session;
+            s.options.DevProgram = 0;
+            algorithms::ProgramDevice(s);
+            EXPECT_EQ(s.engine.CheckPassed, 0);
+            EXPECT_EQ(s.options.DevProgram, 0);
+            EXPECT_EQ(
+                std::count(bench.window.log.begin(), bench.window.log.end(), algorithms::NoChipAnswersText),
+                1);
+            const auto chip = bench.chip();
+            EXPECT_TRUE(std::all_of(chip.begin(), chip.end(), [](uint8_t b) { return b == 0xFF; }));
+        }
+    }
+}
+
 // A stop is a failure: the chip holds only part of the buffer, so the run is not reported as
 // programmed, and Auto Verify (on here) does not run. The stop was asked for: no box.
 TEST(EpromFailures, QuitStopsTheRunAfterTheAddressInHandAsFailed) {
@@ -165,6 +198,31 @@ TEST(ProgramFailures, EveryKindOfWriterNamesTheLocationThatFailed) {
         EXPECT_EQ(bench.window.status(), "Device DID NOT Program....") << c.part;
         ASSERT_FALSE(bench.window.log.empty()) << c.part;
         EXPECT_EQ(bench.window.log.front(), c.line) << c.part;
+    }
+}
+
+// A status-register part that answers ready with its program-error bits set did not take the
+// byte: in quarndesk's path and quarnbatch's (whose own check used to pass every location).
+TEST(ProgramFailures, AStatusRegisterProgramErrorFailsTheRunInEveryProgram) {
+    // Every program command ends in an error; one cell that does not take its byte.
+    for (const auto& [fault, failedAt] : {std::pair{"program-error", 0}, std::pair{"dead=10", 0x10}}) {
+        for (const auto variant : {qlink::Variant::Desk, qlink::Variant::Batch}) {
+            SCOPED_TRACE(std::string(fault) + (variant == qlink::Variant::Batch ? " (quarnbatch)" : ""));
+            SimBench bench("28F001BX", {{"sim-fault", fault}}, variant);
+            bench.select(103);
+            auto& s = *bench.session;
+            s.image.DeviceEnd = 0x1FF;
+            std::fill(s.image.Buffer.begin(), s.image.Buffer.begin() + 0x200, 0x5A);
+            s.image.BufferLoaded = 1;
+            s.options.DevProgram = 0;
+            algorithms::ProgramDevice(s);
+            EXPECT_EQ(s.engine.CheckPassed, 0);
+            EXPECT_EQ(s.options.DevProgram, 0);
+            ASSERT_TRUE(s.engine.Failed.has_value());
+            EXPECT_EQ(s.engine.Failed->address, failedAt);
+            EXPECT_TRUE(s.engine.Failed->foundIsStatus);
+            EXPECT_NE(s.engine.Failed->found & 0x10, 0);
+        }
     }
 }
 

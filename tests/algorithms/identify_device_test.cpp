@@ -50,7 +50,7 @@ const Case Cases[] = {
     {18, "27C128", SameKind, nullptr},
     {21, "27256", SameKind, nullptr},
     {22, "27C256", SameKind, nullptr},
-    {29, "27512", Nothing, kNoSignature},
+    {29, "27512", SameKind, nullptr},  // Intel 27512: 89/0D
     {30, "27C512", SameKind, nullptr},
     {32, "27W512", SameKind, nullptr},
     {33, "NMC27C512", Nothing, kNoSignature},
@@ -66,6 +66,8 @@ const Case Cases[] = {
     {52, "27C401", Nothing, kNoSignature},
     {57, "27C080", SameKind, nullptr},
     {59, "27C801", SameKind, nullptr},
+    {60, "27V801", SameKind, nullptr},  // ST M27V801: 20/42
+    {61, "27W801", SameKind, nullptr},  // ST M27W801: 20/42
     {76, "27C400", Nothing, kTallow},
     {82, "27C160", Nothing, kTallow},
     {84, "27C322", Nothing, kTallow},

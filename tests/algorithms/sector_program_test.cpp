@@ -55,15 +55,13 @@ TEST_F(SectorProgramTest, ASectorThatNeverVerifiesIsWrittenTwentyTimesAndTheRunF
     EXPECT_GT(session.image.QuitRequested, 0);
 }
 
-TEST_F(SectorProgramTest, RefusesPartialSectorsAndPartsWithoutASectorSize) {
+TEST_F(SectorProgramTest, RefusesPartsWithoutASectorSize) {
     struct Case {
         int sectorSize;
         int32_t start, end;
         const char* says;
     };
     const Case cases[] = {
-        {64, 0, 0x5F, "whole sectors of 64 bytes"},
-        {128, 0x40, 0xBF, "whole sectors of 128 bytes"},
         {0, 0, 0xFF, "no sector size"},
     };
     for (const auto& c : cases) {

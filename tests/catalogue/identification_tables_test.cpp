@@ -120,7 +120,7 @@ TEST(IdentificationTables, EveryEntryIsUniqueAndPointsAtARealRow) {
             }
         }
     }
-    EXPECT_EQ(parts, 192u);
+    EXPECT_EQ(parts, 193u);  // with ST's M27C256B (20/8D)
 }
 
 }  // namespace

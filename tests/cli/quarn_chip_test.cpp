@@ -352,5 +352,42 @@ TEST(QuarnIdCheck, TwinsShareTheirBytesOtherPartsDoNot) {
     EXPECT_EQ(r.out, "ID 1F/D5 (Mfg. Atmel Flash 29C010): 117 AT29C010 (Atmel)\n");
 }
 
+// A chip that answers nothing readable, or a part whose identification the programmer cannot
+// read, is written with a note; --require-id refuses both. Another part's bytes stay a refusal.
+TEST(QuarnIdCheck, NoReadableAnswerIsNoMismatchUnlessAnIdIsRequired) {
+    struct Case {
+        const char* device;
+        std::vector<std::string> sim;
+        size_t bytes;
+        int exitCode;  // without --require-id
+        const char* said;
+    };
+    const Case cases[] = {
+        {"27C32",
+         {},
+         0x1000,
+         0,
+         "the chip answers no identification (FF/FF); it is written without an ID check"},
+        {"AT29C256", {}, 0x8000, 0, "the programmer cannot read the AT29C256 (Atmel)'s identification"},
+        {"28F001BX", {}, 0x20000, 0, "the programmer cannot read the 28F001BX-T/B (Intel)'s identification"},
+        // An empty socket answers the idle bus, and then nothing takes the bytes.
+        {"27C64", {"--sim-fault", "empty"}, 0x2000, 1, "the chip answers no identification (A5/A5)"},
+    };
+    Folder folder;
+    for (const Case& c : cases) {
+        WriteFile(folder / "part.bin", ImageBytes(c.bytes));
+        std::vector<std::string> args{"write", "-d", c.device, "part.bin"};
+        args.insert(args.end(), c.sim.begin(), c.sim.end());
+        Result r = Quarn(args, folder.path());
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.device << ": " << r.err;
+        EXPECT_NE(r.err.find(std::string("quarn: ") + c.said), std::string::npos)
+            << c.device << ": " << r.err;
+        args.push_back("--require-id");
+        r = Quarn(args, folder.path());
+        EXPECT_EQ(r.exitCode, 1) << c.device;
+        EXPECT_NE(r.err.find("(--require-id)"), std::string::npos) << c.device << ": " << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace cli_test

@@ -101,14 +101,20 @@ TEST_F(AddressClasses, SequentialScanWritesOnlyTheLowByteWithinAPage) {
     EXPECT_EQ(window.messagePasses, 2);
 }
 
-TEST_F(AddressClasses, ReadsAtTheSamePageKeepStaleHighBitsButWritesReloadThem) {
+// The cache stands for every address bit it loaded: a read at the same A8..A15 in another bank
+// (where a scan lands after skipping blank bytes across a 64 KiB boundary) loads the bank bits.
+TEST_F(AddressClasses, ALoadAtTheSamePageInAnotherBankReloadsTheHighBits) {
     prepare(2, 0x20, 0x62, 0x3F);
     session.image.CurrentAddress = 0x00010;
     engine::ReadDeviceByte(session);
     size_t from = mark();
     session.image.CurrentAddress = 0x10010;  // differs only in A16
     engine::ReadDeviceByte(session);
-    EXPECT_EQ(writesSince(from), (Trace{"L9=10"}));
+    EXPECT_EQ(writesSince(from), (Trace{"L11=20", "L1=63", "L3=30", "L9=10"}));
+    from = mark();
+    session.image.CurrentAddress = 0x10011;  // the same bank and page: the low byte alone
+    engine::ReadDeviceByte(session);
+    EXPECT_EQ(writesSince(from), (Trace{"L9=11"}));
 
     session.engine.AfterPulseLatch2 = 0x3F;
     from = mark();
@@ -116,7 +122,23 @@ TEST_F(AddressClasses, ReadsAtTheSamePageKeepStaleHighBitsButWritesReloadThem) {
     engine::WriteDeviceByte(session);
     const Trace got = writesSince(from);
     ASSERT_GE(got.size(), 5u);
-    EXPECT_EQ(Trace(got.begin(), got.begin() + 5), (Trace{"L10=5A", "L11=20", "L1=63", "L3=30", "L9=10"}));
+    EXPECT_EQ(Trace(got.begin(), got.begin() + 5), (Trace{"L10=5A", "L11=20", "L1=63", "L3=30", "L9=11"}));
+}
+
+// Every page-cached layout: after a load at 0x00040, one at the same page of the next bank (for
+// the word layout, the word in the next bank) writes what a first load of that address writes.
+TEST_F(AddressClasses, EveryCachedLayoutReloadsOnABankChangeAtTheSamePage) {
+    for (int family : {2, 10, 15, 20, 23, 24, 31, 40, 80}) {
+        const int32_t next = family == 80 ? 0x20040 : 0x10040;
+        prepare(family, 0x20, 0x62, 0x3F);
+        loadAt(next);
+        const Trace cold = writesSince(0);
+        prepare(family, 0x20, 0x62, 0x3F);
+        loadAt(0x00040);
+        const size_t from = mark();
+        loadAt(next);
+        EXPECT_EQ(writesSince(from), cold) << family;
+    }
 }
 
 TEST_F(AddressClasses, FlashLayoutsShowProgressOnlyAtThePageStart) {

@@ -169,6 +169,17 @@ TEST_F(ControlStates, ReadStateOfFamily20WithVpp6) {
     EXPECT_EQ(clock.sleeps, std::vector<uint32_t>{100});
 }
 
+// Family 42's 512 KiB members (MX29F040, MX29F4000) have A18 on pin 1, where the 256 KiB ones
+// have RESET#: they read with Latch1 bit 3 free for A18, the smaller ones with it held high.
+TEST_F(ControlStates, Family42ReadsItsLargestMembersWithA18OnPin1) {
+    for (const auto& [top, latch1] : {std::pair{0x3FFFF, "L1=6E"}, std::pair{0x7FFFF, "L1=66"}}) {
+        select(42);
+        session.image.DeviceTop = top;
+        engine::SetReadMode(session);
+        EXPECT_EQ(traceSince(0), (Trace{"L9=FF", "L11=20", latch1, "L2=3B", "L3=B0"})) << top;
+    }
+}
+
 TEST(ControlStatesBatch, LeaveLatch3AloneAndDriveFamily45WithLatch1x76) {
     SessionHarness h(qlink::Variant::Batch);
     h.session.device.VppCode = 6;

@@ -6,6 +6,7 @@
 #include "catalogue/select_device.h"
 #include "engine/voltage.h"
 #include "link/link.h"
+#include "sim/parts.h"
 
 namespace testing_support {
 
@@ -34,6 +35,13 @@ void SimBench::select(int deviceNumber) {
         catalogue::SelectBatchDevice(*session);
     else
         catalogue::SelectDevice(*session);
+}
+
+std::string SimulatedPartFor(const catalogue::DeviceRow& row) {
+    if (sim::FindPartModel(row.Caption)) return std::string(row.Caption);
+    const std::string_view text = row.RowText;
+    const std::string first(text.substr(0, text.find(' ')));
+    return sim::FindPartModel(first) ? first : std::string();
 }
 
 std::vector<uint8_t> RandomBytes(size_t n, unsigned seed) {

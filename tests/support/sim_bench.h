@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/device_row.h"
 #include "engine/session.h"
 #include "sim/config.h"
 #include "sim/simulator.h"
@@ -31,6 +32,10 @@ struct SimBench {
 
     std::span<uint8_t> chip() { return simulator->contents(); }
 };
+
+// The simulated part for a device row: its caption, else the first word of its list text, where
+// the simulator has a part of that name; empty where it has none.
+std::string SimulatedPartFor(const catalogue::DeviceRow& row);
 
 // `n` bytes from a generator seeded with `seed`: the same data on every run.
 std::vector<uint8_t> RandomBytes(size_t n, unsigned seed);
