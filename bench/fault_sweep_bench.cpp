@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     if (Injections > 0 || JobFailed) {
         const std::string what =
             "fault sweep: false successes in " + std::to_string(Injections) + " injections";
-        bench::AtMost(what, static_cast<double>(FalseSuccesses), 0, "", 0);
+        bench::AtMost(what, static_cast<double>(FalseSuccesses), 0, "found", 0);
         if (JobFailed) bench::JobFailed({what});
     }
     bench::PrintTargets();

@@ -25,7 +25,7 @@ std::optional<std::string> AddTimedFault(FaultSet& faults, std::string_view spec
     const std::string_view count = spec.substr(0, colon);
     const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), at, 10);
     if (count.empty() || ec != std::errc() || end != count.data() + count.size() || at == 0)
-        return bad + ": at=N:KIND takes a decimal N from 1 (the trace line of the access)";
+        return bad + ": at=N:KIND takes a decimal N from 1 (a line number of a --trace file)";
     if (colon == std::string_view::npos)
         return bad + ": at=N:KIND needs a KIND (power-off, flip, lost, stuck, gone)";
     const std::string_view kind = spec.substr(colon + 1);

@@ -390,25 +390,26 @@ std::vector<uint64_t> CandidateSteps(const fs::path& trace) {
     return steps;
 }
 
-std::vector<Injection> Plan(const std::vector<std::vector<uint64_t>>& candidates, size_t perKind) {
+std::vector<Injection> Plan(const std::vector<std::vector<uint64_t>>& candidates, size_t perKind,
+                            const std::vector<std::string>& kindsStruck) {
     std::vector<std::pair<size_t, uint64_t>> all;
     for (size_t run = 0; run < candidates.size(); ++run)
         for (uint64_t step : candidates[run]) all.emplace_back(run, step);
     std::vector<Injection> plan;
-    const uint64_t kinds = Kinds.size();
+    const uint64_t kinds = kindsStruck.size();
     for (uint64_t k = 0; k < kinds; ++k) {
         const bool every = all.size() <= perKind;
         const uint64_t count = every ? all.size() : perKind;
         for (uint64_t i = 0; i < count; ++i) {
             // Slot i of perKind, shifted by k of the kinds' share of a slot.
             const auto& [run, at] = every ? all[i] : all[(i * kinds + k) * all.size() / (perKind * kinds)];
-            plan.push_back({run, at, Kinds[k], FaultAt(Kinds[k], at)});
+            plan.push_back({run, at, kindsStruck[k], FaultAt(kindsStruck[k], at)});
         }
     }
     return plan;
 }
 
-Report Sweep(Job& job, const fs::path& folder, size_t perKind) {
+Report Sweep(Job& job, const fs::path& folder, size_t perKind, const std::vector<std::string>& kinds) {
     Report report;
     const Verdict baseline = job.run(folder, 0, {}, true);
     if (baseline.failed || !baseline.untrue.empty()) {
@@ -421,7 +422,7 @@ Report Sweep(Job& job, const fs::path& folder, size_t perKind) {
         candidates.push_back(CandidateSteps(Trace(folder, run)));
         report.stepsPerRun.push_back(candidates.back().empty() ? 0 : candidates.back().back());
     }
-    for (const Injection& injection : Plan(candidates, perKind)) {
+    for (const Injection& injection : Plan(candidates, perKind, kinds)) {
         const Verdict verdict = job.run(folder, injection.run, injection.fault, false);
         ++report.injections;
         KindTally& tally = report.kinds[injection.kind];

@@ -70,9 +70,10 @@ struct Injection {
     std::string kind;
     std::string fault;  // the --sim-fault item
 };
-// `perKind` injections for each KIND over the candidates of the job's runs (all of them, when
-// there are no more than that).
-std::vector<Injection> Plan(const std::vector<std::vector<uint64_t>>& candidates, size_t perKind);
+// `perKind` injections for each of `kinds` over the candidates of the job's runs (all of them,
+// when there are no more than that).
+std::vector<Injection> Plan(const std::vector<std::vector<uint64_t>>& candidates, size_t perKind,
+                            const std::vector<std::string>& kinds = Kinds);
 
 struct KindTally {
     uint64_t injections = 0;
@@ -94,6 +95,7 @@ struct Report {
 };
 
 // The whole sweep of one job in `folder`: the counting run, then every injection of the plan.
-Report Sweep(Job& job, const std::filesystem::path& folder, size_t perKind);
+Report Sweep(Job& job, const std::filesystem::path& folder, size_t perKind,
+             const std::vector<std::string>& kinds = Kinds);
 
 }  // namespace fault_sweep

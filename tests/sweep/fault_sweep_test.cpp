@@ -2,7 +2,8 @@
 // of its steps: each run must end as a reported failure or with the chip and every file written
 // exactly as the job said. A false success fails the test with its job, run, N and KIND and the
 // command line that replays it; the job's folder is then kept for that replay.
-// QUARNEL_SWEEP_PER_KIND=N sets the injections of each KIND and job, for a denser sweep by hand.
+// For a denser sweep by hand: QUARNEL_SWEEP_PER_KIND=N sets the injections of each KIND and job,
+// QUARNEL_SWEEP_KINDS=lost,flip the KINDs struck.
 
 #include "sweep/fault_sweep.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace fault_sweep {
 void PrintTo(const JobEntry& entry, std::ostream* out) { *out << entry.name; }
@@ -41,7 +43,13 @@ TEST_P(FaultSweep, EveryTimedFaultEndsAsAReportedFailureOrAWholeCorrectChip) {
     const fs::path folder = fault_sweep::ScratchFolder(c.name);
     size_t perKind = c.perKind / Thinning;
     if (const char* given = std::getenv("QUARNEL_SWEEP_PER_KIND")) perKind = std::strtoul(given, nullptr, 10);
-    const fault_sweep::Report report = fault_sweep::Sweep(*job, folder, perKind);
+    std::vector<std::string> kinds = fault_sweep::Kinds;
+    if (const char* given = std::getenv("QUARNEL_SWEEP_KINDS")) {
+        kinds.clear();
+        std::stringstream list(given);
+        for (std::string kind; std::getline(list, kind, ',');) kinds.push_back(kind);
+    }
+    const fault_sweep::Report report = fault_sweep::Sweep(*job, folder, perKind, kinds);
     ASSERT_TRUE(report.baselineProblem.empty()) << report.baselineProblem;
 
     for (const std::string& line : report.falseSuccesses) ADD_FAILURE() << "false success: " << line;
@@ -50,15 +58,16 @@ TEST_P(FaultSweep, EveryTimedFaultEndsAsAReportedFailureOrAWholeCorrectChip) {
     else
         ADD_FAILURE() << "the job's files for a replay are in " << folder.string();
 
-    // The faults did strike: a programmer that loses its power or its port from some step on
-    // fails the job at most of them.
-    for (const char* kind : {"power-off", "gone"})
-        EXPECT_GT(report.kinds.at(kind).failures, 0u) << c.name << ": no " << kind << " made the job fail";
-    std::string summary = std::string(c.name) + ": " + std::to_string(report.injections) + " injections (";
-    for (const std::string& kind : fault_sweep::Kinds)
-        summary += kind + " " + std::to_string(report.kinds.at(kind).failures) + " failed of " +
-                   std::to_string(report.kinds.at(kind).injections) + (kind == "gone" ? "), " : ", ");
-    summary += std::to_string(report.falseSuccesses.size()) + " false successes";
+    // The faults did strike: a programmer that loses its power or its port fails the job.
+    for (const auto& [kind, tally] : report.kinds)
+        if (kind == "power-off" || kind == "gone") {
+            EXPECT_GT(tally.failures, 0u) << c.name << ": no " << kind << " made the job fail";
+        }
+    std::string summary = std::string(c.name) + ": " + std::to_string(report.injections) + " injections";
+    for (const auto& [kind, tally] : report.kinds)
+        summary += ", " + kind + " " + std::to_string(tally.failures) + " of " +
+                   std::to_string(tally.injections) + " failed";
+    summary += "; " + std::to_string(report.falseSuccesses.size()) + " false successes";
     std::printf("%s\n", summary.c_str());
 }
 
