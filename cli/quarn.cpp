@@ -94,35 +94,6 @@ Outcome WithBackend(const Invocation& in, const std::vector<std::string>& parts,
     return out;
 }
 
-// Standard output must have taken everything: a full disk is an error too. A reader that has
-// gone (quarn list | head) wanted no more and is no failure.
-bool FlushedStandardOutput(Console& console) {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-    if (errno == EPIPE) return true;
-    console.line(std::string("quarn: cannot write standard output: ") + std::strerror(errno));
-    return false;
-}
-
-void Tell(const Outcome& out, const char* verb, const TerminalWindow* window, Console& console, bool json,
-          bool quiet) {
-    if (json) {
-        Json object = Json::Object()
-                          .set("command", verb)
-                          .set("outcome", OutcomeWord(out.status))
-                          .set("exit_code", out.exitCode())
-                          .set("summary", out.summary);
-        object.merge(out.details);
-        if (window) object.set("messages", window->messagesJson()).set("log", window->logJson());
-        const std::string text = object.dump() + "\n";
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return;
-    }
-    if (!out.output.empty()) std::fwrite(out.output.data(), 1, out.output.size(), stdout);
-    if (!out.done() || (out.output.empty() && !quiet)) console.line("quarn: " + out.summary);
-}
-
-}  // namespace
-
 Outcome Run(const Invocation& in, TerminalWindow& window) {
     switch (in.verb) {
         case Verb::List:
@@ -176,6 +147,37 @@ Outcome Run(const Invocation& in, TerminalWindow& window) {
     return WithBackend(in, row ? SimulatedPartsFor(*row) : std::vector<std::string>{}, window,
                        [&](app::Backend& backend) { return RunChipCommand(*plan, backend, window); });
 }
+
+// Standard output must have taken everything: a full disk is an error too. A reader that has
+// gone (quarn list | head) wanted no more and is no failure.
+bool FlushedStandardOutput(Console& console) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    if (errno == EPIPE) return true;
+    console.line(std::string("quarn: cannot write standard output: ") + std::strerror(errno));
+    return false;
+}
+
+void Tell(const Outcome& out, const char* verb, const TerminalWindow* window, Console& console, bool json,
+          bool quiet) {
+    if (json) {
+        Json object = Json::Object()
+                          .set("command", verb)
+                          .set("outcome", OutcomeWord(out.status))
+                          .set("exit_code", out.exitCode())
+                          .set("summary", out.summary);
+        object.merge(out.details);
+        if (window) object.set("messages", window->messagesJson()).set("log", window->logJson());
+        const std::string text = object.dump() + "\n";
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return;
+    }
+    if (!out.output.empty()) std::fwrite(out.output.data(), 1, out.output.size(), stdout);
+    if (!out.done() || (out.output.empty() && !quiet)) console.line("quarn: " + out.summary);
+}
+
+}  // namespace
+
+Outcome RunInvocation(const Invocation& in, TerminalWindow& window) { return Run(in, window); }
 
 int Main(int argc, char** argv) {
     InstallStopSignals();

@@ -13,6 +13,6 @@ int Main(int argc, char** argv);
 
 // One parsed command run to its outcome on `window`, as Main runs it, without telling the
 // outcome: in process, as the fault sweep runs a job again and again.
-Outcome Run(const Invocation& in, TerminalWindow& window);
+Outcome RunInvocation(const Invocation& in, TerminalWindow& window);
 
 }  // namespace cli

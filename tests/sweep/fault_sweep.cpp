@@ -124,7 +124,7 @@ public:
             cli::Console console(Nowhere(), false);
             cli::TerminalWindow window(console, {.quiet = true});
             // As `quarn a && quarn b`: a failed command ends the job.
-            if (cli::Run(*line.invocation, window).exitCode() != 0) {
+            if (cli::RunInvocation(*line.invocation, window).exitCode() != 0) {
                 verdict.failed = true;
                 return verdict;
             }
