@@ -177,6 +177,8 @@ void Tell(const Outcome& out, const char* verb, const TerminalWindow* window, Co
 
 }  // namespace
 
+Outcome RunInvocation(const Invocation& in, TerminalWindow& window) { return Run(in, window); }
+
 int Main(int argc, char** argv) {
     InstallStopSignals();
     Console console(stderr, ::isatty(STDERR_FILENO) == 1);

@@ -1,5 +1,7 @@
 #include "sim/programmer.h"
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
@@ -15,6 +17,10 @@ Programmer::Programmer(VirtualClock& clock, uint16_t base, Revision revision)
 
 void Programmer::out(uint16_t port, uint8_t value) {
     clock_.tick();
+    if (clock_.steps() >= nextFaultAt_) [[unlikely]]
+        strikeDue();
+    if (gone_) [[unlikely]]
+        return;
     if (const int latch = write(port, value); latch >= 0) strobe(latch);
 }
 
@@ -35,11 +41,27 @@ int Programmer::write(uint16_t port, uint8_t value) {
 }
 
 uint8_t Programmer::in(uint16_t port) {
-    const uint16_t offset = static_cast<uint16_t>(port - base_);
-    if (offset == 2)
+    // A control-register read may cost less than the other accesses (ppdev answers it from
+    // the kernel's copy); every access is one step of the run all the same.
+    if (static_cast<uint16_t>(port - base_) == 2)
         clock_.controlReads(1);
     else
         clock_.tick();
+    if (clock_.steps() >= nextFaultAt_) [[unlikely]]
+        strikeDue();
+    uint8_t value = read(port);
+    if (flipMask_) [[unlikely]] {
+        value ^= flipMask_;
+        flipMask_ = 0;
+    }
+    return value;
+}
+
+uint8_t Programmer::read(uint16_t port) {
+    // A device that has gone reads as ppdev leaves a failed port: FF.
+    if (gone_) [[unlikely]]
+        return 0xFF;
+    const uint16_t offset = static_cast<uint16_t>(port - base_);
     switch (offset) {
         case 0:
             return dataReg_;
@@ -58,6 +80,11 @@ uint8_t Programmer::in(uint16_t port) {
 }
 
 void Programmer::outSequence(std::span<const platform::PortWrite> writes) {
+    if (timedFaults_) [[unlikely]] {
+        uint64_t accesses = 0;
+        for (const platform::PortWrite& w : writes) accesses += w.count;
+        if (faultInBatch(accesses)) return PortIo::outSequence(writes);
+    }
     // Only a strobe looks at the time: the accesses before it go on the clock then, the rest at
     // the end. Writing a register the value it already holds is no edge and no change.
     uint64_t unclocked = 0;
@@ -76,6 +103,8 @@ void Programmer::outSequence(std::span<const platform::PortWrite> writes) {
 
 uint8_t Programmer::inRepeated(uint16_t port, uint32_t count) {
     if (count == 0) return 0;
+    if (timedFaults_ && faultInBatch(count)) [[unlikely]]
+        return PortIo::inRepeated(port, count);
     // A chip whose outputs follow time can change the bus between two status reads (and the bus
     // keeper remembers each level), so those reads are made one by one. Every other read answers
     // what the registers hold, which a read does not change.
@@ -106,6 +135,10 @@ uint8_t Programmer::status() {
 }
 
 void Programmer::strobe(int latch) {
+    if (loseStrobe_) [[unlikely]] {
+        loseStrobe_ = false;  // the edge never reaches the latch: it keeps what it held
+        return;
+    }
     const bool linesChanged = circuit_.setLatch(latch, dataReg_);
     if (latch == L10 && !circuit_.driverEnabled()) return;  // loads the register, drives nothing
     if (linesChanged || latch == L10) settle(linesChanged);
@@ -121,7 +154,7 @@ void Programmer::settle(bool linesChanged) {
     busPending_ = false;
     // The chip sees what the programmer side puts on the data lines: its driver, or the level
     // the bus holds.
-    const bool dataChanged = circuit_.setData(driver ? circuit_.latch(L10) : bus_);
+    const bool dataChanged = circuit_.setData(stick(driver ? circuit_.latch(L10) : bus_));
     const LineSet changed = circuit_.takeChanged();
     if (fixture_ && (linesChanged || dataChanged))
         fixture_->update(circuit_.lines(), changed, clock_.nowNs());
@@ -161,7 +194,8 @@ void Programmer::resolve(uint64_t atNs, bool powered, bool driver, uint8_t data)
         v = static_cast<uint8_t>((v & ~d.mask) | (d.value & d.mask));
         v = static_cast<uint8_t>(v & ~d.clampLow);
     }
-    bus_ = v;
+    // A stuck line is held whoever drives it.
+    bus_ = v = stick(v);
     // The programmer presents D7..D4 (control bit 2 low) or D3..D0 (high) on status 7..4;
     // the port inverts bit 7.
     status_[0] = static_cast<uint8_t>(((v & 0xF0) ^ 0x80) | 0x08 | UnusedStatusBits);
@@ -170,6 +204,51 @@ void Programmer::resolve(uint64_t atNs, bool powered, bool driver, uint8_t data)
 
 void Programmer::setPowered(bool on) {
     if (circuit_.setPowered(on)) settle(true);
+}
+
+void Programmer::scheduleFaults(std::vector<TimedFault> faults) {
+    std::stable_sort(faults.begin(), faults.end(),
+                     [](const TimedFault& a, const TimedFault& b) { return a.at < b.at; });
+    timed_ = std::move(faults);
+    nextFault_ = 0;
+    timedFaults_ = !timed_.empty();
+    nextFaultAt_ = timedFaults_ ? timed_.front().at : NoFault;
+    clock_.setAlarm(this, nextFaultAt_);
+    // A fault timed at a step already passed strikes now.
+    if (clock_.steps() >= nextFaultAt_) strikeDue();
+}
+
+void Programmer::strikeDue() {
+    while (nextFault_ < timed_.size() && timed_[nextFault_].at <= clock_.steps())
+        strike(timed_[nextFault_++]);
+    nextFaultAt_ = nextFault_ < timed_.size() ? timed_[nextFault_].at : NoFault;
+    clock_.setAlarm(this, nextFaultAt_);
+}
+
+void Programmer::strike(const TimedFault& fault) {
+    const auto bit = static_cast<uint8_t>(1u << fault.bit);
+    switch (fault.kind) {
+        case TimedKind::PowerOff:
+            setPowered(false);
+            break;
+        case TimedKind::Flip:
+            flipMask_ ^= bit;
+            break;
+        case TimedKind::Lost:
+            loseStrobe_ = true;
+            break;
+        case TimedKind::Stuck:
+            stuckMask_ |= bit;
+            stuckLevels_ = static_cast<uint8_t>(fault.level ? stuckLevels_ | bit : stuckLevels_ & ~bit);
+            // The chip sees the line at once, and the bus reads it.
+            settle(false);
+            break;
+        case TimedKind::Gone:
+            gone_ = true;
+            setFault("the simulated port's device has gone (--sim-fault at=" + std::to_string(fault.at) +
+                     ":gone)");
+            break;
+    }
 }
 
 void Programmer::insert(std::unique_ptr<Fixture> fixture) {

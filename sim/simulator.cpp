@@ -13,6 +13,7 @@ Simulator::Simulator(const Config& config, std::unique_ptr<Part> part, Mount mou
       clock_(config.clock),
       programmer_(clock_, config.base, config.revisionIIA ? Revision::IIA : Revision::II) {
     programmer_.setPowered(!faults.powerOff);
+    programmer_.scheduleFaults(faults.timed);
     if (part) saved_.assign(part->contents().begin(), part->contents().end());
     // With no part wired, the hook-up's resistor still holds the line's level on D4.
     if (!part && mount == Mount::OneWire) programmer_.insert(std::make_unique<OneWireHookup>(nullptr));

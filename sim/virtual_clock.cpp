@@ -12,6 +12,7 @@ platform::LocalTime VirtualClock::now() {
 }
 
 void VirtualClock::waitMs(uint32_t ms, platform::Window& window) {
+    step();
     window.processMessages();
     advanceNs(uint64_t{ms} * 1'000'000);
 }
