@@ -103,6 +103,28 @@ TEST_F(CommandTest, UnloadedBufferAnsweredNoWritesNothing) {
     EXPECT_TRUE(desk->form().Program_Eprom->isEnabled());
 }
 
+TEST_F(CommandTest, StatusColourGoesWithTheTextLeftStanding) {
+    loadPattern();
+    desk->Program_EpromClick();
+    desk->Blank_ChkClick();
+    ASSERT_EQ(status(), "Device is NOT Erased....");
+    ASSERT_TRUE(statusIs(Red));
+    // Leaving the test panel, a checksum and the editor leave the failure's text, so its colour.
+    desk->Vpp_ButKeyPress('t');
+    desk->Quit_TestClick();
+    EXPECT_EQ(status(), "Device is NOT Erased....");
+    EXPECT_TRUE(statusIs(Red));
+    desk->Chk_Sum_ButClick();
+    desk->EditClick();
+    desk->Edit_1Exit();
+    EXPECT_EQ(status(), "Device is NOT Erased....");
+    EXPECT_TRUE(statusIs(Red));
+    // A command with a result of its own shows that result's colour.
+    desk->Verify_EpromClick();
+    EXPECT_EQ(status(), "Device Verified to Buffer....");
+    EXPECT_TRUE(statusIs(Lime));
+}
+
 TEST_F(CommandTest, ProgramWritesTheChipAndAutoVerifies) {
     loadPattern();
     desk->Program_EpromClick();
