@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     window.attach(&interpreter);
     window.tickEnded = [&backend, &window] { backend->commandEnded(window); };
     qtkit::CloseOnStopSignals(&window, [&window] { window.requestStop(); });
+    window.setSimulated(notice.has_value());
     interpreter.startUp();
     // The log's first line says that no real chip is touched.
     if (notice) {

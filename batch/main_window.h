@@ -33,6 +33,8 @@ public:
 
     // The interpreter is made after the window (the session needs the window first).
     void attach(Interpreter* interpreter) { interpreter_ = interpreter; }
+    // On the simulator the title says so, whatever title the programmer's revision gives.
+    void setSimulated(bool simulated);
     // Called after every poll of the command file, whether it found one or not.
     std::function<void()> tickEnded;
     // Activation at start-up: the programmer search and the default device, then polling.
@@ -96,6 +98,7 @@ private:
     QLabel* startAdd_;
     QLabel* endAdd_;
     qtkit::LogView* memo_;
+    bool simulated_ = false;
 };
 
 }  // namespace batch

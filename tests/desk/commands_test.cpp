@@ -75,7 +75,7 @@ TEST_F(CommandTest, AdapterPartsShowTheirNotes) {
     EXPECT_TRUE(pictureBesideBox);
     EXPECT_TRUE(f.Flash_x16->isHidden());
     EXPECT_EQ(dialogs.informs.back(), "");
-    EXPECT_EQ(dialogs.informPlaces.back(), QPoint(170, 260));
+    EXPECT_EQ(dialogs.informPlaces.back(), desk->form().frameGeometry().topLeft() + QPoint(170, 260));
     EXPECT_TRUE(f.TallowPicture->toPlainText().contains("Tallow - 48 PIN ADAPTER"));
     EXPECT_TRUE(f.TallowPicture->isHidden());  // gone again once the box was closed
     EXPECT_FALSE(f.Panel6->isHidden());
@@ -210,7 +210,7 @@ TEST_F(DeskTest, AFailedSocketCheckEndsRed) {
     desk->Blank_ChkClick();
     ASSERT_FALSE(dialogs.informs.empty());
     EXPECT_EQ(dialogs.informs.back(), "The Device is NOT in the socket Properly");
-    EXPECT_EQ(dialogs.informPlaces.back(), QPoint(375, 250));
+    EXPECT_EQ(dialogs.informPlaces.back(), desk->form().frameGeometry().topLeft() + QPoint(375, 250));
     EXPECT_TRUE(statusIs(Red));
 }
 

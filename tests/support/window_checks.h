@@ -78,8 +78,8 @@ inline std::vector<std::string> ControlsOutside(QWidget& window, const QRect& sc
         const QRect at(control->mapTo(&window, QPoint(0, 0)), control->size());
         const QRect global(control->mapToGlobal(QPoint(0, 0)), control->size());
         if (!inside.contains(at) || !screen.contains(global))
-            outside.push_back(control->objectName().toStdString() + " at " + std::to_string(global.x()) + "," +
-                              std::to_string(global.y()) + " " + std::to_string(global.width()) + "x" +
+            outside.push_back(control->objectName().toStdString() + " at " + std::to_string(global.x()) +
+                              "," + std::to_string(global.y()) + " " + std::to_string(global.width()) + "x" +
                               std::to_string(global.height()));
     }
     return outside;

@@ -77,7 +77,7 @@ struct WindowRig {
 TEST(WireWindow, StartUpFindsTheProgrammerShowsTheWiringAndEnablesTheCommands) {
     WindowRig rig;
     EXPECT_EQ(rig.dialogs.boxes, QStringList{"OK"});
-    EXPECT_EQ(rig.dialogs.places[0], QPoint(750, 475));
+    EXPECT_EQ(rig.dialogs.places[0], rig.window().frameGeometry().topLeft() + QPoint(750, 475));
     EXPECT_TRUE(rig.wiringShownWithOk);
     EXPECT_FALSE(rig.window().Pin_Out->isVisible());
     EXPECT_TRUE(rig.window().Pin_Out->toPlainText().contains(
