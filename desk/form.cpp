@@ -278,7 +278,7 @@ Form::Form(QWidget* parent) : QWidget(parent) {
     Edit_Info->setToolTip(QStringLiteral("Click to go to an address..."));
     Edit_Info->hide();
     Edit_1 =
-        make<HexEditorView>(this, "Edit_1", QRect(136, 54, 536, 234), qtkit::HexEditorLook{EditorPointSize});
+        make<HexEditorView>(this, "Edit_1", QRect(136, 54, 536, 236), qtkit::HexEditorLook{EditorPointSize});
     design_[Edit_1].pointSize = Edit_1->font().pointSizeF();
     Edit_1->hide();
     Chg_Edit_Label = make<QLabel>(this, "Chg_Edit_Label", QRect(500, 32, 92, 20));
