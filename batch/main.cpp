@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     window.folderLost = [&lock] { return lock->lost(); };
     window.onDeviceCommandEnded = [&backend, &window] { return backend->commandEnded(window); };
     qtkit::CloseOnStopSignals(&window, [&window] { window.requestStop(); });
+    window.setSimulated(notice.has_value());
     interpreter.startUp();
     // The log's first line says that no real chip is touched.
     if (notice) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "app/simulator_notice.h"
 #include "batch/shown_text.h"
 #include "quarnel/version.h"
 
@@ -195,7 +196,19 @@ void MainWindow::setCaption(platform::Control control, std::string_view text) {
     }
 }
 
-void MainWindow::setTitle(std::string_view title) { setWindowTitle(Text(title)); }
+// The revision's title, with the program's name for the desktop's task list, and on the
+// simulator the same mark as the other windows.
+void MainWindow::setTitle(std::string_view title) {
+    QString shown = Text(title) + QStringLiteral(" - quarnbatch ") + QString::fromLatin1(quarnel::Version);
+    if (simulated_) shown += QString::fromLatin1(app::SimulatedTitleSuffix);
+    setWindowTitle(shown);
+}
+
+void MainWindow::setSimulated(bool simulated) {
+    simulated_ = simulated;
+    if (simulated_ && !windowTitle().endsWith(QString::fromLatin1(app::SimulatedTitleSuffix)))
+        setWindowTitle(windowTitle() + QString::fromLatin1(app::SimulatedTitleSuffix));
+}
 
 void MainWindow::showCaptions(const Captions& c) {
     const std::pair<QLabel*, const std::string*> boxes[] = {

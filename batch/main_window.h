@@ -36,6 +36,8 @@ public:
 
     // The interpreter is made after the window (the session needs the window first).
     void attach(Interpreter* interpreter) { interpreter_ = interpreter; }
+    // On the simulator the title says so, whatever title the programmer's revision gives.
+    void setSimulated(bool simulated);
     // Called after every poll of the command file, whether it found one or not, and once the
     // start-up is done: the program is idle.
     std::function<void()> tickEnded;
@@ -107,6 +109,7 @@ private:
     QLabel* startAdd_;
     QLabel* endAdd_;
     qtkit::LogView* memo_;
+    bool simulated_ = false;
 };
 
 }  // namespace batch

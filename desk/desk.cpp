@@ -174,6 +174,10 @@ void Desk::connectControls() {
         if (now == form_->Chg_Edit_Add || now == form_->Edit_1) return;
         QTimer::singleShot(0, this, [this] { run([this] { Edit_1Exit(); }); });
     });
+    connect(f.Edit_1, &HexEditorView::escaped, this, [this] {
+        run([this] { Edit_1Exit(); });
+        form_->Edit->setFocus(Qt::OtherFocusReason);  // back on the button that opened it
+    });
     connect(f.Edit_Info, &ClickLabel::clicked, this, [this] { run([this] { Edit_InfoClick(); }); });
     connect(f.Chg_Edit_Add, &EntryBox::entered, this, [this] { run([this] { Chg_Edit_AddEnter(); }); });
     connect(f.Chg_Edit_Add, &EntryBox::left, this, [this] { run([this] { Chg_Edit_AddExit(); }); });

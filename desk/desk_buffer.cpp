@@ -294,7 +294,9 @@ void Desk::closeEditorQuietly() {
     auto& s = *session_;
     window_->setCaption(platform::Control::ChecksumButton,
                         image::ChecksumCaption(image::WindowChecksum(s.image)));
-    s.image.BufferLoaded = 1;
+    // Only a typed byte makes the buffer the user's: looking at an empty buffer and closing
+    // the editor must still leave Program Device asking before it writes the fill.
+    if (editor_.changed()) s.image.BufferLoaded = 1;
 }
 
 void Desk::Edit_1Exit() {

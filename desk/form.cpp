@@ -15,6 +15,7 @@
 
 #include "catalogue/device_list.h"
 #include "image/file_types.h"
+#include "qtkit/focus_outline.h"
 #include "qtkit/simulator_banner.h"
 #include "quarnel/version.h"
 
@@ -137,6 +138,7 @@ Form::Form(QWidget* parent) : QWidget(parent) {
     QPalette navy = palette();
     navy.setColor(QPalette::Window, QColor(0, 0, 128));
     setPalette(navy);
+    new qtkit::FocusOutline(*this);
     // A compact font so that the longest captions ("Hex File Start=3FFFFF") fit their buttons.
     basePointSize_ = 8;
 
@@ -268,7 +270,7 @@ Form::Form(QWidget* parent) : QWidget(parent) {
                    {"Fill Buffer With 00", "Fill Buffer With FF", "Fill Buffer With XX", "Cancel"}, false);
     File_Type = list("File_Type", QRect(136, 392, 200, 92), FileTypeRows(), false);
 
-    Edit_Info = make<ClickLabel>(this, "Edit_Info", QRect(136, 32, 536, 20));
+    Edit_Info = make<ClickLabel>(this, "Edit_Info", QRect(136, 32, 364, 20));
     Edit_Info->setText(QStringLiteral("Address=00000               Hex Data=41              Ascii Data=A"));
     Edit_Info->setFrameShape(QFrame::Panel);
     Edit_Info->setFrameShadow(QFrame::Sunken);
@@ -276,15 +278,15 @@ Form::Form(QWidget* parent) : QWidget(parent) {
     Edit_Info->setToolTip(QStringLiteral("Click to go to an address..."));
     Edit_Info->hide();
     Edit_1 =
-        make<HexEditorView>(this, "Edit_1", QRect(136, 54, 536, 290), qtkit::HexEditorLook{EditorPointSize});
+        make<HexEditorView>(this, "Edit_1", QRect(136, 54, 536, 236), qtkit::HexEditorLook{EditorPointSize});
     design_[Edit_1].pointSize = Edit_1->font().pointSizeF();
     Edit_1->hide();
-    Chg_Edit_Label = make<QLabel>(this, "Chg_Edit_Label", QRect(136, 54, 92, 20));
+    Chg_Edit_Label = make<QLabel>(this, "Chg_Edit_Label", QRect(500, 32, 92, 20));
     Chg_Edit_Label->setText(QStringLiteral("Go to &Address:"));
     Chg_Edit_Label->setFrameShape(QFrame::Panel);
     Chg_Edit_Label->setFrameShadow(QFrame::Raised);
     Chg_Edit_Label->setStyleSheet(QStringLiteral("background-color: silver; color: black;"));
-    Chg_Edit_Add = make<EntryBox>(this, "Chg_Edit_Add", QRect(228, 54, 80, 20));
+    Chg_Edit_Add = make<EntryBox>(this, "Chg_Edit_Add", QRect(592, 32, 80, 20));
     Chg_Edit_Add->setMaxLength(6);
     Chg_Edit_Add->setFont(FixedFont());
     Chg_Edit_Add->setToolTip(QStringLiteral("The address to show, in hex; Enter goes there..."));
@@ -307,8 +309,11 @@ Form::Form(QWidget* parent) : QWidget(parent) {
          {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Help1), static_cast<QWidget*>(Edit_1)})
         follow(area, Widens | Deepens);
     follow(Edit_Info, Widens);
+    // The jump box sits beside the editor's status text, never over a row of the page; the
+    // page ends above the progress bar and the address panel, whatever the window's size.
     for (QWidget* right :
-         {static_cast<QWidget*>(Mfg), static_cast<QWidget*>(Dev), static_cast<QWidget*>(Flash_x16)})
+         {static_cast<QWidget*>(Mfg), static_cast<QWidget*>(Dev), static_cast<QWidget*>(Flash_x16),
+          static_cast<QWidget*>(Chg_Edit_Label), static_cast<QWidget*>(Chg_Edit_Add)})
         follow(right, MovesRight);
     for (QWidget* lowerRight : {static_cast<QWidget*>(Panel6), static_cast<QWidget*>(Test),
                                 static_cast<QWidget*>(Progress), static_cast<QWidget*>(Edit_Add)})

@@ -132,7 +132,17 @@ void QtWindow::commandEnded() {
                              static_cast<QWidget*>(form_.Fill_Edit), static_cast<QWidget*>(form_.File_Type)})
         overlay->hide();
     form_.Panel6->show();
-    form_.setStatusColour(state.failed ? qtkit::StatusColour::Failed : qtkit::StatusColour::Succeeded);
+    // The colour goes with what the line says: an action that left the last result's text in
+    // place (the editor, the test panel, a checksum) must not turn a failure's text lime.
+    const QString text = form_.StaticText3->text();
+    qtkit::StatusColour colour = qtkit::StatusColour::Succeeded;
+    if (state.failed)
+        colour = qtkit::StatusColour::Failed;
+    else if (text == endedText_)
+        colour = endedColour_;
+    endedText_ = text;
+    endedColour_ = colour;
+    form_.setStatusColour(colour);
 }
 
 }  // namespace desk

@@ -41,6 +41,9 @@ private:
     QWidget* widgetOf(platform::Control control) const;
 
     Form& form_;
+    // The last colour an ended command gave the status line, and the text it then said.
+    QString endedText_;
+    qtkit::StatusColour endedColour_ = qtkit::StatusColour::Succeeded;
 };
 
 }  // namespace desk

@@ -57,6 +57,8 @@ void Editor::open(int64_t imageEnd) {
     row_ = 0;
     column_ = static_cast<int>(start - pageStart_);
     typed_.clear();
+    undone_.clear();
+    forgotten_ = false;
     highDigitTyped_ = false;
     showPage();
 }
@@ -178,24 +180,40 @@ bool Editor::keyPress(char ch) {
 
 void Editor::remember(int64_t offset, uint8_t before) {
     typed_.push_back({offset, before});
-    if (typed_.size() > MaxUndo) typed_.pop_front();
+    undone_.clear();
+    if (typed_.size() > MaxUndo) {
+        typed_.pop_front();
+        forgotten_ = true;
+    }
 }
 
-bool Editor::undo() {
+bool Editor::undo() { return step(typed_, undone_); }
+
+bool Editor::redo() { return step(undone_, typed_); }
+
+bool Editor::step(std::deque<Typed>& from, std::deque<Typed>& to) {
     highDigitTyped_ = false;
-    if (typed_.empty()) return false;
-    const Typed last = typed_.back();
-    typed_.pop_back();
-    if (image_.holds(last.offset)) image_.Buffer[static_cast<size_t>(last.offset)] = last.before;
+    if (from.empty()) return false;
+    const Typed last = from.back();
+    from.pop_back();
+    if (image_.holds(last.offset)) {
+        uint8_t& byte = image_.Buffer[static_cast<size_t>(last.offset)];
+        to.push_back({last.offset, byte});
+        byte = last.before;
+    }
+    goTo(last.offset);
+    return true;
+}
+
+void Editor::goTo(int64_t offset) {
     // The caret goes to the cell; a cell off the page brings its row to the top of a new page.
-    if (last.offset < pageStart_ || last.offset >= pageStart_ + EditorPageBytes) {
-        pageStart_ = RowStart(last.offset);
+    if (offset < pageStart_ || offset >= pageStart_ + EditorPageBytes) {
+        pageStart_ = RowStart(offset);
         showPage();
     }
-    row_ = static_cast<int>((last.offset - pageStart_) / EditorColumns);
-    column_ = static_cast<int>((last.offset - pageStart_) % EditorColumns);
+    row_ = static_cast<int>((offset - pageStart_) / EditorColumns);
+    column_ = static_cast<int>((offset - pageStart_) % EditorColumns);
     lowNibble_ = false;
-    return true;
 }
 
 void Editor::click(int line, int column) {

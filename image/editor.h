@@ -68,6 +68,14 @@ public:
     // other are one step. Returns false when nothing typed is left to undo.
     bool undo();
     bool canUndo() const { return !typed_.empty(); }
+    // Ctrl+Y / Ctrl+Shift+Z: the byte undone last typed again, the caret on its cell. Typing
+    // anything new forgets what was undone. Returns false when nothing undone is left.
+    bool redo();
+    bool canRedo() const { return !undone_.empty(); }
+    // Whether the buffer holds a byte typed since the editor opened (and not taken back): only
+    // then does closing the editor count as loading the buffer. Opening and closing the editor
+    // on an empty buffer must not let a chip be programmed from it without the question.
+    bool changed() const { return !typed_.empty() || forgotten_; }
 
     // What the view shows.
     std::vector<std::string> pageLines() const;
@@ -89,16 +97,21 @@ private:
     void wrap();  // a column or row that left the page moves to the next cell, row or page
     void changePage(int64_t delta);
 
-    // A byte typed over, and what it held before.
+    // A byte typed over, and what it held before (after an undo: what it held after typing).
     struct Typed {
         int64_t offset;
         uint8_t before;
     };
+    void goTo(int64_t offset);  // the caret on a cell, its page shown
+    // Undo and redo: the last byte of `from` back as it was, what it held then onto `to`.
+    bool step(std::deque<Typed>& from, std::deque<Typed>& to);
     static constexpr size_t MaxUndo = 100000;
     void remember(int64_t offset, uint8_t before);
 
     Image& image_;
     std::deque<Typed> typed_;
+    std::deque<Typed> undone_;
+    bool forgotten_ = false;       // steps beyond MaxUndo were dropped: the buffer stays changed
     bool highDigitTyped_ = false;  // the last key typed the high digit of the current byte
     int64_t pageStart_ = 0;
     int64_t imageEnd_ = 0;

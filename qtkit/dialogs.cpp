@@ -4,8 +4,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStringList>
 #include <QUrl>
 #include <algorithm>
@@ -24,7 +26,17 @@ int Run(QMessageBox& box, std::optional<QPoint> at) {
         // The box keeps its fixed place beside what it talks about (an adapter picture, say).
         box.ensurePolished();
         box.adjustSize();
-        box.move(*at);
+        // ... and stays whole on the screen that place is on.
+        QRect place(*at, box.frameGeometry().size());
+        if (const QScreen* screen = QGuiApplication::screenAt(*at) ? QGuiApplication::screenAt(*at)
+                                                                   : QGuiApplication::primaryScreen()) {
+            const QRect room = screen->availableGeometry();
+            place.moveRight(std::min(place.right(), room.right()));
+            place.moveBottom(std::min(place.bottom(), room.bottom()));
+            place.moveLeft(std::max(place.left(), room.left()));
+            place.moveTop(std::max(place.top(), room.top()));
+        }
+        box.move(place.topLeft());
     }
     return box.exec();
 }

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -60,6 +61,53 @@ HexEditorView::HexEditorView(QWidget* parent, HexEditorLook look) : QPlainTextEd
     font.setStyleHint(QFont::TypeWriter);
     if (look.pointSize > 0) font.setPointSizeF(look.pointSize);
     setFont(font);
+    basePointSize_ = font.pointSizeF();
+}
+
+void HexEditorView::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    // A font set from outside (the window's scale, the screen's text resolution) is the
+    // smallest the page is drawn in; the page then grows from it to fill the view.
+    if (event->type() == QEvent::FontChange && !fitting_) {
+        basePointSize_ = font().pointSizeF();
+        fitFont();
+    }
+}
+
+void HexEditorView::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    fitFont();
+}
+
+qreal HexEditorView::FittingPointSize(const QFont& font, QSize room, qreal smallest) {
+    // Whole and half points from the smallest up: the largest in which all the page's rows and
+    // a whole line fit the room.
+    const QString line(image::EditorLineLength + 1, QLatin1Char('0'));  // and the caret's room
+    qreal best = smallest;
+    QFont trial = font;
+    for (qreal size = smallest + 0.5; size <= smallest * 6; size += 0.5) {
+        trial.setPointSizeF(size);
+        const QFontMetricsF metrics(trial);
+        if (metrics.lineSpacing() * image::EditorRows > room.height() ||
+            metrics.horizontalAdvance(line) > room.width())
+            break;
+        best = size;
+    }
+    return best;
+}
+
+void HexEditorView::fitFont() {
+    if (basePointSize_ <= 0) return;
+    const qreal margins = 2 * document()->documentMargin() + 2;
+    const QSize room = viewport()->size() - QSize(static_cast<int>(margins), static_cast<int>(margins));
+    const qreal size = FittingPointSize(font(), room, basePointSize_);
+    if (qFuzzyCompare(size, font().pointSizeF())) return;
+    QFont fitted = font();
+    fitted.setPointSizeF(size);
+    fitting_ = true;
+    setFont(fitted);
+    fitting_ = false;
+    placeCaret();
 }
 
 void HexEditorView::showPage() {
@@ -115,8 +163,16 @@ void HexEditorView::keyPressEvent(QKeyEvent* event) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    if (event->matches(QKeySequence::Undo)) {
-        if (editor_->undo()) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        emit escaped();
+        return;
+    }
+    const bool redo =
+        event->matches(QKeySequence::Redo) ||
+        (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier) ||
+        (event->key() == Qt::Key_Z && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier));
+    if (redo || event->matches(QKeySequence::Undo)) {
+        if (redo ? editor_->redo() : editor_->undo()) {
             showPage();
             emit cellChanged();
         }

@@ -4,7 +4,8 @@
 // Typing never edits the text directly; every change goes through the model into the buffer.
 // The digit (or character) the next key replaces is marked by its colours, its twin in the
 // other column lightly, so the caret never hides it. The wheel turns pages as Page Up and Page
-// Down do; Ctrl+Z takes back the bytes typed since the editor opened.
+// Down do; Ctrl+Z takes back the bytes typed since the editor opened, Ctrl+Y (or Ctrl+Shift+Z)
+// types them again; Esc asks the window to close the editor.
 // Which control may take the focus without closing the editor is the window's business: the
 // view only says that it lost the focus.
 
@@ -32,9 +33,14 @@ public:
     // PlaceCaret.
     void placeCaret();
 
+    // The largest point size, from `smallest` up, in which the page's 16 rows and a whole line
+    // fit `room`: the page grows with the view.
+    static qreal FittingPointSize(const QFont& font, QSize room, qreal smallest);
+
 signals:
     void cellChanged();  // the status text above the page must follow
     void left();         // the page lost the keyboard focus to another control
+    void escaped();      // Esc: the user wants the editor closed
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -44,13 +50,19 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void markCell(const QTextBlock& line, int column);
     void page(image::EditorKey key);
 
     image::Editor* editor_ = nullptr;
-    int wheelTurn_ = 0;  // eighths of a degree the wheel turned short of a whole notch
+    void fitFont();
+
+    qreal basePointSize_ = 0;  // the font size the window gave; the page grows from it
+    bool fitting_ = false;     // the view is setting its own font
+    int wheelTurn_ = 0;        // eighths of a degree the wheel turned short of a whole notch
 };
 
 // The character a key types into the page, or none: printable characters of one byte only

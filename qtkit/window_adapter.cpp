@@ -88,16 +88,19 @@ void WindowBasics::addLog(std::string_view line, platform::LogEnd where) {
     linesSincePass_ = true;
 }
 
+std::optional<QPoint> WindowBasics::placeOf(std::optional<platform::BoxPlace> at) const {
+    // The places are the window's own: measured from its top left corner on the screen, so that
+    // a box stays beside what it talks about wherever the window is.
+    if (!at) return std::nullopt;
+    return owner_.frameGeometry().topLeft() + PlaceOf(*at);
+}
+
 void WindowBasics::message(std::string_view text, std::optional<platform::BoxPlace> at) {
-    std::optional<QPoint> where;
-    if (at) where = PlaceOf(*at);
-    dialogs_.inform(&owner_, FromView(text), where);
+    dialogs_.inform(&owner_, FromView(text), placeOf(at));
 }
 
 bool WindowBasics::confirm(std::string_view text, std::optional<platform::BoxPlace> at) {
-    std::optional<QPoint> where;
-    if (at) where = PlaceOf(*at);
-    return dialogs_.confirm(&owner_, FromView(text), where);
+    return dialogs_.confirm(&owner_, FromView(text), placeOf(at));
 }
 
 }  // namespace qtkit

@@ -27,7 +27,7 @@ inline constexpr int FloodPasses = 64;
 // The core's texts are ASCII; file names in them are UTF-8, as the file system gives them.
 QString FromView(std::string_view text);
 
-// Where each named box is placed on the screen (its top-left corner).
+// Where each named box is placed within its window (its top-left corner from the window's).
 QPoint PlaceOf(platform::BoxPlace place);
 
 class WindowBasics {
@@ -44,6 +44,8 @@ public:
     void addLog(std::string_view line, platform::LogEnd where);
     void message(std::string_view text, std::optional<platform::BoxPlace> at);
     bool confirm(std::string_view text, std::optional<platform::BoxPlace> at);
+    // A box's place on the screen: `at` within the window.
+    std::optional<QPoint> placeOf(std::optional<platform::BoxPlace> at) const;
 
     // With the simulator the clock's own waits stand in for the timer: waits do not really wait.
     void setRealWaits(bool real) { realWaits_ = real; }

@@ -75,7 +75,7 @@ TEST_F(CommandTest, AdapterPartsShowTheirNotes) {
     EXPECT_TRUE(pictureBesideBox);
     EXPECT_TRUE(f.Flash_x16->isHidden());
     EXPECT_EQ(dialogs.informs.back(), "");
-    EXPECT_EQ(dialogs.informPlaces.back(), QPoint(170, 260));
+    EXPECT_EQ(dialogs.informPlaces.back(), desk->form().frameGeometry().topLeft() + QPoint(170, 260));
     EXPECT_TRUE(f.TallowPicture->toPlainText().contains("Tallow - 48 PIN ADAPTER"));
     EXPECT_TRUE(f.TallowPicture->isHidden());  // gone again once the box was closed
     EXPECT_FALSE(f.Panel6->isHidden());
@@ -101,6 +101,28 @@ TEST_F(CommandTest, UnloadedBufferAnsweredNoWritesNothing) {
     EXPECT_EQ(status(), before);
     EXPECT_TRUE(statusIs(Lime));
     EXPECT_TRUE(desk->form().Program_Eprom->isEnabled());
+}
+
+TEST_F(CommandTest, StatusColourGoesWithTheTextLeftStanding) {
+    loadPattern();
+    desk->Program_EpromClick();
+    desk->Blank_ChkClick();
+    ASSERT_EQ(status(), "Device is NOT Erased....");
+    ASSERT_TRUE(statusIs(Red));
+    // Leaving the test panel, a checksum and the editor leave the failure's text, so its colour.
+    desk->Vpp_ButKeyPress('t');
+    desk->Quit_TestClick();
+    EXPECT_EQ(status(), "Device is NOT Erased....");
+    EXPECT_TRUE(statusIs(Red));
+    desk->Chk_Sum_ButClick();
+    desk->EditClick();
+    desk->Edit_1Exit();
+    EXPECT_EQ(status(), "Device is NOT Erased....");
+    EXPECT_TRUE(statusIs(Red));
+    // A command with a result of its own shows that result's colour.
+    desk->Verify_EpromClick();
+    EXPECT_EQ(status(), "Device Verified to Buffer....");
+    EXPECT_TRUE(statusIs(Lime));
 }
 
 TEST_F(CommandTest, ProgramWritesTheChipAndAutoVerifies) {
@@ -188,7 +210,7 @@ TEST_F(DeskTest, AFailedSocketCheckEndsRed) {
     desk->Blank_ChkClick();
     ASSERT_FALSE(dialogs.informs.empty());
     EXPECT_EQ(dialogs.informs.back(), "The Device is NOT in the socket Properly");
-    EXPECT_EQ(dialogs.informPlaces.back(), QPoint(375, 250));
+    EXPECT_EQ(dialogs.informPlaces.back(), desk->form().frameGeometry().topLeft() + QPoint(375, 250));
     EXPECT_TRUE(statusIs(Red));
 }
 

@@ -53,6 +53,41 @@ TEST_F(EditorViewTest, TypingChangesTheBufferAndPagingMovesThePage) {
     EXPECT_EQ(desk->session().image.BufferLoaded, 1);
 }
 
+TEST_F(EditorViewTest, OnlyATypedByteMarksTheBufferLoaded) {
+    auto& f = desk->form();
+    ASSERT_EQ(desk->session().image.BufferLoaded, 0);
+    // Looking at the empty buffer and closing with Esc: Program Device still asks.
+    desk->EditClick();
+    QTest::keyClick(f.Edit_1, Qt::Key_PageDown);
+    QTest::keyClick(f.Edit_1, Qt::Key_Escape);
+    EXPECT_TRUE(f.Edit_1->isHidden());
+    EXPECT_EQ(desk->session().image.BufferLoaded, 0);
+    dialogs.answers = {false};
+    desk->Program_EpromClick();
+    ASSERT_EQ(dialogs.confirms.size(), 1u);
+    EXPECT_EQ(dialogs.confirms[0], "Buffer has Not Been Loaded Continue Anyway ?");
+
+    // A byte typed and taken back again is no change either; typed again (redo) it is.
+    desk->EditClick();
+    QTest::keyClick(f.Edit_1, Qt::Key_4);
+    QTest::keyClick(f.Edit_1, Qt::Key_Z, Qt::ControlModifier);
+    desk->Edit_1Exit();
+    EXPECT_EQ(desk->session().image.BufferLoaded, 0);
+    desk->EditClick();
+    const uint8_t before = desk->session().image.Buffer[0];
+    QTest::keyClick(f.Edit_1, Qt::Key_4);
+    QTest::keyClick(f.Edit_1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(desk->session().image.Buffer[0], before);
+    QTest::keyClick(f.Edit_1, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(desk->session().image.Buffer[0] >> 4, 4);
+    QTest::keyClick(f.Edit_1, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(f.Edit_1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(desk->session().image.Buffer[0] >> 4, 4);
+    QTest::keyClick(f.Edit_1, Qt::Key_Escape);
+    EXPECT_TRUE(f.Edit_1->isHidden());
+    EXPECT_EQ(desk->session().image.BufferLoaded, 1);
+}
+
 TEST_F(EditorViewTest, ClickingAnyButtonClosesTheEditorAndStillRunsTheButton) {
     auto& f = desk->form();
     f.activateWindow();

@@ -46,6 +46,10 @@ TEST_F(QtWindowTest, FrameSwitchesButtonSetsAndStatusColour) {
 
     state = {true, true, false};  // programmer, Intel or Motorola files, no failure
     window.commandStarted();
+    window.commandEnded();  // the failure's text still stands: so does its colour
+    EXPECT_TRUE(form.StaticText3->styleSheet().contains(Red));
+    window.commandStarted();
+    window.setCaption(platform::Control::StatusLine, "Device Verified to Buffer....");
     window.commandEnded();
     EXPECT_TRUE(form.Program_Eprom->isEnabled());
     EXPECT_TRUE(form.Quit_Func_But->isEnabled());

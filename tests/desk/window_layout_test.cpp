@@ -2,11 +2,14 @@
 // log and the editor, a restored window lies whole on a screen, and every caption keeps its
 // button at any text resolution.
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include "desk_harness.h"
+#include "qtkit/progress_meter.h"
+#include "support/window_checks.h"
 
 namespace desk_tests {
 namespace {
@@ -58,6 +61,62 @@ TEST(WindowLayout, EveryCaptionFitsItsButtonAtTheScreensTextResolution) {
         EXPECT_LE(QFontMetrics(form.Edit_1->font()).horizontalAdvance(QString(74, QLatin1Char('0'))),
                   form.Edit_1->viewport()->width());
     }
+}
+
+// The editor takes the log's and the help's room, not the right column's: at every size and in
+// both button sizes its page covers no control, its jump box covers no row, and the rows grow
+// with the page.
+TEST(WindowLayout, TheEditorGrowsWithTheWindowAndCoversNoControl) {
+    desk::Form form;
+    form.show();
+    for (QWidget* editor :
+         {static_cast<QWidget*>(form.Edit_Info), static_cast<QWidget*>(form.Edit_1),
+          static_cast<QWidget*>(form.Chg_Edit_Label), static_cast<QWidget*>(form.Chg_Edit_Add)})
+        editor->show();
+    for (const double scale : {1.0, desk::LargeScale}) {
+        form.applyScale(scale);
+        for (const QSize extra : {QSize(0, 0), QSize(300, 120), QSize(900, 500)}) {
+            form.resize(form.designSize() + extra);
+            QCoreApplication::processEvents();
+            const std::string at = std::to_string(scale) + " +" + std::to_string(extra.width()) + "x" +
+                                   std::to_string(extra.height());
+            const QRect page = form.Edit_1->geometry();
+            for (auto* control : form.findChildren<QWidget*>()) {
+                const bool counts = qobject_cast<QAbstractButton*>(control) != nullptr ||
+                                    qobject_cast<qtkit::ProgressMeter*>(control) != nullptr ||
+                                    control == form.Chg_Edit_Label || control == form.Chg_Edit_Add;
+                if (!counts || !control->isVisible() || form.Edit_1->isAncestorOf(control)) continue;
+                const QRect place(control->mapTo(&form, QPoint(0, 0)), control->size());
+                EXPECT_FALSE(page.intersects(place)) << control->objectName().toStdString() << " at " << at;
+            }
+            // Sixteen rows fill the page's height or a line its width: the font grew with it.
+            const QFontMetricsF metrics(form.Edit_1->font());
+            const QSize room = form.Edit_1->viewport()->size();
+            EXPECT_LE(metrics.lineSpacing() * 16, room.height()) << at;
+            EXPECT_LE(metrics.horizontalAdvance(QString(74, QLatin1Char('0'))), room.width()) << at;
+            EXPECT_TRUE(metrics.lineSpacing() * 16 > 0.8 * room.height() ||
+                        metrics.horizontalAdvance(QString(74, QLatin1Char('0'))) > 0.8 * room.width())
+                << at;
+        }
+    }
+}
+
+TEST_F(DeskTest, EveryTextIsReadableOnItsBackground) {
+    build();
+    auto& f = desk->form();
+    f.show();
+    desk->start();
+    desk->EditClick();
+    desk->Edit_InfoClick();  // the jump box and its label too
+    QCoreApplication::processEvents();
+    auto unreadable = test_windows::UnreadableLabels(f);
+    EXPECT_TRUE(unreadable.empty()) << unreadable.front();
+    desk->Chg_Edit_AddExit();
+    desk->Edit_1Exit();
+    desk->Vpp_ButKeyPress('t');  // the test panel's title on its blue
+    QCoreApplication::processEvents();
+    unreadable = test_windows::UnreadableLabels(f);
+    EXPECT_TRUE(unreadable.empty()) << unreadable.front();
 }
 
 TEST_F(DeskTest, AWindowSavedOffTheScreenIsRestoredWholeOnIt) {

@@ -220,6 +220,51 @@ TEST_F(EditorFixture, UndoTakesBackTypedBytesOneByOneSinceTheEditorOpened) {
     EXPECT_EQ(im.Buffer[0], 0xAF);
 }
 
+TEST_F(EditorFixture, RedoTypesUndoneBytesAgainUntilSomethingNewIsTyped) {
+    open();
+    EXPECT_FALSE(editor.changed());
+    editor.keyDown(EditorKey::PageDown);
+    EXPECT_FALSE(editor.changed());  // moving about changes nothing
+    editor.jumpTo(0);
+    editor.keyPress('4');
+    editor.keyPress('1');
+    editor.keyPress('7');
+    EXPECT_TRUE(editor.changed());
+    ASSERT_TRUE(editor.undo());
+    ASSERT_TRUE(editor.undo());
+    EXPECT_FALSE(editor.changed());  // everything taken back: the buffer is as it was
+    EXPECT_EQ(im.Buffer[0], 0xFF);
+    EXPECT_FALSE(editor.undo());
+
+    ASSERT_TRUE(editor.redo());
+    EXPECT_EQ(im.Buffer[0], 0x41);
+    EXPECT_EQ(editor.cellOffset(), 0);
+    EXPECT_TRUE(editor.changed());
+    ASSERT_TRUE(editor.redo());
+    EXPECT_EQ(im.Buffer[1], 0x7F);
+    EXPECT_FALSE(editor.redo());
+
+    // Undo then type something new: the undone byte cannot come back over it.
+    ASSERT_TRUE(editor.undo());
+    editor.keyPress('3');
+    EXPECT_FALSE(editor.canRedo());
+    EXPECT_FALSE(editor.redo());
+    EXPECT_EQ(im.Buffer[1], 0x3F);
+
+    // Redo across pages brings the page of the byte back.
+    editor.keyDown(EditorKey::PageDown);
+    editor.keyPress('0');
+    ASSERT_TRUE(editor.undo());
+    editor.keyDown(EditorKey::PageUp);
+    ASSERT_TRUE(editor.redo());
+    EXPECT_EQ(editor.pageStart(), 0x100);
+    EXPECT_EQ(im.Buffer[0x101], 0x0F);
+
+    open();
+    EXPECT_FALSE(editor.changed());
+    EXPECT_FALSE(editor.canRedo());
+}
+
 TEST_F(EditorFixture, InfoDescribesTheCurrentCell) {
     im.Buffer[0x12] = 0x41;
     open();

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -55,7 +56,16 @@ TEST_P(HexEditorViewTest, KeysAndClicksEditThroughTheModelAndLeavingIsReported) 
     // The look is the window's: quarndesk's small font, quarnwire's desktop size.
     const qreal desktopSize = QFontDatabase::systemFont(QFontDatabase::FixedFont).pointSizeF();
     const qreal wanted = GetParam().look.pointSize > 0 ? GetParam().look.pointSize : desktopSize;
+    // ... as the smallest: the page grows from it to fill the view, all 16 rows shown.
+    EXPECT_GE(view->font().pointSizeF(), wanted);
+    EXPECT_LE(QFontMetricsF(view->font()).lineSpacing() * 16, view->viewport()->height());
+    const qreal grown = view->font().pointSizeF();
+    host.resize(300, 200);  // too small to grow: back to the window's size
+    QCoreApplication::processEvents();
     EXPECT_EQ(view->font().pointSizeF(), wanted);
+    host.resize(900, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->font().pointSizeF(), grown);
     EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(view->font().fixedPitch() || view->font().styleHint() == QFont::TypeWriter);
 

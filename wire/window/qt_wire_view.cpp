@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "qtkit/window_look.h"
+
 namespace wire {
 
 using qtkit::FromView;
@@ -41,6 +43,8 @@ QtWireView::QtWireView(WireWindow& window, qtkit::UserDialogs& dialogs)
     progress_->setToolTip(QStringLiteral("How far the command has come..."));
     PutBeside(window.Quit_Func_But, progress_);
     auto* jumpLabel = new QLabel(QStringLiteral("Go to &Address:"));
+    jumpLabel->setObjectName(QStringLiteral("Chg_Edit_Label"));
+    qtkit::PaintWindowText(*jumpLabel);  // it stands on the navy window
     PutBeside(window.Chg_Edit_Add, jumpLabel, true);
     window.Chg_Edit_Add->setLabel(jumpLabel);
 }

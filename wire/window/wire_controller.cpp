@@ -176,6 +176,10 @@ void WireController::connectHandlers() {
     };
     connect(w.Edit_1, &qtkit::HexEditorView::left, this, leaving);
     connect(w.Chg_Edit_Add, &qtkit::EntryBox::left, this, leaving);
+    connect(w.Edit_1, &qtkit::HexEditorView::escaped, this, [this] {
+        closeEditor();
+        window_->Edit->setFocus(Qt::OtherFocusReason);
+    });
     connect(w.Chg_Edit_Add, &qtkit::EntryBox::entered, this, [this] {
         const std::string text = window_->Chg_Edit_Add->text().toStdString();
         if (const auto value = image::ReadHex64(text).value) editor_.jumpTo(*value);

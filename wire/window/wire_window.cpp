@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "qtkit/focus_outline.h"
 #include "qtkit/window_look.h"
 #include "quarnel/version.h"
 #include "wire/window/wiring_text.h"
@@ -37,6 +38,7 @@ WireWindow::WireWindow(QWidget* parent) : QWidget(parent) {
 void WireWindow::build() {
     // quarndesk's look: navy, the compact font, coloured panels behind the button groups.
     qtkit::PaintWindow(*this);
+    new qtkit::FocusOutline(*this);
     const QFont fixed = qtkit::FixedFont();
     auto* top = new QVBoxLayout(this);
 

@@ -20,6 +20,7 @@
 #include "sim/onewire_hookup.h"
 #include "sim/programmer.h"
 #include "sim/virtual_clock.h"
+#include "support/window_checks.h"
 #include "wire/ds250x_commands.h"
 #include "wire/window/wire_controller.h"
 
@@ -76,7 +77,7 @@ struct WindowRig {
 TEST(WireWindow, StartUpFindsTheProgrammerShowsTheWiringAndEnablesTheCommands) {
     WindowRig rig;
     EXPECT_EQ(rig.dialogs.boxes, QStringList{"OK"});
-    EXPECT_EQ(rig.dialogs.places[0], QPoint(750, 475));
+    EXPECT_EQ(rig.dialogs.places[0], rig.window().frameGeometry().topLeft() + QPoint(750, 475));
     EXPECT_TRUE(rig.wiringShownWithOk);
     EXPECT_FALSE(rig.window().Pin_Out->isVisible());
     EXPECT_TRUE(rig.window().Pin_Out->toPlainText().contains(
@@ -109,6 +110,28 @@ TEST(WireWindow, ButtonsRunTheCommandsOnThePart) {
     QTest::mouseClick(rig.window().Move_Eprom, Qt::LeftButton);
     EXPECT_EQ(rig.window().StaticText4->text(), "Device Moved to Buffer...");
     EXPECT_EQ(rig.controller.session().image.Buffer[0x10], 0x7E);
+}
+
+TEST(WireWindow, EveryTextIsReadableAndEscClosesTheEditor) {
+    WindowRig rig;
+    QTest::mouseClick(rig.window().Edit, Qt::LeftButton);
+    ASSERT_TRUE(rig.window().EditPanel->isVisible());
+    QApplication::processEvents();
+    const auto unreadable = test_windows::UnreadableLabels(rig.window());
+    EXPECT_TRUE(unreadable.empty()) << unreadable.front();
+
+    // Typed, taken back, typed again; Esc closes the editor and counts the checksum.
+    auto& buffer = rig.controller.session().image.Buffer;
+    const uint8_t before = buffer[0];
+    QTest::keyClick(rig.window().Edit_1, Qt::Key_1);
+    QTest::keyClick(rig.window().Edit_1, Qt::Key_2);
+    QTest::keyClick(rig.window().Edit_1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(buffer[0], before);
+    QTest::keyClick(rig.window().Edit_1, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(buffer[0], 0x12);
+    QTest::keyClick(rig.window().Edit_1, Qt::Key_Escape);
+    EXPECT_FALSE(rig.window().EditPanel->isVisible());
+    EXPECT_TRUE(rig.window().Chk_Sum_But->text().startsWith("CheckSum="));
 }
 
 TEST(WireWindow, TheDeviceTypeListSetsTheDeviceEnd) {
