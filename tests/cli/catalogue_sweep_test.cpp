@@ -81,7 +81,8 @@ public:
     bool program(const std::vector<Stretch>& stretches, std::pair<int32_t, int32_t> window) {
         auto& im = s().image;
         std::fill(im.Buffer.begin(), im.Buffer.begin() + top() + 1, row_.BlankValue);
-        for (const Stretch& st : stretches) std::copy(st.bytes.begin(), st.bytes.end(), im.Buffer.begin() + st.start);
+        for (const Stretch& st : stretches)
+            std::copy(st.bytes.begin(), st.bytes.end(), im.Buffer.begin() + st.start);
         im.BufferLoaded = 1;
         setWindow(window);
         algorithms::ProgramCommand(s());
@@ -93,12 +94,15 @@ public:
     size_t readBackDifferences(const std::vector<Stretch>& stretches) {
         auto& im = s().image;
         std::vector<uint8_t> want(static_cast<size_t>(top()) + 1, row_.BlankValue);
-        for (const Stretch& st : stretches) std::copy(st.bytes.begin(), st.bytes.end(), want.begin() + st.start);
+        for (const Stretch& st : stretches)
+            std::copy(st.bytes.begin(), st.bytes.end(), want.begin() + st.start);
         size_t differ = 0;
         for (const Stretch& st : stretches) {
             const int32_t first = std::max(0, st.start - Margin);
-            const int32_t last = std::min(top(), st.start + static_cast<int32_t>(st.bytes.size()) - 1 + Margin);
-            std::fill(im.Buffer.begin(), im.Buffer.begin() + top() + 1, static_cast<uint8_t>(~row_.BlankValue));
+            const int32_t last =
+                std::min(top(), st.start + static_cast<int32_t>(st.bytes.size()) - 1 + Margin);
+            std::fill(im.Buffer.begin(), im.Buffer.begin() + top() + 1,
+                      static_cast<uint8_t>(~row_.BlankValue));
             setWindow({first, last});
             algorithms::MoveCommand(s());
             for (int32_t a = first; a <= last; ++a)
@@ -156,13 +160,15 @@ void SweepDevice(const DeviceRow& row) {
     if (!ids.empty() && !cli::IdUnreadableReason(row)) {
         algorithms::AutoIdentify(s);
         const cli::IdBytes found{static_cast<uint8_t>(s.id.MfgId), static_cast<uint8_t>(s.id.DevId)};
-        const bool own = std::any_of(ids.begin(), ids.end(), [&](const cli::KnownId& id) { return id.bytes == found; });
+        const bool own =
+            std::any_of(ids.begin(), ids.end(), [&](const cli::KnownId& id) { return id.bytes == found; });
         EXPECT_TRUE(own || cli::NothingReadable(found)) << "answers " << cli::IdText(found);
     }
 
     if (!algorithms::ProgramAlgorithmFor(row.FamilyCode, qlink::Variant::Desk)) {
         if (row.EraseBut) {
-            std::fill(sweep.bench().chip().begin(), sweep.bench().chip().end(), static_cast<uint8_t>(~row.BlankValue));
+            std::fill(sweep.bench().chip().begin(), sweep.bench().chip().end(),
+                      static_cast<uint8_t>(~row.BlankValue));
             sweep.erase();
         }
         return;
@@ -172,7 +178,8 @@ void SweepDevice(const DeviceRow& row) {
     std::vector<std::pair<int32_t, int32_t>> windows{{0, top}};
     if (top >= 2 * DenseEnds) windows = {{0, DenseEnds - 1}, {top - DenseEnds + 1, top}};
     for (const auto& window : windows) {
-        const Stretch dense{window.first, RandomBytes(static_cast<size_t>(window.second - window.first + 1), seed)};
+        const Stretch dense{window.first,
+                            RandomBytes(static_cast<size_t>(window.second - window.first + 1), seed)};
         EXPECT_TRUE(sweep.program({dense}, window)) << "dense image at " << window.first;
         EXPECT_EQ(sweep.readBackDifferences({dense}), 0u) << "dense image at " << window.first;
     }
@@ -203,7 +210,8 @@ void SweepDevice(const DeviceRow& row) {
     // on) and at the chip's end.
     const int32_t length = std::min<int32_t>(0x40, (top + 1) / 4);
     std::vector<Stretch> sparse{{0, RandomBytes(static_cast<size_t>(length), seed + 1)}};
-    if (top >= Bank + 0x40 + length) sparse.push_back({Bank + 0x40, RandomBytes(static_cast<size_t>(length), seed + 2)});
+    if (top >= Bank + 0x40 + length)
+        sparse.push_back({Bank + 0x40, RandomBytes(static_cast<size_t>(length), seed + 2)});
     sparse.push_back({top - length + 1, RandomBytes(static_cast<size_t>(length), seed + 3)});
     programStretches(sparse, "sparse image");
     EXPECT_EQ(sweep.readBackDifferences(sparse), 0u) << "sparse image";

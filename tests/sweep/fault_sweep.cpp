@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -232,7 +233,11 @@ public:
         interpreter.startUp();
         interpreter.activate(folder);
         {
+            // Written and renamed as a driver does, dated a second back: a file changed within
+            // the last poll waits for the next one.
             std::ofstream(folder / "command.new", std::ios::binary) << CommandFile;
+            fs::last_write_time(folder / "command.new",
+                                fs::file_time_type::clock::now() - std::chrono::seconds(1));
             fs::rename(folder / "command.new", folder / batch::CommandFileName);
         }
         const batch::Interpreter::Tick tick = interpreter.pollTick();
