@@ -98,9 +98,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         return static_cast<CLI::App*>(nullptr);
     };
+    std::vector<CLI::Option*> deviceOptions;
     auto device = [&](CLI::App* sub, bool required) {
         auto* option = sub->add_option("-d,--device", in.device, "The device");
         if (required) option->required();
+        deviceOptions.push_back(option);
     };
     auto socket = [&](CLI::App* sub) {
         sub->add_flag("--no-socket-check", in.noSocketCheck, "No socket check");
@@ -187,6 +189,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (!sub->parsed()) continue;
         in.verb = verb;
         in.file = file;
+        for (const CLI::Option* option : deviceOptions)
+            in.deviceGiven = in.deviceGiven || option->count() > 0;
         if (passOption->count() > 0) in.pass = static_cast<uint16_t>(pass);
         if (writePulse->count() > 0 || erasePulse->count() > 0) in.pulse = static_cast<uint16_t>(pulse);
         line.invocation = in;

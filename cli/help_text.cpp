@@ -44,9 +44,11 @@ COMMANDS
 
 DEVICE
   A number of the device list (22), or a name in any case (27c256, Am29F040, 28hc64, with the
-  list's optional letters in parentheses taken or left out). A name that several devices
-  share is settled by the maker or the number after '@' (27C256@National, 29F040@MXIC,
-  27C256@22); quarn names the candidates. 'quarn list' shows them all.
+  list's optional letters in parentheses taken or left out), also with the maker's prefix
+  (AT28C256, SST29EE010, AM27C256, M27C512) or a boot-block suffix (28F200-B); every
+  --sim-part name is one. A name that several devices share is settled by the maker or the
+  number after '@' (27C256@National, 29F040@MXIC, 27C256@22); quarn names the candidates, and
+  the nearest names for an unknown one. 'quarn list' shows them all.
 
 FILES
   Formats: bin (raw bytes), ihex (Intel hex), srec (Motorola S-records), tek (Tektronix hex),

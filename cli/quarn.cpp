@@ -124,7 +124,9 @@ Outcome Run(const Invocation& in, TerminalWindow& window) {
                           " is for the 1-Wire parts DS2502, DS2505 and DS2506");
 
     const catalogue::DeviceRow* row = nullptr;
-    if (!in.device.empty()) {
+    // Only `id` goes without a device; a -d that was given must name one, even when a script's
+    // unset variable left it empty.
+    if (in.deviceGiven || in.verb != Verb::Id) {
         const Lookup lookup = FindDeviceByName(in.device);
         if (!lookup.row) {
             Outcome out = UsageError(lookup.error);

@@ -1,0 +1,89 @@
+// quarn as people and scripts use it day to day: a device given empty, names as the makers
+// write them, suggestions for a typo, help for one command, pipes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "quarn_run.h"
+
+namespace cli_test {
+namespace {
+
+struct UsageCase {
+    std::vector<std::string> args;
+    const char* says;  // on standard error
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    for (const auto& a : c.args) *os << a << ' ';
+}
+
+class EmptyOrUnknownDevice : public testing::TestWithParam<UsageCase> {};
+
+// An unset variable in a script gives -d ''; no command may crash on it or take it for "none".
+TEST_P(EmptyOrUnknownDevice, IsAUsageErrorThatSaysSo) {
+    const UsageCase& c = GetParam();
+    Folder folder;
+    WriteFile(folder / "fw.bin", std::string(8192, '\x12'));
+    const Result r = Quarn(c.args, folder.path());
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+}
+
+constexpr const char* Empty = "the device name is empty";
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCommand, EmptyOrUnknownDevice,
+    testing::Values(UsageCase{{"write", "-d", "", "fw.bin"}, Empty}, UsageCase{{"read", "-d", "", "x.bin"}, Empty},
+                    UsageCase{{"verify", "-d", "", "fw.bin"}, Empty}, UsageCase{{"blank", "-d", " "}, Empty},
+                    UsageCase{{"erase", "-d", ""}, Empty}, UsageCase{{"id", "-d", ""}, Empty},
+                    UsageCase{{"info", ""}, Empty},
+                    UsageCase{{"write", "-d", "27C265", "fw.bin"},
+                              "no device is named \"27C265\"; the nearest names: 22 27C256, 27 27C256 (National)"},
+                    UsageCase{{"blank", "-d", "xyzzy"}, "'quarn list PATTERN' finds devices by name"}));
+
+// Every name the simulator takes for --sim-part is a -d name too, and the names people write
+// with the maker's prefix or a boot-block suffix find the list's device.
+TEST(QuarnNames, EverySimulatedPartAndMakersNameResolves) {
+    Folder folder;
+    const Result parts = Quarn({"--sim-list"}, folder.path());
+    ASSERT_EQ(parts.exitCode, 0);
+    std::vector<std::string> names = Lines(parts.out);
+    ASSERT_GT(names.size(), 100u);
+    for (const std::string& name : names) {
+        const Result r = Quarn({"info", name}, folder.path());
+        EXPECT_EQ(r.exitCode, 0) << name << ": " << r.err;
+    }
+    struct Named {
+        const char* typed;
+        const char* shown;  // the first line of info
+    };
+    for (const Named& n : {Named{"AT28C256", "28C256 (device 90)"}, Named{"AT28C64", "28C64 (device 88)"},
+                           Named{"SST29EE010", "29EE010 (SST) (device 157)"},
+                           Named{"SST28SF040", "28SF040 (SST) (device 156)"},
+                           Named{"SST49LF002", "49LF002 (SST) (device 163)"},
+                           Named{"AM27C256", "27C256 (device 22)"}, Named{"M27C512", "27C512 (device 30)"},
+                           Named{"28F200-B", "28F200 (Intel) (device 104)"},
+                           Named{"nmc27c256", "27C256 (National) (device 27)"},
+                           Named{"MX29F040", "29F040 (MXIC) (device 153)"}}) {
+        const Result r = Quarn({"info", n.typed}, folder.path());
+        EXPECT_EQ(r.exitCode, 0) << n.typed << ": " << r.err;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), n.shown) << n.typed;
+    }
+    // A prefix is no licence for another maker's part: Atmel made no 29F040 of the list's.
+    EXPECT_EQ(Quarn({"info", "AT29F040"}, folder.path()).exitCode, 2);
+}
+
+// Summaries name a device by its caption, not by the list's spelling with optional letters.
+TEST(QuarnNames, SummariesUseTheCaption) {
+    Folder folder;
+    const Result r = Quarn({"blank", "-d", "2864"}, folder.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("28C64"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("28(H)(C)64(X)"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace cli_test
