@@ -1,5 +1,6 @@
 #include "cli/help_text.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/options.h"
@@ -103,7 +104,8 @@ OPTIONS
   -q, --quiet             No progress and no notes: errors, and the simulator's notice, only.
   -v, --verbose           The programmer's log lines on standard error as well.
   --version               Prints the version.
-  -h, --help              Prints this text.
+  -h, --help              Prints this text; after a command (quarn write --help, or quarn
+                          help write) that command's usage and options only.
 
   The programmer (the options every program of the suite takes):
 )";
@@ -150,10 +152,57 @@ std::string HelpText() {
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("Usage:", 0) == 0) continue;
         if (line.rfind("  --", 0) == 0)
-            skipping = line.rfind("  --list-devices", 0) == 0 || line.rfind("  --help", 0) == 0;
+            skipping = line.rfind("  --list-devices", 0) == 0 || line.rfind("  --help", 0) == 0 ||
+                       line.rfind("  --version", 0) == 0;
         if (!skipping) shared += line + "\n";
     }
     return std::string(Head) + shared + Tail;
+}
+
+std::string VerbHelpText(std::string_view verb, std::string_view description,
+                         const std::vector<std::string>& options) {
+    // Cut from the manual, so that the two never differ: the verb's usage line and paragraph,
+    // and the entries of the options it takes.
+    std::string usage;
+    std::string paragraph;
+    std::string optionText;
+    std::string section;
+    bool inParagraph = false;
+    bool inOption = false;
+    const std::string verbWord(verb);
+    std::istringstream lines(Head);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] != ' ') {
+            section = line;
+            continue;
+        }
+        if (section == "USAGE" && line.rfind("  quarn " + verbWord + " ", 0) == 0) usage += line + "\n";
+        if (section == "COMMANDS") {
+            if (line.rfind("  " + verbWord + " ", 0) == 0)
+                inParagraph = true;
+            else if (line.rfind("           ", 0) != 0)
+                inParagraph = false;
+            if (inParagraph) paragraph += line + "\n";
+        }
+        if (section == "OPTIONS") {
+            if (line.rfind("  -", 0) == 0) {
+                const std::string names = line.substr(2, line.find("  ", 2) - 2);
+                std::istringstream words(names);
+                inOption = false;
+                for (std::string word; words >> word;) {
+                    if (!word.empty() && word.back() == ',') word.pop_back();
+                    inOption = inOption || std::find(options.begin(), options.end(), word) != options.end();
+                }
+            } else if (line.rfind("    ", 0) != 0) {
+                inOption = false;
+            }
+            if (inOption) optionText += line + "\n";
+        }
+    }
+    return "quarn " + verbWord + " - " + std::string(description) + "\n\nUSAGE\n" + usage + "\n" + paragraph +
+           "\nOPTIONS\n" + optionText +
+           "\n  The programmer's options (--port, --trace, --sim-...), the file formats and the exit\n"
+           "  statuses: 'quarn --help' or 'man quarn'.\n";
 }
 
 std::string UsageLine() { return "Try 'quarn --help' for the commands and options."; }

@@ -186,7 +186,10 @@ int Main(int argc, char** argv) {
     const CommandLine line = ParseCommandLine(args);
 
     if (line.help) {
-        std::fputs(HelpText().c_str(), stdout);
+        const std::string text = line.helpVerb.empty()
+                                     ? HelpText()
+                                     : VerbHelpText(line.helpVerb, line.helpDescription, line.helpOptions);
+        std::fputs(text.c_str(), stdout);
         return FlushedStandardOutput(console) ? 0 : 2;
     }
     if (line.version) {

@@ -36,12 +36,14 @@ constexpr const char* Empty = "the device name is empty";
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCommand, EmptyOrUnknownDevice,
-    testing::Values(UsageCase{{"write", "-d", "", "fw.bin"}, Empty}, UsageCase{{"read", "-d", "", "x.bin"}, Empty},
+    testing::Values(UsageCase{{"write", "-d", "", "fw.bin"}, Empty},
+                    UsageCase{{"read", "-d", "", "x.bin"}, Empty},
                     UsageCase{{"verify", "-d", "", "fw.bin"}, Empty}, UsageCase{{"blank", "-d", " "}, Empty},
                     UsageCase{{"erase", "-d", ""}, Empty}, UsageCase{{"id", "-d", ""}, Empty},
                     UsageCase{{"info", ""}, Empty},
-                    UsageCase{{"write", "-d", "27C265", "fw.bin"},
-                              "no device is named \"27C265\"; the nearest names: 22 27C256, 27 27C256 (National)"},
+                    UsageCase{
+                        {"write", "-d", "27C265", "fw.bin"},
+                        "no device is named \"27C265\"; the nearest names: 22 27C256, 27 27C256 (National)"},
                     UsageCase{{"blank", "-d", "xyzzy"}, "'quarn list PATTERN' finds devices by name"}));
 
 // Every name the simulator takes for --sim-part is a -d name too, and the names people write
@@ -60,14 +62,14 @@ TEST(QuarnNames, EverySimulatedPartAndMakersNameResolves) {
         const char* typed;
         const char* shown;  // the first line of info
     };
-    for (const Named& n : {Named{"AT28C256", "28C256 (device 90)"}, Named{"AT28C64", "28C64 (device 88)"},
-                           Named{"SST29EE010", "29EE010 (SST) (device 157)"},
-                           Named{"SST28SF040", "28SF040 (SST) (device 156)"},
-                           Named{"SST49LF002", "49LF002 (SST) (device 163)"},
-                           Named{"AM27C256", "27C256 (device 22)"}, Named{"M27C512", "27C512 (device 30)"},
-                           Named{"28F200-B", "28F200 (Intel) (device 104)"},
-                           Named{"nmc27c256", "27C256 (National) (device 27)"},
-                           Named{"MX29F040", "29F040 (MXIC) (device 153)"}}) {
+    for (const Named& n :
+         {Named{"AT28C256", "28C256 (device 90)"}, Named{"AT28C64", "28C64 (device 88)"},
+          Named{"SST29EE010", "29EE010 (SST) (device 157)"},
+          Named{"SST28SF040", "28SF040 (SST) (device 156)"},
+          Named{"SST49LF002", "49LF002 (SST) (device 163)"}, Named{"AM27C256", "27C256 (device 22)"},
+          Named{"M27C512", "27C512 (device 30)"}, Named{"28F200-B", "28F200 (Intel) (device 104)"},
+          Named{"nmc27c256", "27C256 (National) (device 27)"},
+          Named{"MX29F040", "29F040 (MXIC) (device 153)"}}) {
         const Result r = Quarn({"info", n.typed}, folder.path());
         EXPECT_EQ(r.exitCode, 0) << n.typed << ": " << r.err;
         EXPECT_EQ(r.out.substr(0, r.out.find('\n')), n.shown) << n.typed;
@@ -83,6 +85,44 @@ TEST(QuarnNames, SummariesUseTheCaption) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("28C64"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("28(H)(C)64(X)"), std::string::npos) << r.err;
+}
+
+// `quarn VERB --help` and `quarn help VERB` show that command's options only; a mistyped
+// command is named with the nearest one; --version is listed once in the manual.
+TEST(QuarnHelp, OneCommandsHelpAndUnknownCommands) {
+    Folder folder;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"write", "--help"}, std::vector<std::string>{"help", "write"}}) {
+        const Result r = Quarn(args, folder.path());
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("quarn write - ", 0), 0u) << r.out;
+        for (const char* option : {"--no-verify", "--erase", "--pad", "--format", "-d, --device", "--json"})
+            EXPECT_NE(r.out.find(option), std::string::npos) << option;
+        for (const char* other : {"quarn read ", "--version", "EXIT STATUS", "--sim-part"})
+            EXPECT_EQ(r.out.find(other), std::string::npos) << other;
+    }
+    Result r = Quarn({"help", "blank"}, folder.path());
+    EXPECT_NE(r.out.find("--range"), std::string::npos);
+    EXPECT_EQ(r.out.find("--erase"), std::string::npos);
+
+    struct Typo {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    for (const Typo& t :
+         {Typo{{"wirte", "f", "27C256", "-d", "x"}, "unknown command 'wirte' (did you mean write?)"},
+          Typo{{"help", "verfy"}, "unknown command 'verfy' (did you mean verify?)"},
+          Typo{{"-q", "frobnicate"}, "unknown command 'frobnicate'; the commands are list, info"}}) {
+        r = Quarn(t.args, folder.path());
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(t.says), std::string::npos) << r.err;
+    }
+
+    r = Quarn({"--help"}, folder.path());
+    size_t count = 0;
+    for (size_t at = r.out.find("--version"); at != std::string::npos; at = r.out.find("--version", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << r.out;
 }
 
 }  // namespace
