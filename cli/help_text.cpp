@@ -52,6 +52,9 @@ DEVICE
   the nearest names for an unknown one. 'quarn list' shows them all.
 
 FILES
+  A FILE of - is standard input (write, verify; format from the content or --format) or
+  standard output (read; binary unless --format says otherwise, messages on standard error,
+  no --json); a file named - is ./-.
   Formats: bin (raw bytes), ihex (Intel hex), srec (Motorola S-records), tek (Tektronix hex),
   ascii (hex digits, no addresses). A file that is read (write, verify) has its format told
   from its content: ':' Intel, 'S' and a digit Motorola, '/' or '%' Tektronix, only hex digits
@@ -139,6 +142,8 @@ EXAMPLES
   quarn write -d 27C256 --split even image16.bin && quarn write -d 27C256 --split odd image16.bin
   quarn verify -d Am29F040 --json image.s19
   quarn write -d 27C256 --port ppdev=/dev/parport0 firmware.hex
+  cat fw.hex | quarn write -d 27c256 -
+  quarn read -d 27c256 - | xxd | head
 )";
 
 }  // namespace

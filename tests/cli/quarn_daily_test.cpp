@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,54 @@ TEST(QuarnHelp, OneCommandsHelpAndUnknownCommands) {
     for (size_t at = r.out.find("--version"); at != std::string::npos; at = r.out.find("--version", at + 1))
         ++count;
     EXPECT_EQ(count, 1u) << r.out;
+}
+
+// A shell pipeline, run in `folder`: quarn is "$Q".
+Result Shell(const std::string& script, const std::filesystem::path& folder) {
+    testing_support::Program shell(folder, {"/bin/sh", "-c", "Q='" + QuarnArgv({})[0] + "'; " + script});
+    const auto status = shell.wait(120s);
+    if (!status) throw std::runtime_error("the pipeline did not end in time");
+    return {*status, shell.out(), shell.err()};
+}
+
+// `-` is standard input for write and verify (format told from the content, or --format) and
+// standard output for read (binary unless --format says otherwise, messages on standard error
+// only); a file named - is ./-.
+TEST(QuarnPipes, DashIsStandardInputAndOutput) {
+    Folder folder;
+    const std::string image = ImageBytes(8192, 7);
+    WriteFile(folder / "fw.bin", image);
+    const std::string sim = " -d 27C64 --sim-image chip.img ";
+    Result r = Shell("cat fw.bin | \"$Q\" write" + sim + "-", folder.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("8192 bytes of standard input into the 27C64"), std::string::npos) << r.err;
+
+    r = Shell("\"$Q\" read" + sim + "-", folder.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, image);  // nothing but the chip's bytes
+    EXPECT_NE(r.err.find("into standard output"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "-"));
+
+    r = Shell("\"$Q\" read -q --format ihex" + sim + "- | \"$Q\" verify" + sim + "-", folder.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("holds standard input"), std::string::npos) << r.err;
+
+    struct Case {
+        std::string script;
+        int exitCode;
+        const char* says;
+    };
+    WriteFile(folder / "other.bin", ImageBytes(8192, 8));
+    for (const Case& c :
+         {Case{"\"$Q\" verify" + sim + "- < other.bin", 1, "verify failed at"},
+          Case{"echo hello | \"$Q\" write" + sim + "-", 2, "standard input is text in no image"},
+          Case{"\"$Q\" read --json" + sim + "-", 2, "both want standard output"},
+          Case{"cp other.bin ./- && \"$Q\" verify" + sim + "./-", 1, "verify failed at"}}) {
+        r = Shell(c.script, folder.path());
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.script << ": " << r.err;
+        EXPECT_NE((r.err + r.out).find(c.says), std::string::npos)
+            << c.script << ": " << r.err;  // --json: out
+    }
 }
 
 }  // namespace
