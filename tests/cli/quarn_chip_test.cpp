@@ -297,14 +297,15 @@ TEST(QuarnJson, OneObjectWithTheOutcomeAndTheCounts) {
     EXPECT_NE(r.out.find("\"outcome\":\"usage-error\""), std::string::npos) << r.out;
 }
 
-// Without a terminal, each phase says how far it is once every tenth; -q says nothing of it.
+// Without a terminal, each phase says how far it is once every tenth, to 100 % for a phase
+// that ran through; -q says nothing of it.
 TEST(QuarnProgress, OneLinePerTenthWhenStandardErrorIsNoTerminal) {
     Bench bench;
     Result r = bench.run({"write", "-d", "27C64", "image.bin"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> expected;
     for (const char* phase : {"Programming Device from Buffer....", "Verifying Device to Buffer...."})
-        for (int tenth = 10; tenth <= 90; tenth += 10)
+        for (int tenth = 10; tenth <= 100; tenth += 10)
             expected.push_back(std::string(phase) + " " + std::to_string(tenth) + "%");
     std::vector<std::string> progress;
     for (const std::string& line : Lines(r.err))
