@@ -123,10 +123,10 @@ constexpr const char* Tail =
 PROGRESS AND STOPPING
   Progress goes to standard error: on a terminal a bar with percent, bytes per second and time
   left; elsewhere one line each tenth of the way. A phase that ran through ends at 100 % (on a
-  terminal as a line of its own); a stopped or failed one ends where it was. Failures say where: "verify failed at 0x00010:
-  expected 0x01, found 0x00; 3 bytes differ". SIGINT (Ctrl-C) stops the command where the Quit
-  button would (an erase runs to its end first), leaves the programmer in its safe state and
-  exits with 130; SIGTERM and SIGHUP do the same with 143 and 129. quarn never asks questions.
+  terminal as a line of its own); a stopped or failed one ends where it was. Failures say
+  where: "verify failed at 0x00010: expected 0x01, found 0x00; 3 bytes differ". SIGINT
+  (Ctrl-C) stops the command where the Quit button would (an erase runs to its end first),
+  leaves the programmer in its safe state and exits with 130; SIGTERM and SIGHUP do the same with 143 and 129. quarn never asks questions.
 
 EXIT STATUS
   0    Done.
