@@ -202,7 +202,21 @@ RowFacts FactsOf(const DeviceRow& row) {
     for (size_t i = 1; i < units.size(); ++i) {
         std::string_view unit = units[i];
         if (unit == "X" && i + 1 < units.size()) {
-            facts.organisation = std::string(units[i - 1]) + " x " + std::string(units[i + 1]);
+            // The words counted from the device's size, the width from the row: a row that
+            // counts wrong ("M29F040 ... 256K X 8" for 512K bytes) is not repeated.
+            const int width = NumberOf(units[i + 1]);
+            const int64_t bytes = int64_t{row.DeviceEnd} + 1;
+            const int64_t words = width >= 8 ? bytes / (width / 8) : bytes;
+            const std::string_view listed = units[i - 1];
+            const size_t digits = std::min(listed.find_first_not_of("0123456789"), listed.size());
+            const int64_t unitWords = digits == listed.size() ? 1
+                                      : listed[digits] == 'K' ? 1024
+                                                              : 1024 * 1024;
+            const int64_t listedWords = int64_t{NumberOf(listed.substr(0, digits))} * unitWords;
+            const std::string count = listedWords == words ? std::string(listed)
+                                      : words % 1024 == 0  ? std::to_string(words / 1024) + "K"
+                                                           : std::to_string(words);
+            facts.organisation = count + " x " + std::string(units[i + 1]);
             continue;
         }
         const bool grouped = unit.front() == '(' && unit.back() == ')';
