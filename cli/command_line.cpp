@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/device_lookup.h"
+
 namespace cli {
 
 namespace {
@@ -61,10 +63,54 @@ SplitArguments SplitSharedOptions(const std::vector<std::string>& args) {
     return split;
 }
 
+namespace {
+
+const Verbs* FindVerb(std::string_view word) {
+    for (const auto& v : VerbTable)
+        if (word == v.word) return &v;
+    return nullptr;
+}
+
+// "unknown command 'wirte' (did you mean write?)", or the commands there are.
+std::string UnknownVerb(const std::string& word) {
+    std::string nearest;
+    size_t best = 3;  // a typo is at most two letters off
+    std::string all;
+    for (const auto& v : VerbTable) {
+        all += std::string(all.empty() ? "" : ", ") + v.word;
+        if (const size_t distance = EditDistance(word, v.word); distance < best) {
+            best = distance;
+            nearest = v.word;
+        }
+    }
+    return "unknown command '" + word + "'" +
+           (nearest.empty() ? "; the commands are " + all + " and help" : " (did you mean " + nearest + "?)");
+}
+
+}  // namespace
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     const SplitArguments split = SplitSharedOptions(args);
     for (const auto& arg : split.rest) line.json = line.json || arg == "--json";
+
+    // The command is the first word that is no option (the options before it take no value).
+    std::vector<std::string> words;
+    for (const auto& arg : split.rest) {
+        if (arg == "--") break;
+        if (!arg.empty() && arg[0] != '-') words.push_back(arg);
+    }
+    if (!words.empty() && words[0] != "help" && !FindVerb(words[0])) {
+        line.error = UnknownVerb(words[0]);
+        return line;
+    }
+    if (words.size() > 1 && words[0] == "help" && !FindVerb(words[1])) {
+        line.error = UnknownVerb(words[1]);
+        return line;
+    }
+    const std::string helpWord = words.empty()                            ? ""
+                                 : words[0] == "help" && words.size() > 1 ? words[1]
+                                                                          : words[0];
 
     Invocation in;
     const platform::ParsedOptions shared = platform::ParseOptions(split.shared);
@@ -98,9 +144,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         return static_cast<CLI::App*>(nullptr);
     };
+    std::vector<CLI::Option*> deviceOptions;
     auto device = [&](CLI::App* sub, bool required) {
         auto* option = sub->add_option("-d,--device", in.device, "The device");
         if (required) option->required();
+        deviceOptions.push_back(option);
     };
     auto socket = [&](CLI::App* sub) {
         sub->add_flag("--no-socket-check", in.noSocketCheck, "No socket check");
@@ -170,7 +218,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CLI::Option* erasePulse = pulseOption(erase);
     device(command(Verb::Status), true);
     device(command(Verb::Serial), true);
-    app.add_subcommand("help", "Print the manual")->callback([&line] { line.help = true; });
+    std::string helpTopic;
+    CLI::App* help = app.add_subcommand("help", "Print the manual, or one command's help");
+    help->add_option("command", helpTopic, "The command");
+    help->callback([&line] { line.help = true; });
 
     std::vector<std::string> kept{"quarn"};
     kept.insert(kept.end(), split.rest.begin(), split.rest.end());
@@ -180,14 +231,29 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         app.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::ParseError& error) {
         line.error = error.what();
-        return line;
+    }
+    if (line.help && !helpWord.empty() && helpWord != "help") {
+        // The help of one command: its own options and those every command takes.
+        for (const auto& [sub, verb] : commands) {
+            if (sub->get_name() != helpWord) continue;
+            line.helpVerb = helpWord;
+            line.helpDescription = sub->get_description();
+            line.helpOptions = {"--json", "-q", "-v", "-h"};
+            for (const CLI::Option* option : sub->get_options()) {
+                for (const std::string& name : option->get_lnames()) line.helpOptions.push_back("--" + name);
+                for (const std::string& name : option->get_snames()) line.helpOptions.push_back("-" + name);
+            }
+        }
     }
     if (line.help || line.version || line.simList) return line;
+    if (!line.error.empty()) return line;
 
     for (const auto& [sub, verb] : commands) {
         if (!sub->parsed()) continue;
         in.verb = verb;
         in.file = file;
+        for (const CLI::Option* option : deviceOptions)
+            in.deviceGiven = in.deviceGiven || option->count() > 0;
         if (passOption->count() > 0) in.pass = static_cast<uint16_t>(pass);
         if (writePulse->count() > 0 || erasePulse->count() > 0) in.pulse = static_cast<uint16_t>(pulse);
         line.invocation = in;

@@ -14,6 +14,9 @@ namespace cli {
 struct CommandLine {
     std::optional<Invocation> invocation;
     bool help = false;
+    std::string helpVerb;                  // the verb of `quarn VERB --help` or `quarn help VERB`
+    std::string helpDescription;           // its one line
+    std::vector<std::string> helpOptions;  // its options, as "-d" and "--device"
     bool version = false;
     bool simList = false;
     bool json = false;  // --json was given (also on a line that did not parse)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <optional>
 
 #include "catalogue/device_list.h"
 #include "cli/wording.h"
@@ -128,7 +129,70 @@ std::string Listed(const std::vector<const DeviceRow*>& rows, size_t limit) {
 
 constexpr size_t ShownCandidates = 8;
 
+// The prefixes makers put before the common part number (AT28C256 is Atmel's 28C256), for the
+// makers of the device list and of the identification tables. The list names most parts
+// without them; a name with one is the maker's row where the list has one, else the common row.
+struct MakerPrefix {
+    std::string_view maker;  // as the list spells it (MXIC, ST), so that SameMaker compares it
+    std::string_view prefix;
+};
+// clang-format off
+constexpr MakerPrefix MakerPrefixes[] = {
+    {"Atmel", "AT"}, {"AMD", "AM"}, {"ST", "M"}, {"SST", "SST"}, {"MXIC", "MX"}, {"Winbond", "W"},
+    {"Intel", "P"}, {"Intel", "D"}, {"Intel", "N"}, {"National", "NMC"}, {"National", "NM"},
+    {"Dallas", "DS"}, {"Amic", "A"}, {"Mosel", "V"}, {"ASD", "AE"}, {"Fujitsu", "MBM"},
+    {"TI", "TMS"}, {"Toshiba", "TC"}, {"OKI", "MSM"}, {"Microchip", "MC"}, {"Cypress", "CY"},
+};
+// clang-format on
+
+// A boot-block part's suffix (-T top, -B bottom): the list names the part once for both.
+std::string_view WithoutBootSuffix(std::string_view name) {
+    if (name.size() > 2 && name[name.size() - 2] == '-' && (name.back() == 'B' || name.back() == 'T'))
+        name.remove_suffix(2);
+    return name;
+}
+
+// What a name with a maker's prefix or a boot-block suffix is, where the list has it only
+// without them; none when neither applies or nothing answers to the rest either.
+std::optional<Lookup> WithoutMakersMarks(const std::string& name) {
+    for (const MakerPrefix& mark : MakerPrefixes) {
+        if (name.size() <= mark.prefix.size() || name.rfind(mark.prefix, 0) != 0 ||
+            !std::isdigit(static_cast<unsigned char>(name[mark.prefix.size()])))
+            continue;
+        const std::string rest = name.substr(mark.prefix.size());
+        Lookup byMaker = FindDeviceByName(rest + "@" + std::string(mark.maker));
+        if (byMaker.row) return byMaker;
+        Lookup common = FindDeviceByName(rest);
+        if (common.row && !FactsOf(*common.row).maker.empty() &&
+            !SameMaker(FactsOf(*common.row).maker, mark.maker))
+            continue;  // another maker's own part
+        if (common.row || !common.candidates.empty()) return common;
+    }
+    const std::string_view bare = WithoutBootSuffix(name);
+    if (bare.size() != name.size()) {
+        Lookup common = FindDeviceByName(bare);
+        if (common.row) return common;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+size_t EditDistance(std::string_view a, std::string_view b) {
+    // Optimal string alignment: insertions, deletions, changes and swaps of neighbours cost 1.
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
 
 RowFacts FactsOf(const DeviceRow& row) {
     RowFacts facts;
@@ -138,7 +202,21 @@ RowFacts FactsOf(const DeviceRow& row) {
     for (size_t i = 1; i < units.size(); ++i) {
         std::string_view unit = units[i];
         if (unit == "X" && i + 1 < units.size()) {
-            facts.organisation = std::string(units[i - 1]) + " x " + std::string(units[i + 1]);
+            // The words counted from the device's size, the width from the row: a row that
+            // counts wrong ("M29F040 ... 256K X 8" for 512K bytes) is not repeated.
+            const int width = NumberOf(units[i + 1]);
+            const int64_t bytes = int64_t{row.DeviceEnd} + 1;
+            const int64_t words = width >= 8 ? bytes / (width / 8) : bytes;
+            const std::string_view listed = units[i - 1];
+            const size_t digits = std::min(listed.find_first_not_of("0123456789"), listed.size());
+            const int64_t unitWords = digits == listed.size() ? 1
+                                      : listed[digits] == 'K' ? 1024
+                                                              : 1024 * 1024;
+            const int64_t listedWords = int64_t{NumberOf(listed.substr(0, digits))} * unitWords;
+            const std::string count = listedWords == words ? std::string(listed)
+                                      : words % 1024 == 0  ? std::to_string(words / 1024) + "K"
+                                                           : std::to_string(words);
+            facts.organisation = count + " x " + std::string(units[i + 1]);
             continue;
         }
         const bool grouped = unit.front() == '(' && unit.back() == ')';
@@ -160,6 +238,9 @@ std::vector<std::string> NamesOf(const DeviceRow& row) {
     AddNames(name, names);
     names.push_back(Upper(row.Caption));
     AddNames(row.Caption, names);
+    // A caption with a maker after the part ("271000 Nec") answers to the part alone too.
+    if (const size_t space = row.Caption.find(' '); space != std::string_view::npos)
+        AddNames(row.Caption.substr(0, space), names);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
@@ -167,14 +248,17 @@ std::vector<std::string> NamesOf(const DeviceRow& row) {
 
 std::string DisplayName(const DeviceRow& row) {
     const RowFacts facts = FactsOf(row);
-    return facts.maker.empty() ? facts.name : facts.name + " (" + facts.maker + ")";
+    // A list name with optional letters, 28(H)(C)64(X), is shown as the Device button's caption.
+    const std::string name =
+        facts.name.find('(') == std::string::npos ? facts.name : std::string(row.Caption);
+    return facts.maker.empty() ? name : name + " (" + facts.maker + ")";
 }
 
 Lookup FindDeviceByName(std::string_view typed) {
     Lookup result;
     const std::string_view text = Trim(typed);
     if (text.empty()) {
-        result.error = "no device given";
+        result.error = "the device name is empty; give a number or a name ('quarn list' shows them)";
         return result;
     }
     // A number names the device of that number, unless it is a part name (2716, 27256).
@@ -243,6 +327,8 @@ Lookup FindDeviceByName(std::string_view typed) {
         result.candidates = named;
         result.error = "no device " + quoted + "; " + std::string(Trim(text.substr(0, at))) + " names " +
                        Listed(named, ShownCandidates);
+    } else if (auto plain = qualifier.empty() ? WithoutMakersMarks(name) : std::nullopt) {
+        return *plain;
     } else {
         for (const DeviceRow* row : DeviceRows()) {
             const auto names = NamesOf(*row);
@@ -252,9 +338,25 @@ Lookup FindDeviceByName(std::string_view typed) {
                 result.candidates.push_back(row);
         }
         result.error = "no device is named " + quoted;
-        result.error += result.candidates.empty()
-                            ? "; 'quarn list' shows every device"
-                            : "; names that contain it: " + Listed(result.candidates, ShownCandidates);
+        if (!result.candidates.empty()) {
+            result.error += "; names that contain it: " + Listed(result.candidates, ShownCandidates);
+        } else {
+            // A typo (27C265): the rows with the nearest names, if any is near at all.
+            constexpr size_t Near = 2;
+            size_t best = Near + 1;
+            for (const DeviceRow* row : DeviceRows()) {
+                size_t distance = Near + 1;
+                for (const std::string& n : NamesOf(*row))
+                    distance = std::min(distance, EditDistance(name, n));
+                if (distance < best) result.candidates.clear();
+                if (distance <= std::min(best, Near)) result.candidates.push_back(row);
+                best = std::min(best, distance);
+            }
+            if (!result.candidates.empty())
+                result.error += "; the nearest names: " + Listed(result.candidates, ShownCandidates);
+        }
+        const std::string start = name.substr(0, std::min<size_t>(name.size(), 3));
+        result.error += "; 'quarn list PATTERN' finds devices by name (quarn list '" + start + "*')";
     }
     return result;
 }

@@ -32,7 +32,8 @@ RowFacts FactsOf(const catalogue::DeviceRow& row);
 // '/' (CY7C291), and the caption the Device button shows (NMC27256).
 std::vector<std::string> NamesOf(const catalogue::DeviceRow& row);
 
-// "27C256", or "27C256 (National)" where the row names a maker.
+// "27C256", or "27C256 (National)" where the row names a maker; the caption (28C64) for a
+// list name with optional letters (28(H)(C)64(X)).
 std::string DisplayName(const catalogue::DeviceRow& row);
 
 struct Lookup {
@@ -45,6 +46,9 @@ struct Lookup {
     std::vector<const catalogue::DeviceRow*> alsoNamed;
 };
 Lookup FindDeviceByName(std::string_view text);
+
+// The edit distance of two names (a neighbour swap counts one), for suggestions.
+size_t EditDistance(std::string_view a, std::string_view b);
 
 // For `quarn list PATTERN`: a case-blind pattern with the wildcards * and ?, or (without
 // wildcards) a text that a name, the maker or the device number contains.

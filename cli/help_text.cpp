@@ -1,5 +1,6 @@
 #include "cli/help_text.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/options.h"
@@ -47,11 +48,16 @@ COMMANDS
 
 DEVICE
   A number of the device list (22), or a name in any case (27c256, Am29F040, 28hc64, with the
-  list's optional letters in parentheses taken or left out). A name that several devices
-  share is settled by the maker or the number after '@' (27C256@National, 29F040@MXIC,
-  27C256@22); quarn names the candidates. 'quarn list' shows them all.
+  list's optional letters in parentheses taken or left out), also with the maker's prefix
+  (AT28C256, SST29EE010, AM27C256, M27C512) or a boot-block suffix (28F200-B); every
+  --sim-part name is one. A name that several devices share is settled by the maker or the
+  number after '@' (27C256@National, 29F040@MXIC, 27C256@22); quarn names the candidates, and
+  the nearest names for an unknown one. 'quarn list' shows them all.
 
 FILES
+  A FILE of - is standard input (write, verify; format from the content or --format) or
+  standard output (read; binary unless --format says otherwise, messages on standard error,
+  no --json); a file named - is ./-.
   Formats: bin (raw bytes), ihex (Intel hex), srec (Motorola S-records), tek (Tektronix hex),
   ascii (hex digits, no addresses). A file that is read (write, verify) has its format told
   from its content: ':' Intel, 'S' and a digit Motorola, '/' or '%' Tektronix, only hex digits
@@ -107,7 +113,8 @@ OPTIONS
   -q, --quiet             No progress and no notes: errors, and the simulator's notice, only.
   -v, --verbose           The programmer's log lines on standard error as well.
   --version               Prints the version.
-  -h, --help              Prints this text.
+  -h, --help              Prints this text; after a command (quarn write --help, or quarn
+                          help write) that command's usage and options only.
 
   The programmer (the options every program of the suite takes):
 )";
@@ -121,10 +128,11 @@ constexpr const char* Tail =
 
 PROGRESS AND STOPPING
   Progress goes to standard error: on a terminal a bar with percent, bytes per second and time
-  left; elsewhere one line each tenth of the way. Failures say where: "verify failed at 0x00010:
-  expected 0x01, found 0x00; 3 bytes differ". SIGINT (Ctrl-C) stops the command where the Quit
-  button would (an erase runs to its end first), leaves the programmer in its safe state and
-  exits with 130; SIGTERM and SIGHUP do the same with 143 and 129. quarn never asks questions.
+  left; elsewhere one line each tenth of the way. A phase that ran through ends at 100 % (on a
+  terminal as a line of its own); a stopped or failed one ends where it was. Failures say
+  where: "verify failed at 0x00010: expected 0x01, found 0x00; 3 bytes differ". SIGINT
+  (Ctrl-C) stops the command where the Quit button would (an erase runs to its end first),
+  leaves the programmer in its safe state and exits with 130; SIGTERM and SIGHUP do the same with 143 and 129. quarn never asks questions.
 
 EXIT STATUS
   0    Done.
@@ -141,6 +149,8 @@ EXAMPLES
   quarn write -d 27C256 --split even image16.bin && quarn write -d 27C256 --split odd image16.bin
   quarn verify -d Am29F040 --json image.s19
   quarn write -d 27C256 --port ppdev=/dev/parport0 firmware.hex
+  cat fw.hex | quarn write -d 27c256 -
+  quarn read -d 27c256 - | xxd | head
 )";
 
 }  // namespace
@@ -154,10 +164,57 @@ std::string HelpText() {
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("Usage:", 0) == 0) continue;
         if (line.rfind("  --", 0) == 0)
-            skipping = line.rfind("  --list-devices", 0) == 0 || line.rfind("  --help", 0) == 0;
+            skipping = line.rfind("  --list-devices", 0) == 0 || line.rfind("  --help", 0) == 0 ||
+                       line.rfind("  --version", 0) == 0;
         if (!skipping) shared += line + "\n";
     }
     return std::string(Head) + shared + Tail;
+}
+
+std::string VerbHelpText(std::string_view verb, std::string_view description,
+                         const std::vector<std::string>& options) {
+    // Cut from the manual, so that the two never differ: the verb's usage line and paragraph,
+    // and the entries of the options it takes.
+    std::string usage;
+    std::string paragraph;
+    std::string optionText;
+    std::string section;
+    bool inParagraph = false;
+    bool inOption = false;
+    const std::string verbWord(verb);
+    std::istringstream lines(Head);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] != ' ') {
+            section = line;
+            continue;
+        }
+        if (section == "USAGE" && line.rfind("  quarn " + verbWord + " ", 0) == 0) usage += line + "\n";
+        if (section == "COMMANDS") {
+            if (line.rfind("  " + verbWord + " ", 0) == 0)
+                inParagraph = true;
+            else if (line.rfind("           ", 0) != 0)
+                inParagraph = false;
+            if (inParagraph) paragraph += line + "\n";
+        }
+        if (section == "OPTIONS") {
+            if (line.rfind("  -", 0) == 0) {
+                const std::string names = line.substr(2, line.find("  ", 2) - 2);
+                std::istringstream words(names);
+                inOption = false;
+                for (std::string word; words >> word;) {
+                    if (!word.empty() && word.back() == ',') word.pop_back();
+                    inOption = inOption || std::find(options.begin(), options.end(), word) != options.end();
+                }
+            } else if (line.rfind("    ", 0) != 0) {
+                inOption = false;
+            }
+            if (inOption) optionText += line + "\n";
+        }
+    }
+    return "quarn " + verbWord + " - " + std::string(description) + "\n\nUSAGE\n" + usage + "\n" + paragraph +
+           "\nOPTIONS\n" + optionText +
+           "\n  The programmer's options (--port, --trace, --sim-...), the file formats and the exit\n"
+           "  statuses: 'quarn --help' or 'man quarn'.\n";
 }
 
 std::string UsageLine() { return "Try 'quarn --help' for the commands and options."; }

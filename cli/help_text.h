@@ -5,10 +5,16 @@
 // the page quarn.1 can be made from it section by section.
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace cli {
 
 std::string HelpText();
+// `quarn VERB --help`, `quarn help VERB`: the verb's usage, its paragraph and the entries of
+// `options` (as "-d", "--format") of the manual.
+std::string VerbHelpText(std::string_view verb, std::string_view description,
+                         const std::vector<std::string>& options);
 std::string UsageLine();  // the short reminder after a usage error
 
 }  // namespace cli

@@ -16,6 +16,7 @@ enum class Verb { List, Info, Id, Read, Write, Verify, Blank, Erase, Status, Ser
 struct Invocation {
     Verb verb = Verb::List;
     std::string device;             // -d DEVICE (the DEVICE of `info`)
+    bool deviceGiven = false;       // -d was on the command line (perhaps empty)
     std::string pattern;            // `list` PATTERN
     std::filesystem::path file;     // read, write, verify
     std::string format = "auto";    // --format

@@ -14,6 +14,8 @@ constexpr size_t FullTail = 30;
 constexpr auto RedrawEvery = std::chrono::milliseconds(100);
 // A rate needs a little time behind it before it means anything.
 constexpr double RateAfterSeconds = 0.2;
+// The core shows the address in work once every this many addresses.
+constexpr int64_t ReportStep = 256;
 
 }  // namespace
 
@@ -43,20 +45,31 @@ void ProgressMeter::begin(int64_t first, int64_t last) {
     first_ = first;
     total_ = std::max<int64_t>(1, last - first + 1);
     label_.clear();
+    unfinished_.clear();
+    lastDone_ = 0;
     decile_ = 0;
     percent_ = -1;
     started_ = false;
+    settled_ = false;
     phaseStart_ = Clock::now();
 }
 
+bool ProgressMeter::ranThrough() const {
+    return started_ && !settled_ && decile_ < 10 && percent_ < 100 && lastDone_ + ReportStep >= total_;
+}
+
 void ProgressMeter::end() {
+    if (active_ && ranThrough()) complete(label_.empty() ? std::string("Working") : label_);
     if (active_) console_.clearRedrawn();
     active_ = false;
 }
 
 void ProgressMeter::phase(std::string_view label) {
     if (!active_) return;
+    unfinished_ = ranThrough() ? label_ : std::string();
+    lastDone_ = 0;
     label_ = std::string(label);
+    settled_ = false;
     decile_ = 0;
     percent_ = -1;
     started_ = false;
@@ -69,14 +82,33 @@ void ProgressMeter::address(int64_t address) {
     const int64_t done = std::clamp<int64_t>(address - first_, 0, total_);
     // The first address of a phase only sets where it starts: a verdict shown after the loop
     // (the address then past the end) is no progress of its own.
+    if (settled_) return;
     if (!started_) {
         started_ = true;
+        if (!unfinished_.empty()) complete(unfinished_);
+        unfinished_.clear();
         if (done >= total_) {
             decile_ = 10;
+            settled_ = true;
             return;
         }
     }
+    lastDone_ = done;
     draw(done);
+}
+
+void ProgressMeter::complete(const std::string& label) {
+    if (!console_.terminal()) {
+        console_.line(label + " 100%");
+        return;
+    }
+    // The finished phase stays on the screen as a line of its own.
+    const size_t columns = console_.columns();
+    const size_t rest = label.size() + std::string_view(" []  100%").size();
+    const int width = columns == 0 ? BarWidth
+                                   : static_cast<int>(std::clamp<size_t>(
+                                         columns > rest + 1 ? columns - rest - 1 : 0, MinBarWidth, BarWidth));
+    console_.line(label + " [" + std::string(static_cast<size_t>(width), '#') + "] 100%");
 }
 
 void ProgressMeter::draw(int64_t done) {

@@ -5,8 +5,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/backend.h"
 #include "app/simulator_notice.h"
@@ -94,6 +97,72 @@ Outcome WithBackend(const Invocation& in, const std::vector<std::string>& parts,
     return out;
 }
 
+// `-` as FILE: standard input copied into a private temporary file before the command (the
+// loaders take a file they can read twice, and tell its format from the content), or the read
+// saved there and copied to standard output after it. Messages name the stream, not the file.
+class StandardStream {
+public:
+    explicit StandardStream(bool input) : input_(input) {
+        const char* base = std::getenv("TMPDIR");
+        const std::string pattern = std::string(base && *base ? base : "/tmp") + "/quarn-stream.XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (::mkdtemp(buffer.data()) == nullptr) return;  // file() stays empty: the caller says so
+        folder_ = buffer.data();
+        file_ = folder_ / (input ? "standard-input" : "standard-output");
+    }
+    ~StandardStream() {
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    StandardStream(const StandardStream&) = delete;
+    StandardStream& operator=(const StandardStream&) = delete;
+
+    const std::filesystem::path& file() const { return file_; }
+    std::string name() const { return input_ ? "standard input" : "standard output"; }
+
+    // Standard input into the file; false with `error` when it cannot be had.
+    bool takeInput(std::string& error) const {
+        if (file_.empty()) {
+            error = "cannot make a temporary file for standard input: " + std::string(std::strerror(errno));
+            return false;
+        }
+        std::FILE* out = std::fopen(file_.c_str(), "wb");
+        bool good = out != nullptr;
+        char chunk[65536];
+        for (size_t n; good && (n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;)
+            good = std::fwrite(chunk, 1, n, out) == n;
+        good = good && !std::ferror(stdin);
+        if (out && std::fclose(out) != 0) good = false;
+        if (!good) error = "cannot read standard input: " + std::string(std::strerror(errno));
+        return good;
+    }
+    // The file to standard output.
+    bool giveOutput(std::string& error) const {
+        std::FILE* in = std::fopen(file_.c_str(), "rb");
+        bool good = in != nullptr;
+        char chunk[65536];
+        for (size_t n; good && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+            good = std::fwrite(chunk, 1, n, stdout) == n;
+        if (in) std::fclose(in);
+        good = good && std::fflush(stdout) == 0;
+        if (!good) error = "cannot write standard output: " + std::string(std::strerror(errno));
+        return good;
+    }
+    // `text` with the temporary file named as the stream.
+    std::string named(std::string text) const {
+        const std::string path = file_.string();
+        for (size_t at; !path.empty() && (at = text.find(path)) != std::string::npos;)
+            text.replace(at, path.size(), name());
+        return text;
+    }
+
+private:
+    bool input_;
+    std::filesystem::path folder_;
+    std::filesystem::path file_;
+};
+
 Outcome Run(const Invocation& in, TerminalWindow& window) {
     switch (in.verb) {
         case Verb::List:
@@ -124,7 +193,9 @@ Outcome Run(const Invocation& in, TerminalWindow& window) {
                           " is for the 1-Wire parts DS2502, DS2505 and DS2506");
 
     const catalogue::DeviceRow* row = nullptr;
-    if (!in.device.empty()) {
+    // Only `id` goes without a device; a -d that was given must name one, even when a script's
+    // unset variable left it empty.
+    if (in.deviceGiven || in.verb != Verb::Id) {
         const Lookup lookup = FindDeviceByName(in.device);
         if (!lookup.row) {
             Outcome out = UsageError(lookup.error);
@@ -142,10 +213,31 @@ Outcome Run(const Invocation& in, TerminalWindow& window) {
                           ") answers to " + in.device + " too; give its number to choose it");
     }
     std::string error;
-    const auto plan = MakeChipPlan(in, row, error);
+    auto plan = MakeChipPlan(in, row, error);
     if (!plan) return UsageError(error);
-    return WithBackend(in, row ? SimulatedPartsFor(*row) : std::vector<std::string>{}, window,
-                       [&](app::Backend& backend) { return RunChipCommand(*plan, backend, window); });
+    const bool streamed =
+        in.file == "-" && (in.verb == Verb::Read || in.verb == Verb::Write || in.verb == Verb::Verify);
+    if (!streamed)
+        return WithBackend(in, row ? SimulatedPartsFor(*row) : std::vector<std::string>{}, window,
+                           [&](app::Backend& backend) { return RunChipCommand(*plan, backend, window); });
+
+    if (in.verb == Verb::Read && in.json) return UsageError("--json and FILE - both want standard output");
+    if (in.verb == Verb::Read && plan->splitMode != 0)
+        return UsageError("--split keeps the other lane of a file: it does not go with FILE -");
+    const StandardStream stream(in.verb != Verb::Read);
+    if (in.verb != Verb::Read && !stream.takeInput(error)) return UsageError(error);
+    if (in.verb == Verb::Read && stream.file().empty())
+        return UsageError("cannot make a temporary file for standard output");
+    plan->file = stream.file();
+    Outcome out = WithBackend(in, SimulatedPartsFor(*row), window,
+                              [&](app::Backend& backend) { return RunChipCommand(*plan, backend, window); });
+    if (out.done() && in.verb == Verb::Read && !stream.giveOutput(error)) {
+        out.status = ExitStatus::Usage;
+        out.summary = error;
+    }
+    out.summary = stream.named(out.summary);
+    out.details.set("file", "-");
+    return out;
 }
 
 // Standard output must have taken everything: a full disk is an error too. A reader that has
@@ -186,7 +278,10 @@ int Main(int argc, char** argv) {
     const CommandLine line = ParseCommandLine(args);
 
     if (line.help) {
-        std::fputs(HelpText().c_str(), stdout);
+        const std::string text = line.helpVerb.empty()
+                                     ? HelpText()
+                                     : VerbHelpText(line.helpVerb, line.helpDescription, line.helpOptions);
+        std::fputs(text.c_str(), stdout);
         return FlushedStandardOutput(console) ? 0 : 2;
     }
     if (line.version) {

@@ -108,5 +108,23 @@ TEST(Lookup, ListPatterns) {
     EXPECT_TRUE(NameMatches("DS2506", "ds25?6"));
 }
 
+// The organisation shown for every device holds exactly its bytes (words x width / 8).
+TEST(Lookup, EveryOrganisationHoldsTheDevicesBytes) {
+    for (const auto& row : catalogue::DeviceList) {
+        if (!row.isDevice()) continue;
+        const std::string organisation = FactsOf(row).organisation;
+        const size_t x = organisation.find(" x ");
+        ASSERT_NE(x, std::string::npos) << row.RowText;
+        const std::string count = organisation.substr(0, x);
+        const int64_t scale = count.find('K') != std::string::npos   ? 1024
+                              : count.find('M') != std::string::npos ? 1024 * 1024
+                                                                     : 1;
+        const int64_t words = std::stoll(count) * scale;
+        const int64_t width = std::stoll(organisation.substr(x + 3));
+        EXPECT_EQ(words * width / 8, int64_t{row.DeviceEnd} + 1) << row.RowText;
+    }
+    EXPECT_EQ(FactsOf(*catalogue::FindDevice(210)).organisation, "512K x 8");
+}
+
 }  // namespace
 }  // namespace cli

@@ -196,12 +196,11 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "unknown.hex, line 2, holds a record of a type the format does not define"},
         FailureCase{"blank lines", {"write", "-d", "27C64", "blank.txt"}, 2, "no image file format"},
-        FailureCase{
-            "binary shorter than the range",
-            {"write", "-d", "28C64", "short.bin"},
-            2,
-            "short.bin holds 100 bytes; the 28(H)(C)64(X)'s addresses 0x00000-0x01FFF take 8192 bytes "
-            "(--pad fills the rest with 0xFF)"},
+        FailureCase{"binary shorter than the range",
+                    {"write", "-d", "28C64", "short.bin"},
+                    2,
+                    "short.bin holds 100 bytes; the 28C64's addresses 0x00000-0x01FFF take 8192 bytes "
+                    "(--pad fills the rest with 0xFF)"},
         FailureCase{"read into a FIFO", {"read", "-d", "27C64", "pipe"}, 2, "pipe is not a regular file"},
         FailureCase{
             "a FIFO to write", {"write", "-d", "27C64", "--format", "bin", "pipe"}, 2, "pipe: is a FIFO"},
@@ -298,14 +297,15 @@ TEST(QuarnJson, OneObjectWithTheOutcomeAndTheCounts) {
     EXPECT_NE(r.out.find("\"outcome\":\"usage-error\""), std::string::npos) << r.out;
 }
 
-// Without a terminal, each phase says how far it is once every tenth; -q says nothing of it.
+// Without a terminal, each phase says how far it is once every tenth, to 100 % for a phase
+// that ran through; -q says nothing of it.
 TEST(QuarnProgress, OneLinePerTenthWhenStandardErrorIsNoTerminal) {
     Bench bench;
     Result r = bench.run({"write", "-d", "27C64", "image.bin"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> expected;
     for (const char* phase : {"Programming Device from Buffer....", "Verifying Device to Buffer...."})
-        for (int tenth = 10; tenth <= 90; tenth += 10)
+        for (int tenth = 10; tenth <= 100; tenth += 10)
             expected.push_back(std::string(phase) + " " + std::to_string(tenth) + "%");
     std::vector<std::string> progress;
     for (const std::string& line : Lines(r.err))
