@@ -19,16 +19,16 @@ bool ParseNumber(std::string_view text, int base, uint32_t& out) {
 }
 
 // at=N:KIND with KIND power-off, flip[=BIT], lost, stuck[=BIT[:LEVEL]] or gone.
-std::optional<std::string> AddTimedFault(FaultSet& faults, std::string_view spec, const std::string& bad) {
-    const size_t colon = spec.find(':');
+std::optional<std::string> AddTimedFault(FaultSet& faults, std::string_view form, const std::string& bad) {
+    const size_t colon = form.find(':');
     uint64_t at = 0;
-    const std::string_view count = spec.substr(0, colon);
+    const std::string_view count = form.substr(0, colon);
     const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), at, 10);
     if (count.empty() || ec != std::errc() || end != count.data() + count.size() || at == 0)
         return bad + ": at=N:KIND takes a decimal N from 1 (a line number of a --trace file)";
     if (colon == std::string_view::npos)
         return bad + ": at=N:KIND needs a KIND (power-off, flip, lost, stuck, gone)";
-    const std::string_view kind = spec.substr(colon + 1);
+    const std::string_view kind = form.substr(colon + 1);
     const size_t eq = kind.find('=');
     const std::string_view name = kind.substr(0, eq);
     const std::string_view args = eq == std::string_view::npos ? std::string_view{} : kind.substr(eq + 1);
