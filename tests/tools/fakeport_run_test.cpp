@@ -114,29 +114,55 @@ TEST_F(FakePort, QuarnbatchProgramsAndVerifiesOverPpdevAndTheChipHoldsTheImage) 
     }
 }
 
+// The fake driver charges a ControlPort read a fifth of the other accesses, as the kernel's
+// ppdev does; the simulated run is charged alike (--sim-port ppdev), so both calibrate the same
+// ProgramPulse and every counted wait sends the same reads. The EPROM run's pulses are such
+// waits; the flash run's erase and data polling are not.
 TEST_F(FakePort, APpdevRunSendsTheSameAccessesAsTheSameRunOnTheSimulator) {
-    // The programmer at 278, the first address searched: ppdev lists no other port to probe.
-    const std::string source = image(0x20000, 3);
-    const std::string commands = "DEVICE      109\r\nDEV END     0003FF\r\nLOAD        1 " + source +
-                                 "\r\nERASE\r\nPROGRAM\r\nVERIFY\r\n";
-    const std::string ppdevTrace = (base / "ppdev.trace").string(), simTrace = (base / "sim.trace").string();
-    ASSERT_EQ(
-        batch("ppdev",
-              fake({"--base", "278", "--sim-part", "Am29F010", "--sim-image", (base / "a.bin").string()}),
-              {"--port", "ppdev", "--trace", ppdevTrace}, commands),
-        0);
-    ASSERT_EQ(batch("sim", {},
-                    {"--sim-base", "278", "--sim-part", "Am29F010", "--sim-image", (base / "b.bin").string(),
-                     "--trace", simTrace},
-                    commands),
-              0);
-    EXPECT_NE(result("ppdev").find("Program   - 1"), std::string::npos) << result("ppdev");
-    const std::string ppdev = WithoutExtendedControl(ReadFile(ppdevTrace), "067A");
-    const std::string simulated = WithoutExtendedControl(ReadFile(simTrace), "067A");
-    ASSERT_GT(ppdev.size(), 100000u);
-    EXPECT_TRUE(ppdev == simulated) << "the traces differ (" << ppdev.size() << " and " << simulated.size()
-                                    << " bytes): compare " << ppdevTrace << " with " << simTrace;
-    EXPECT_EQ(ReadFile(base / "a.bin"), ReadFile(base / "b.bin"));
+    struct Case {
+        const char* part;
+        const char* device;
+        size_t size;
+        const char* commands;
+    };
+    const Case cases[] = {
+        {"27C256", "022", 0x8000, "PROGRAM\r\nVERIFY\r\n"},
+        {"Am29F010", "109", 0x20000, "ERASE\r\nPROGRAM\r\nVERIFY\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        // The programmer at 278, the first address searched: ppdev lists no other port to probe.
+        const std::string source = image(c.size, 3);
+        const std::string commands = std::string("DEVICE      ") + c.device +
+                                     "\r\nDEV END     0003FF\r\nLOAD        1 " + source + "\r\n" +
+                                     c.commands;
+        const std::string name = c.part;
+        const std::string ppdevTrace = (base / (name + "-ppdev.trace")).string();
+        const std::string simTrace = (base / (name + "-sim.trace")).string();
+        const std::string ppdevChip = (base / (name + "-a.bin")).string(),
+                          simChip = (base / (name + "-b.bin")).string();
+        ASSERT_EQ(
+            batch(name + "-ppdev", fake({"--base", "278", "--sim-part", c.part, "--sim-image", ppdevChip}),
+                  {"--port", "ppdev", "--trace", ppdevTrace}, commands),
+            0);
+        ASSERT_EQ(batch(name + "-sim", {},
+                        {"--sim-base", "278", "--sim-port", "ppdev", "--sim-part", c.part, "--sim-image",
+                         simChip, "--trace", simTrace},
+                        commands),
+                  0);
+        const std::string ppdevResult = result(name + "-ppdev"), simResult = result(name + "-sim");
+        EXPECT_NE(ppdevResult.find("Program   - 1"), std::string::npos) << ppdevResult;
+        // Both calibrated alike: the pulse a ControlPort read at a fifth of the tick gives.
+        EXPECT_NE(ppdevResult.find("Pulse     - 800"), std::string::npos) << ppdevResult;
+        EXPECT_NE(simResult.find("Pulse     - 800"), std::string::npos) << simResult;
+        const std::string ppdev = WithoutExtendedControl(ReadFile(ppdevTrace), "067A");
+        const std::string simulated = WithoutExtendedControl(ReadFile(simTrace), "067A");
+        ASSERT_GT(ppdev.size(), 100000u);
+        EXPECT_TRUE(ppdev == simulated)
+            << "the traces differ (" << ppdev.size() << " and " << simulated.size() << " bytes): compare "
+            << ppdevTrace << " with " << simTrace;
+        EXPECT_EQ(ReadFile(ppdevChip), ReadFile(simChip));
+    }
 }
 
 TEST_F(FakePort, APortNamedOnTheCommandLineIsFoundAtItsOwnAddress) {
