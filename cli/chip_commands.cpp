@@ -350,6 +350,7 @@ Outcome ChipRun::run() {
         case Verb::Info:
         case Verb::Status:
         case Verb::Serial:
+        case Verb::WireList:
             break;
     }
     return finish(ExitStatus::Usage, "this command is not one for a chip");

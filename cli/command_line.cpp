@@ -30,6 +30,7 @@ constexpr Verbs VerbTable[] = {
     {Verb::Erase,  "erase",  "Erase the chip"},
     {Verb::Status, "status", "Read a 1-Wire part's status memory"},
     {Verb::Serial, "serial", "Read a 1-Wire part's registration number"},
+    {Verb::WireList, "wire-list", "List the 1-Wire parts on the line"},
 };
 // clang-format on
 
@@ -216,8 +217,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     force(erase);
     noVerify(erase);
     CLI::Option* erasePulse = pulseOption(erase);
-    device(command(Verb::Status), true);
-    device(command(Verb::Serial), true);
+    CLI::App* status = command(Verb::Status);
+    device(status, true);
+    CLI::App* serial = command(Verb::Serial);
+    device(serial, true);
+    command(Verb::WireList);
+    // A part of several on a 1-Wire line, by its registration number.
+    for (CLI::App* sub : {read, write, verify, blank, status, serial})
+        sub->add_option("--rom", in.rom, "1-Wire: the part with this ROM code (quarn wire-list)");
     std::string helpTopic;
     CLI::App* help = app.add_subcommand("help", "Print the manual, or one command's help");
     help->add_option("command", helpTopic, "The command");

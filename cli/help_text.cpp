@@ -22,8 +22,9 @@ USAGE
   quarn verify  -d DEVICE FILE [--pad] [--offset OFFSET]
   quarn blank   -d DEVICE
   quarn erase   -d DEVICE [--no-verify] [--force] [--require-id]
-  quarn status  -d DS2502|DS2505|DS2506
-  quarn serial  -d DS2502|DS2505|DS2506
+  quarn status  -d DS2502|DS2505|DS2506 [--rom ROMCODE]
+  quarn serial  -d DS2502|DS2505|DS2506 [--rom ROMCODE]
+  quarn wire-list [--json]
 
 COMMANDS
   list     The devices: number, name, maker, size, voltage and family; the 1-Wire parts last.
@@ -43,8 +44,11 @@ COMMANDS
            identification is checked first, as for write.
   status   1-Wire parts: reads the status memory and prints it in hex on standard output.
   serial   1-Wire parts: reads the registration number (family code, serial number, CRC).
+  wire-list  1-Wire: lists the parts on the line (Search ROM), one a line: ROM code, family
+           code, part.
   The 1-Wire DS2502, DS2505 and DS2506 take read, write, verify, blank, status and serial;
-  before a write their family code is checked against the chosen part.
+  before a write their family code is checked against the chosen part. Each command first
+  searches the line: with several parts on it, --rom names the one to use.
 
 DEVICE
   A number of the device list (22), or a name in any case (27c256, Am29F040, 28hc64, with the
@@ -96,6 +100,9 @@ OPTIONS
   --ignore-unknown-records
                           write, verify: records of no type of the format are passed over.
   --ignore-checksums      write, verify: records with a wrong checksum are loaded, with a note.
+  --rom ROMCODE           1-Wire: the part with this ROM code (16 hex digits, family code
+                          first, as wire-list shows them), addressed by Match ROM. Needed
+                          when several parts answer on the line.
   --pass N                The overprogram multiplier of the EPROM pulses (default 1).
   --pulse N               Port reads per delay unit, in place of the measured value.
   --no-socket-check       No socket check (the backwards test) before the command.

@@ -11,7 +11,7 @@
 
 namespace cli {
 
-enum class Verb { List, Info, Id, Read, Write, Verify, Blank, Erase, Status, Serial };
+enum class Verb { List, Info, Id, Read, Write, Verify, Blank, Erase, Status, Serial, WireList };
 
 struct Invocation {
     Verb verb = Verb::List;
@@ -23,6 +23,7 @@ struct Invocation {
     std::string range;              // --range START:END, hexadecimal
     std::string bufferStart;        // --buffer-start, hexadecimal
     std::string split;              // --split even|odd
+    std::string rom;                // --rom ROMCODE: the 1-Wire part addressed by Match ROM
     std::string offset;             // --offset, signed hexadecimal, added to hex file addresses
     std::optional<uint16_t> pass;   // --pass
     std::optional<uint16_t> pulse;  // --pulse

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/backend.h"
@@ -177,10 +178,13 @@ Outcome Run(const Invocation& in, TerminalWindow& window) {
         case Verb::Erase:
         case Verb::Status:
         case Verb::Serial:
+        case Verb::WireList:
             break;
     }
 
-    if (const auto wireType = FindWireType(in.device)) {
+    // The parts on a 1-Wire line answer the search whatever their type: it runs as a DS2502's.
+    const auto wireType = in.verb == Verb::WireList ? std::optional<int>(0) : FindWireType(in.device);
+    if (wireType) {
         std::string error;
         const auto plan = MakeWirePlan(in, *wireType, error);
         if (!plan) return UsageError(error);
@@ -191,6 +195,7 @@ Outcome Run(const Invocation& in, TerminalWindow& window) {
     if (in.verb == Verb::Status || in.verb == Verb::Serial)
         return UsageError(std::string(VerbWord(in.verb)) +
                           " is for the 1-Wire parts DS2502, DS2505 and DS2506");
+    if (!in.rom.empty()) return UsageError("--rom is for the 1-Wire parts DS2502, DS2505 and DS2506");
 
     const catalogue::DeviceRow* row = nullptr;
     // Only `id` goes without a device; a -d that was given must name one, even when a script's

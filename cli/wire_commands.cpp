@@ -15,31 +15,13 @@
 #include "image/address_window.h"
 #include "image/fill.h"
 #include "wire/ds250x_commands.h"
+#include "wire/rom_search.h"
 #include "wire/wire_program.h"
 #include "wire/wire_session.h"
 
 namespace cli {
 
 namespace {
-
-// The family codes of the parts' registration numbers (the datasheets'), by type row.
-constexpr std::array<uint8_t, wire::DeviceTypes.size()> FamilyCodes{0x09, 0x0B, 0x0F};
-// The same parts made as UniqueWare (a customer's own ROM range) answer their own family codes:
-// 89 and 91 are DS2502s (DS1982U, DS1981U), 8B a DS2505, 8F a DS2506.
-struct UniqueWareCode {
-    uint8_t family;
-    size_t type;
-};
-constexpr std::array<UniqueWareCode, 4> UniqueWareCodes{{{0x89, 0}, {0x91, 0}, {0x8B, 1}, {0x8F, 2}}};
-
-// The type row a family code stands for, UniqueWare included.
-std::optional<size_t> typeOfFamily(uint8_t family) {
-    for (size_t i = 0; i < FamilyCodes.size(); ++i)
-        if (FamilyCodes[i] == family) return i;
-    for (const UniqueWareCode& code : UniqueWareCodes)
-        if (code.family == family) return code.type;
-    return std::nullopt;
-}
 
 constexpr uint8_t WireBlank = 0xFF;
 
@@ -77,7 +59,9 @@ private:
     void command(Click click, bool progress = true);
 
     std::optional<Outcome> loadInput();
+    std::optional<Outcome> lineCheck();
     std::optional<Outcome> familyCheck();
+    Outcome wireList();
     Outcome read();
     Outcome write();
     Outcome verify();
@@ -94,7 +78,14 @@ private:
     qlink::Link link_;
     image::Image image_;
     wire::WireSession s_;
+    std::vector<wire::RomCode> found_;  // the parts the search of the line found
 };
+
+// The part name a ROM's family code stands for, or "unknown".
+std::string PartOfRom(const wire::RomCode& rom) {
+    const std::optional<size_t> type = wire::TypeOfFamily(rom[0]);
+    return type ? std::string(wire::DeviceTypes[*type].name) : "unknown";
+}
 
 std::optional<Outcome> WireRun::failed(const std::string& what) {
     if (auto stop = stopped(what)) return stop;
@@ -156,6 +147,29 @@ std::optional<Outcome> WireRun::loadInput() {
     return std::nullopt;
 }
 
+// The search of the line before any command: --rom must be one of the parts found; without it
+// only one part may answer, since every memory command would go to them all at once.
+std::optional<Outcome> WireRun::lineCheck() {
+    const wire::LineSearch found = wire::FindPartsClick(s_);
+    if (auto failure = failed("the search of the 1-Wire line")) return failure;
+    found_ = found.roms;
+    if (plan_.verb == Verb::WireList) return std::nullopt;
+    if (plan_.rom) {
+        if (std::find(found_.begin(), found_.end(), *plan_.rom) == found_.end())
+            return finish(ExitStatus::Failed,
+                          "no 1-Wire part with the ROM code " + wire::RomText(*plan_.rom) +
+                              " answers on the line; 'quarn wire-list' lists those that do");
+        s_.state.Rom = plan_.rom;
+        return std::nullopt;
+    }
+    if (found_.size() <= 1) return std::nullopt;
+    std::string roms;
+    for (const wire::RomCode& rom : found_) roms += (roms.empty() ? "" : ", ") + wire::RomText(rom);
+    return finish(ExitStatus::Failed, std::to_string(found_.size()) + " 1-Wire parts answer on the line (" +
+                                          roms +
+                                          "): pick one with --rom ROMCODE ('quarn wire-list' names them)");
+}
+
 // The part's registration number: its family code must be the chosen type's.
 std::optional<Outcome> WireRun::familyCheck() {
     if (plan_.force) {
@@ -169,7 +183,7 @@ std::optional<Outcome> WireRun::familyCheck() {
     const uint8_t expected = WireFamilyCode(plan_.type);
     out_.details.set(
         "id", Json::Object().set("found", image::Hex(family, 2)).set("expected", image::Hex(expected, 2)));
-    const std::optional<size_t> type = typeOfFamily(family);
+    const std::optional<size_t> type = wire::TypeOfFamily(family);
     if (type == static_cast<size_t>(plan_.type)) {
         out_.details.set("id_check", "passed");
         if (family != expected)
@@ -198,6 +212,7 @@ Outcome WireRun::run() {
     window_.holdMessages(false);
     if (auto failure = searched(link_)) return std::move(*failure);
     wire::DeviceTypeClick(s_, plan_.type);
+    if (auto failure = lineCheck()) return std::move(*failure);
     switch (plan_.verb) {
         case Verb::Read:
             return read();
@@ -211,6 +226,8 @@ Outcome WireRun::run() {
             return status();
         case Verb::Serial:
             return serial();
+        case Verb::WireList:
+            return wireList();
         case Verb::List:
         case Verb::Info:
         case Verb::Id:
@@ -324,6 +341,26 @@ Outcome WireRun::serial() {
     return finish(ExitStatus::Done, "read the " + name() + "'s registration number");
 }
 
+Outcome WireRun::wireList() {
+    Json parts = Json::Array();
+    std::string lines;
+    for (const wire::RomCode& rom : found_) {
+        std::string serialNumber;
+        for (size_t i = 6; i >= 1; --i) serialNumber += image::Hex(rom[i], 2);
+        parts.push(Json::Object()
+                       .set("rom", wire::RomText(rom))
+                       .set("family_code", image::Hex(rom[0], 2))
+                       .set("part", PartOfRom(rom))
+                       .set("serial", serialNumber));
+        lines += wire::RomText(rom) + "  family " + image::Hex(rom[0], 2) + "  " + PartOfRom(rom) + "\n";
+    }
+    out_.details.set("parts", parts);
+    out_.output = lines;
+    return finish(ExitStatus::Done, std::to_string(found_.size()) +
+                                        (found_.size() == 1 ? " 1-Wire part" : " 1-Wire parts") +
+                                        " on the line");
+}
+
 }  // namespace
 
 std::optional<int> FindWireType(std::string_view name) {
@@ -333,7 +370,7 @@ std::optional<int> FindWireType(std::string_view name) {
     return std::nullopt;
 }
 
-uint8_t WireFamilyCode(int type) { return FamilyCodes[static_cast<size_t>(type)]; }
+uint8_t WireFamilyCode(int type) { return wire::DeviceTypes[static_cast<size_t>(type)].family; }
 
 std::optional<WirePlan> MakeWirePlan(const Invocation& in, int type, std::string& error) {
     const std::string name(wire::DeviceTypes[static_cast<size_t>(type)].name);
@@ -363,6 +400,16 @@ std::optional<WirePlan> MakeWirePlan(const Invocation& in, int type, std::string
     plan.force = in.force;
     plan.rules = {in.ignoreChecksums, in.allowOverlap, in.ignoreUnknownRecords};
     plan.pad = in.pad;
+    if (!in.rom.empty()) {
+        plan.rom = wire::ParseRom(in.rom);
+        if (!plan.rom) {
+            error =
+                "--rom takes a ROM code of 16 hex digits whose last byte is the CRC of the others, as "
+                "'quarn wire-list' shows them, not '" +
+                in.rom + "'";
+            return std::nullopt;
+        }
+    }
     if (in.format != "auto") {
         plan.format = FormatByName(in.format);
         if (!plan.format) {

@@ -2,7 +2,10 @@
 // quarn's commands on the 1-Wire DS2502, DS2505 and DS2506: read, write, verify, blank, status
 // and serial, run through quarnwire's core (its start-up, device type and command handlers) on
 // the terminal window. Before a write the part's registration number is read and its family
-// code compared with the chosen type, as the identification check does for chips.
+// code compared with the chosen type, as the identification check does for chips. Every command
+// first searches the line: with --rom it addresses that part by Match ROM; without, it goes on
+// only when one part answers (two answering Skip ROM at once would collide). wire-list lists
+// the parts found.
 
 #include <filesystem>
 #include <optional>
@@ -13,6 +16,7 @@
 #include "cli/invocation.h"
 #include "cli/terminal_window.h"
 #include "image/file_types.h"
+#include "wire/wire_session.h"
 
 namespace cli {
 
@@ -25,6 +29,8 @@ struct WirePlan {
     bool force = false;  // write without the family-code check
     LoadRules rules;     // how strictly a file to be written or compared is read
     bool pad = false;    // --pad: a short binary file is filled with 0xFF
+    // --rom: the part addressed by Match ROM; none: the one part on the line, by Skip ROM.
+    std::optional<wire::RomCode> rom;
 };
 
 // The index of a 1-Wire part type by name (case-blind), or none.

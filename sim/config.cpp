@@ -1,7 +1,9 @@
 #include "sim/config.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 
 #include "sim/faults.h"
 #include "sim/parts.h"
@@ -34,9 +36,21 @@ std::optional<std::string> ParseOption(Config& config, std::string_view name, st
     quoted.append(value).append("\"");
     uint64_t n = 0;
     if (name == "sim-part") {
-        if (!FindPartModel(value))
-            return option + ": unknown part " + quoted + " (--sim-list shows the names)";
-        config.part = std::string(value);
+        std::vector<std::string> names;
+        for (size_t start = 0; start <= value.size();) {
+            const size_t comma = std::min(value.find(',', start), value.size());
+            names.emplace_back(value.substr(start, comma - start));
+            start = comma + 1;
+        }
+        for (const std::string& part : names) {
+            const PartModel* model = FindPartModel(part);
+            if (!model) return option + ": unknown part \"" + part + "\" (--sim-list shows the names)";
+            // Only the 1-Wire hook-up takes more than one part: they share its line.
+            if (names.size() > 1 && model->mount != Mount::OneWire)
+                return option + ": " + quoted + ": only 1-Wire parts (DS2502, DS2505, DS2506) share a line";
+        }
+        config.part = names.front();
+        config.lineParts.assign(names.begin() + 1, names.end());
     } else if (name == "sim-image") {
         if (value.empty()) return option + ": needs a file name";
         config.imagePath = std::string(value);
@@ -112,6 +126,13 @@ std::optional<std::string> ParseOption(Config& config, std::string_view name, st
         return option + ": not a simulator option";
     }
     return std::nullopt;
+}
+
+std::string LinePartImage(const std::string& path, size_t n) {
+    if (n <= 1 || path.empty()) return path;
+    const std::filesystem::path file(path);
+    return (file.parent_path() / (file.stem().string() + "-" + std::to_string(n) + file.extension().string()))
+        .string();
 }
 
 std::vector<std::string> PartNames() {

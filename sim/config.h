@@ -16,6 +16,10 @@ namespace sim {
 
 struct Config {
     std::string part = "27C256";
+    // 1-Wire parts after the first on the same line (--sim-part DS2502,DS2505). The n-th part's
+    // image is --sim-image with "-n" before its extension; its serial number the first part's
+    // plus n - 1.
+    std::vector<std::string> lineParts;
     std::string imagePath;  // empty: the part's contents live only as long as the run
     uint16_t base = 0x378;  // a typical PC's first port; the search reaches it after 0x278
     // Revision IIA by default (the later board, which answers the revision test). II is the
@@ -30,7 +34,8 @@ struct Config {
     ClockSettings clock;
 };
 
-// Applies one option. name is given with or without its leading dashes: sim-part, sim-image,
+// Applies one option. name is given with or without its leading dashes: sim-part (a name, or
+// 1-Wire names separated by commas for several parts on one line), sim-image,
 // sim-base (hex), sim-revision (II or IIA), sim-fault (a comma-separated list; repeatable),
 // sim-serial (hex, 1-Wire parts),
 // sim-timing (model or datasheet), sim-program-us, sim-tick-ns, sim-spin-ns (decimal), sim-port
@@ -40,6 +45,10 @@ std::optional<std::string> ParseOption(Config& config, std::string_view name, st
 
 // Every part the simulator models, one name each, in device-list order (for --sim-list).
 std::vector<std::string> PartNames();
+
+// The image file of the n-th part on a 1-Wire line (n from 1): the first keeps `path`, the n-th
+// has "-n" before the extension (chip.bin, chip-2.bin).
+std::string LinePartImage(const std::string& path, size_t n);
 
 class Simulator;
 // Builds the simulator, or returns nullptr with *error set (unknown part, bad fault, an image

@@ -42,6 +42,9 @@ bool StatusImplemented(OneWireKind kind, uint32_t address) {
 // 1-Wire command bytes.
 constexpr uint8_t SkipRom = 0xCC;
 constexpr uint8_t ReadRom = 0x33;
+constexpr uint8_t MatchRom = 0x55;
+constexpr uint8_t SearchRom = 0xF0;
+constexpr int RomBits = 64;
 constexpr uint8_t ReadMemory = 0xF0;
 constexpr uint8_t ReadDataCrc = 0xC3;   // DS2502: read data, a CRC8 after each page
 constexpr uint8_t ExtendedRead = 0xA5;  // DS2505/06: redirection byte and CRC-16 with each page
@@ -91,9 +94,7 @@ Ds250x::Ds250x(OneWireKind kind) : kind_(kind) {
 
 void Ds250x::setFamily(uint8_t family) {
     family_ = family;
-    uint64_t serial = 0;
-    for (int i = 5; i >= 0; --i) serial = (serial << 8) | rom_[static_cast<size_t>(1 + i)];
-    setSerial(serial);
+    setSerial(serial());
 }
 
 void Ds250x::setSerial(uint64_t serial48) {
@@ -129,8 +130,16 @@ DataDrive Ds250x::drive(uint64_t nowNs) {
 void Ds250x::onFall(uint64_t nowNs) {
     fallNs_ = nowNs;
     holdUntilNs_ = 0;
-    readSlot_ = connected_ && (phase_ == Phase::SendRom || phase_ == Phase::SendStream);
-    if (readSlot_ && !nextBit()) holdUntilNs_ = nowNs + timing_.holdNs;
+    readSlot_ = connected_ && sendsBit();
+    if (!readSlot_) return;
+    bool bit = true;
+    if (phase_ == Phase::SearchRom) {
+        bit = romBit(romIndex_) != (searchStep_ == 1);
+        ++searchStep_;
+    } else {
+        bit = nextBit();
+    }
+    if (!bit) holdUntilNs_ = nowNs + timing_.holdNs;
 }
 
 void Ds250x::onRise(uint64_t nowNs) {
@@ -146,6 +155,10 @@ void Ds250x::onRise(uint64_t nowNs) {
         case Phase::Address:
         case Phase::WriteData:
             receiveBit(writtenBit(low));
+            break;
+        case Phase::MatchRom:
+        case Phase::SearchRom:
+            romBitWritten(writtenBit(low));
             break;
         case Phase::Idle:
         case Phase::SendRom:
@@ -193,8 +206,12 @@ void Ds250x::receiveByte(uint8_t byte) {
                 phase_ = Phase::SendRom;
                 pointer_ = 0;
                 txBits_ = 0;
+            } else if (byte == MatchRom || byte == SearchRom) {
+                phase_ = byte == MatchRom ? Phase::MatchRom : Phase::SearchRom;
+                romIndex_ = 0;
+                searchStep_ = 0;
             } else {
-                phase_ = Phase::Idle;  // match and search ROM are not modelled: one part on the line
+                phase_ = Phase::Idle;
             }
             break;
         case Phase::MemCommand: {
@@ -226,8 +243,24 @@ void Ds250x::receiveByte(uint8_t byte) {
         case Phase::Idle:
         case Phase::SendRom:
         case Phase::SendStream:
+        case Phase::MatchRom:
+        case Phase::SearchRom:
             break;
     }
+}
+
+// The part stays on the line while every bit the master writes is its own; after the 64th it
+// takes a memory command, as after Skip ROM. A search's direction comes after the bit and its
+// complement; a write slot in their place counts as the direction, as a real part takes it.
+void Ds250x::romBitWritten(bool bit) {
+    if (bit != romBit(romIndex_)) {
+        phase_ = Phase::Idle;
+        return;
+    }
+    searchStep_ = 0;
+    if (++romIndex_ < RomBits) return;
+    phase_ = Phase::MemCommand;
+    rxBits_ = 0;
 }
 
 // Read memory runs to the end of the memory; read data with CRC and the extended read close

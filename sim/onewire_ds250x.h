@@ -12,7 +12,10 @@
 //     after the part sent the CRC of a write, programs the addressed byte (bits only ever go
 //     1 -> 0) unless the status memory write-protects it.
 // Byte streams and CRCs follow the parts' ROM, read memory, read data with CRC (DS2502),
-// extended read (DS2505/06), read status, write memory and write status commands.
+// extended read (DS2505/06), read status, write memory and write status commands. Several parts
+// may share one line: Match ROM selects one by its 64-bit ROM, Search ROM sends each ROM bit
+// and its complement and drops out on the master's other direction, and whatever more than one
+// part sends meets on the line as their wired-AND (the hook-up's business).
 
 #include <algorithm>
 #include <array>
@@ -81,6 +84,11 @@ public:
     // The 64-bit ROM: family code, 48-bit serial number (low byte first), CRC8.
     const std::array<uint8_t, 8>& rom() const { return rom_; }
     void setSerial(uint64_t serial48);
+    uint64_t serial() const {
+        uint64_t serial48 = 0;
+        for (int i = 6; i >= 1; --i) serial48 = (serial48 << 8) | rom_[static_cast<size_t>(i)];
+        return serial48;
+    }
     // The family code the ROM answers (a UniqueWare part's own, say); 0 keeps the kind's.
     void setFamily(uint8_t family);
     void setLineFaults(const OneWireFaults& faults) { lineFaults_ = faults; }
@@ -106,6 +114,8 @@ private:
         Address,     // receiving TA1, TA2
         WriteData,   // receiving the byte to write
         SendStream,  // sending a read stream, a write's CRC or its read-back
+        MatchRom,    // receiving the 64 ROM bits of Match ROM
+        SearchRom,   // Search ROM: a ROM bit, its complement, the master's direction
     };
     enum class Stream : uint8_t { Read, WriteCrc, ReadBack };
     // Where a read stream stands.
@@ -126,6 +136,13 @@ private:
     void reset(uint64_t nowNs);
     bool writtenBit(uint64_t lowNs) const;
     void receiveBit(bool bit);
+    bool romBit(int index) const { return (rom_[static_cast<size_t>(index / 8)] >> (index % 8)) & 1; }
+    // Match ROM and Search ROM, one bit the master wrote; a ROM bit that differs drops the part.
+    void romBitWritten(bool bit);
+    bool sendsBit() const {
+        return phase_ == Phase::SendRom || phase_ == Phase::SendStream ||
+               (phase_ == Phase::SearchRom && searchStep_ < 2);
+    }
     void receiveByte(uint8_t byte);
     bool nextBit();
     uint8_t nextByte();
@@ -170,6 +187,8 @@ private:
     // The protocol.
     Phase phase_ = Phase::Idle;
     uint8_t rxByte_ = 0;
+    int romIndex_ = 0;    // Match ROM and Search ROM: the ROM bit in hand
+    int searchStep_ = 0;  // Search ROM: 0 sends the bit, 1 its complement, 2 takes the direction
     int rxBits_ = 0;
     uint8_t command_ = 0;
     uint16_t address_ = 0;

@@ -6,18 +6,21 @@
 
 namespace sim {
 
-OneWireHookup::OneWireHookup(std::unique_ptr<Ds250x> part, const OneWireFaults& faults)
-    : part_(std::move(part)) {
-    if (part_) part_->setLineFaults(faults);
+OneWireHookup::OneWireHookup(std::unique_ptr<Ds250x> part, const OneWireFaults& faults) : faults_(faults) {
+    if (part) add(std::move(part));
+}
+
+void OneWireHookup::add(std::unique_ptr<Ds250x> part) {
+    part->setLineFaults(faults_);
+    parts_.push_back(std::move(part));
 }
 
 void OneWireHookup::update(const SocketLines& lines, LineSet, uint64_t nowNs) {
     line_ = lines.mv[24];
     rail_ = lines.rails.vcc;
-    if (!part_) return;
     pins_.mv[1] = lines.mv[GroundLine];
     pins_.mv[2] = line_;
-    part_->update(pins_, nowNs);
+    for (const auto& part : parts_) part->update(pins_, nowNs);
 }
 
 bool OneWireHookup::lineHigh(uint64_t nowNs) {
@@ -25,9 +28,11 @@ bool OneWireHookup::lineHigh(uint64_t nowNs) {
     if (rail_ <= 0 || line_ * 2 < rail_) return false;
     // The program voltage switch is stiffer than the part's pull-down.
     if (line_ > rail_ + 1000) return true;
-    if (!part_) return true;
-    const DataDrive d = part_->drive(nowNs);
-    return !((d.mask & 1) && !(d.value & 1));
+    for (const auto& part : parts_) {
+        const DataDrive d = part->drive(nowNs);
+        if ((d.mask & 1) && !(d.value & 1)) return false;
+    }
+    return true;
 }
 
 BusDrive OneWireHookup::drive(uint64_t nowNs) {

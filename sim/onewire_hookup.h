@@ -6,8 +6,12 @@
 // program voltage switch on line 24 overrides both.
 //
 // Without a part (the "no part wired" case) the resistor alone holds D4 at the line's level.
+// Several parts may hang on the one line, data to data and ground to ground: the line is low
+// while any of them pulls it low (a wired-AND), so answers sent at once meet bit by bit.
 
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "sim/onewire_ds250x.h"
 #include "sim/part.h"
@@ -17,18 +21,23 @@ namespace sim {
 class OneWireHookup : public Fixture {
 public:
     explicit OneWireHookup(std::unique_ptr<Ds250x> part, const OneWireFaults& faults = {});
+    // More parts on the same line, after the first (each gets the same line faults).
+    void add(std::unique_ptr<Ds250x> part);
 
     void update(const SocketLines& lines, LineSet changed, uint64_t nowNs) override;
     BusDrive drive(uint64_t nowNs) override;
     bool followsTime() const override { return true; }
-    Part* part() override { return part_.get(); }
-    Ds250x* slave() { return part_.get(); }
+    Part* part() override { return parts_.empty() ? nullptr : parts_.front().get(); }
+    Ds250x* slave() { return parts_.empty() ? nullptr : parts_.front().get(); }
+    // Every part on the line, the first one first.
+    std::span<const std::unique_ptr<Ds250x>> slaves() const { return parts_; }
 
     // The level of the data line at nowNs, as the part and the programmer leave it.
     bool lineHigh(uint64_t nowNs);
 
 private:
-    std::unique_ptr<Ds250x> part_;
+    std::vector<std::unique_ptr<Ds250x>> parts_;
+    OneWireFaults faults_;
     ChipPins pins_;
     Millivolts line_ = 0;
     Millivolts rail_ = 0;

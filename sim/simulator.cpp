@@ -8,7 +8,8 @@
 
 namespace sim {
 
-Simulator::Simulator(const Config& config, std::unique_ptr<Part> part, Mount mount, const FaultSet& faults)
+Simulator::Simulator(const Config& config, std::unique_ptr<Part> part, Mount mount, const FaultSet& faults,
+                     std::vector<std::unique_ptr<Part>> more)
     : config_(config),
       clock_(config.clock),
       programmer_(clock_, config.base, config.revisionIIA ? Revision::IIA : Revision::II) {
@@ -32,12 +33,25 @@ Simulator::Simulator(const Config& config, std::unique_ptr<Part> part, Mount mou
         case Mount::Fennel:
             programmer_.insert(std::make_unique<AdapterFixture>(FennelAdapter, std::move(part)));
             break;
-        case Mount::OneWire:
-            programmer_.insert(
+        case Mount::OneWire: {
+            auto hookup =
                 std::make_unique<OneWireHookup>(std::unique_ptr<Ds250x>(static_cast<Ds250x*>(part.release())),
-                                                OneWireFaults{faults.noisyEvery, faults.answersResets}));
+                                                OneWireFaults{faults.noisyEvery, faults.answersResets});
+            for (size_t i = 0; i < more.size(); ++i) {
+                Part* p = more[i].get();
+                more_.push_back({p, LinePartImage(config.imagePath, i + 2),
+                                 std::vector<uint8_t>(p->contents().begin(), p->contents().end())});
+                hookup->add(std::unique_ptr<Ds250x>(static_cast<Ds250x*>(more[i].release())));
+            }
+            programmer_.insert(std::move(hookup));
             break;
+        }
     }
+}
+
+Part* Simulator::linePart(size_t n) {
+    if (n == 0) return part();
+    return n - 1 < more_.size() ? more_[n - 1].part : nullptr;
 }
 
 Simulator::~Simulator() {
@@ -52,15 +66,21 @@ std::span<uint8_t> Simulator::contents() {
 
 std::optional<std::string> Simulator::save() {
     if (config_.imagePath.empty() || !part()) return std::nullopt;
-    const std::span<const uint8_t> now = contents();
     unsaved_ = false;
-    if (std::equal(now.begin(), now.end(), saved_.begin(), saved_.end())) return std::nullopt;
-    if (auto error = SaveImage(config_.imagePath, now)) {
-        unsaved_ = true;
-        return "--sim-image " + *error;
-    }
-    saved_.assign(now.begin(), now.end());
-    return std::nullopt;
+    std::optional<std::string> problem;
+    const auto keep = [&](const std::string& path, std::span<const uint8_t> now,
+                          std::vector<uint8_t>& saved) {
+        if (std::equal(now.begin(), now.end(), saved.begin(), saved.end())) return;
+        if (auto error = SaveImage(path, now)) {
+            unsaved_ = true;
+            if (!problem) problem = "--sim-image " + *error;
+            return;
+        }
+        saved.assign(now.begin(), now.end());
+    };
+    keep(config_.imagePath, contents(), saved_);
+    for (KeptImage& image : more_) keep(image.path, image.part->contents(), image.saved);
+    return problem;
 }
 
 std::optional<std::string> Simulator::saveIfTouched() {
@@ -101,6 +121,7 @@ std::unique_ptr<Simulator> MakeSimulator(const Config& config, std::string* erro
                     " sits on an adapter, which fits one way only");
 
     std::unique_ptr<Part> part;
+    std::vector<std::unique_ptr<Part>> more;
     if (!faults.empty) {
         part =
             model->make(PartOptions{config.programUs, config.serial, config.family, config.datasheetTiming});
@@ -117,8 +138,25 @@ std::unique_ptr<Simulator> MakeSimulator(const Config& config, std::string* erro
             if (!found)
                 if (auto e = SaveImage(config.imagePath, part->contents())) return fail("--sim-image: " + *e);
         }
+        // The other parts of a 1-Wire line: serial numbers counting on from the first part's.
+        uint64_t serial = 0;
+        if (model->mount == Mount::OneWire) serial = static_cast<Ds250x*>(part.get())->serial();
+        for (size_t i = 0; i < config.lineParts.size(); ++i) {
+            const PartModel* other = FindPartModel(config.lineParts[i]);
+            if (!other || other->mount != Mount::OneWire || model->mount != Mount::OneWire)
+                return fail("--sim-part: only 1-Wire parts (DS2502, DS2505, DS2506) share a line");
+            auto next = other->make(PartOptions{config.programUs, serial + i + 1, 0, config.datasheetTiming});
+            const std::string path = LinePartImage(config.imagePath, i + 2);
+            if (!path.empty()) {
+                bool found = false;
+                if (auto e = LoadImage(path, next->contents(), &found)) return fail(*e);
+                if (!found)
+                    if (auto e = SaveImage(path, next->contents())) return fail("--sim-image: " + *e);
+            }
+            more.push_back(std::move(next));
+        }
     }
-    return std::make_unique<Simulator>(config, std::move(part), model->mount, faults);
+    return std::make_unique<Simulator>(config, std::move(part), model->mount, faults, std::move(more));
 }
 
 }  // namespace sim

@@ -45,6 +45,7 @@ ReadOutcome readProven(WireSession& s, uint8_t command, int32_t address, std::sp
         if (proven) return ReadOutcome::Proven;
         if (s.image.QuitRequested > 0) return ReadOutcome::Quit;
     }
+    s.state.ReadSpoiled = true;
     return ReadOutcome::Spoiled;
 }
 

@@ -1,5 +1,6 @@
 #include "wire/ds250x_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "wire/checked_read.h"
 #include "wire/onewire_link.h"
 #include "wire/page_protection.h"
+#include "wire/rom_search.h"
 #include "wire/wire_crc.h"
 #include "wire/wire_frame.h"
 #include "wire/wire_text.h"
@@ -360,16 +362,31 @@ std::string SerialNumberLine(std::span<const uint8_t, 8> rom) {
 
 void SerialNumClick(WireSession& s) {
     if (open(s)) {
-        // Straight after PrepareWire's presence reset: the only part on the line sends its ROM.
-        WriteWireByte(s, ReadRom);
         uint8_t crc = 0;
         const int64_t first = int64_t{s.state.BufferTop} - 7;
         std::array<uint8_t, 8> rom{};
+        if (s.state.Rom) {
+            // Read ROM would have every part answer at once: the chosen part's ROM is the one the
+            // search finds, or none.
+            const LineSearch found = SearchRoms(s);
+            if (std::find(found.roms.begin(), found.roms.end(), *s.state.Rom) == found.roms.end()) {
+                markFailure(s);
+                ShowStatus(s, NotPresentText);
+                EndCommand(s);
+                return;
+            }
+            rom = *s.state.Rom;
+        } else {
+            // Straight after PrepareWire's presence reset: the only part on the line sends its ROM.
+            WriteWireByte(s, ReadRom);
+            for (uint8_t& byte : rom) {
+                ReadWireByte(s);
+                byte = s.state.ReadByte;
+            }
+        }
         for (size_t i = 0; i < rom.size(); ++i) {
-            ReadWireByte(s);
-            rom[i] = s.state.ReadByte;
-            storeByte(s, first + static_cast<int64_t>(i), s.state.ReadByte);
-            crc = Crc8Update(crc, s.state.ReadByte);
+            storeByte(s, first + static_cast<int64_t>(i), rom[i]);
+            crc = Crc8Update(crc, rom[i]);
         }
         s.state.CrcAccumulator = crc;
         // The number itself, and whether it can be trusted, in the log.
@@ -379,6 +396,7 @@ void SerialNumClick(WireSession& s) {
             ShowStatus(s, "Status Bytes have been Moved to Buffer...");
         } else {
             markFailure(s);
+            s.state.ReadSpoiled = true;
             ShowStatus(s, "*** ERROR *** Invalid Serial #...");
         }
     }

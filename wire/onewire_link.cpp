@@ -155,13 +155,32 @@ void ReadWireByte(WireSession& s) {
     ReadSlot(s);
 }
 
+bool ReadWireBit(WireSession& s) {
+    s.state.ReadByte = 0;
+    ReadSlot(s);
+    return (s.state.ReadByte & 0x80) != 0;
+}
+
+void WriteWireBit(WireSession& s, bool bit) {
+    if (bit)
+        WriteOneSlot(s);
+    else
+        WriteZeroSlot(s);
+}
+
 void SendCommandAddress(WireSession& s, uint8_t command) {
     s.state.MemoryCommand = command;
     ResetPresence(s);
     // Added check: a part that no longer answers the reset would read as all ones from here on.
     if (s.state.WireBit != 0) s.state.PartLost = true;
     const auto address = static_cast<uint32_t>(s.image.CurrentAddress);
-    WriteWireByte(s, SkipRom);
+    if (s.state.Rom) {
+        // Only the part of that ROM stays on the line for the memory command.
+        WriteWireByte(s, MatchRom);
+        for (const uint8_t byte : *s.state.Rom) WriteWireByte(s, byte);
+    } else {
+        WriteWireByte(s, SkipRom);
+    }
     WriteWireByte(s, command);
     WriteWireByte(s, address & 0xFF);
     WriteWireByte(s, (address >> 8) & 0xFF);
@@ -231,6 +250,7 @@ void PrepareWire(WireSession& s) {
     ResetOperation(s);
     st.DevicePresent = 0;
     st.PartLost = false;
+    st.ReadSpoiled = false;
     SetWireLine(s, LineReleased);
     qlink::PutLatch(s.link, qlink::Latch::Latch3, 0x20);
     qlink::SleepMs(s.link, 5);

@@ -22,6 +22,8 @@ inline constexpr uint8_t LineProgramPulse = 0x32;
 // 1-Wire command bytes.
 inline constexpr uint8_t SkipRom = 0xCC;
 inline constexpr uint8_t ReadRom = 0x33;
+inline constexpr uint8_t MatchRom = 0x55;
+inline constexpr uint8_t SearchRom = 0xF0;
 inline constexpr uint8_t WriteMemory = 0x0F;
 inline constexpr uint8_t ReadStatus = 0xAA;
 
@@ -43,10 +45,13 @@ void ProgramPulse(WireSession& s);
 
 void WriteWireByte(WireSession& s, uint32_t byte);
 void ReadWireByte(WireSession& s);
+// One slot each: the bit read (true: the line stayed high), and one bit written.
+bool ReadWireBit(WireSession& s);
+void WriteWireBit(WireSession& s, bool bit);
 
-// Reset, skip ROM, the memory command and CurrentAddress (low byte first); then the Quit
-// button shows the address and the window takes its messages. A reset without a presence
-// pulse sets PartLost.
+// Reset, skip ROM (or match ROM and the chosen part's ROM), the memory command and
+// CurrentAddress (low byte first); then the Quit button shows the address and the window takes
+// its messages. A reset without a presence pulse sets PartLost.
 void SendCommandAddress(WireSession& s, uint8_t command);
 
 // One byte into the CRC of the device kind (CRC8 for a DS2502, CRC-16 otherwise).

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "image/checksum.h"
+#include "wire/rom_search.h"
 #include "wire/wire_text.h"
 
 namespace wire {
@@ -49,7 +50,28 @@ void BeginCommand(WireSession& s) {
     s.view.processMessages();
 }
 
+// Reads that never matched their CRC while the commands go by Skip ROM: two parts answering at
+// once garble each other's answers, and only a search can tell that from noise. Said when it
+// finds more than one part (nothing changes for one part alone).
+static void explainSpoiledReads(WireSession& s) {
+    auto& st = s.state;
+    const bool spoiled = st.ReadSpoiled;
+    st.ReadSpoiled = false;
+    if (!spoiled || st.Rom || st.DevicePresent != 1 || st.PartLost || s.image.QuitRequested == StopQuit)
+        return;
+    const int32_t stop = s.image.QuitRequested;
+    s.image.QuitRequested = 0;  // the search walks every branch
+    const LineSearch found = SearchRoms(s);
+    s.image.QuitRequested = stop;
+    if (found.roms.size() <= 1) return;
+    s.view.addLog(
+        std::to_string(found.roms.size()) + " Devices Answer on the Line: Choose One with Find Parts...",
+        platform::LogEnd::Bottom);
+    s.view.setVisible(platform::Control::Log, true);
+}
+
 void EndCommand(WireSession& s) {
+    explainSpoiledReads(s);
     if (s.link.ProgrammerFound > 0) {
         s.view.setGroupEnabled(ButtonGroup::Quit, true);
         s.view.setGroupEnabled(ButtonGroup::DeviceCommands, true);

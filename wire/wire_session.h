@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,13 +30,31 @@ struct DeviceType {
     int kind;
     int32_t deviceEnd;  // last data address
     int32_t bufferTop;  // last buffer offset of the layout: data, status memory, 8 ROM bytes
+    uint8_t family;     // the family code its registration number starts with (the datasheet's)
 };
 
 inline constexpr std::array<DeviceType, 3> DeviceTypes{{
-    {"DS2502", KindDs2502, 0x7F, 0x8F},
-    {"DS2505", KindDs2505, 0x7FF, 0x947},
-    {"DS2506", KindDs2505, 0x1FFF, 0x2207},
+    {"DS2502", KindDs2502, 0x7F, 0x8F, 0x09},
+    {"DS2505", KindDs2505, 0x7FF, 0x947, 0x0B},
+    {"DS2506", KindDs2505, 0x1FFF, 0x2207, 0x0F},
 }};
+
+// The same parts made as UniqueWare (a customer's own ROM range) answer their own family codes:
+// 89 and 91 are DS2502s (DS1982U, DS1981U), 8B a DS2505, 8F a DS2506.
+struct UniqueWareCode {
+    uint8_t family;
+    size_t type;  // the row of DeviceTypes
+};
+inline constexpr std::array<UniqueWareCode, 4> UniqueWareCodes{{{0x89, 0}, {0x91, 0}, {0x8B, 1}, {0x8F, 2}}};
+
+// The row of DeviceTypes a family code stands for, UniqueWare included; none for another code.
+inline std::optional<size_t> TypeOfFamily(uint8_t family) {
+    for (size_t i = 0; i < DeviceTypes.size(); ++i)
+        if (DeviceTypes[i].family == family) return i;
+    for (const UniqueWareCode& code : UniqueWareCodes)
+        if (code.family == family) return code.type;
+    return std::nullopt;
+}
 
 // QuitRequested values beyond the address step's count.
 inline constexpr int32_t StopInvalidRead = 2;    // move and read status: a location never read the same twice
@@ -45,7 +64,13 @@ inline constexpr int32_t StopProgramFailed = 3;  // 20 failed attempts at one by
 inline constexpr int32_t StopPartLost = 4;
 inline constexpr int32_t StopQuit = image::QuitByUser;  // the Quit button
 
+// A part's 64-bit registration number (ROM) as the line carries it: family code first, then
+// the 48-bit serial number low byte first, then the CRC8 of the seven.
+using RomCode = std::array<uint8_t, 8>;
+
 struct WireState {
+    // The part every command addresses by Match ROM; none: Skip ROM, which suits one part alone.
+    std::optional<RomCode> Rom;
     // ControlPort reads per millisecond, measured against the clock. 0 = not calibrated.
     int32_t WireTimer = 0;
     // What each kind of access costs, measured with WireTimer; every wait is derived from it.
@@ -75,6 +100,8 @@ struct WireState {
     int32_t ProgramStoppedAt = -1;
     // Set when a transaction's reset found no presence pulse; cleared by PrepareWire.
     bool PartLost = false;
+    // Set when a read of the command never came with a matching CRC; cleared by PrepareWire.
+    bool ReadSpoiled = false;
 };
 
 struct WireSession {
@@ -91,6 +118,9 @@ struct WireSession {
     WireView& view;
     WireState state;
 };
+
+// The first item of the window's part chooser: no ROM chosen, the commands go by Skip ROM.
+inline constexpr std::string_view OnlyPartChoice = "Only Part on the Line";
 
 // The status line's text (StaticText3).
 inline void ShowStatus(WireSession& s, std::string_view text) {

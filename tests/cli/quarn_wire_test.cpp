@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <tuple>
 
 #include "quarn_run.h"
@@ -91,6 +92,67 @@ TEST(QuarnWire, AWriteThatStopsSaysWhereAndOneThatCannotFinishBurnsNothing) {
     EXPECT_NE(r.err.find("0060 Needs a 0 Back to 1: Nothing Programmed"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("stopped at"), std::string::npos) << r.err;
     EXPECT_EQ(ReadFile(folder / "part.bin"), part);
+}
+
+// Two simulated parts on one line, each with its own image file: wire-list names both, each is
+// written by its ROM code and read back exactly while the other stays as it was, and a command
+// without --rom touches neither.
+TEST(QuarnWire, TwoPartsOnALineAreListedAndEachWrittenByItsRom) {
+    Folder folder;
+    const auto onLine = [&](std::vector<std::string> args) {
+        for (const char* a : {"--sim-part", "DS2502,DS2505", "--sim-image", "line.bin"}) args.push_back(a);
+        return Quarn(args, folder.path());
+    };
+    Result r = onLine({"wire-list"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::map<std::string, std::string> romOf;  // part name -> ROM code
+    for (const std::string& row : Lines(r.out)) {
+        const std::string rom = row.substr(0, row.find(' '));
+        romOf[row.substr(row.rfind(' ') + 1)] = rom;
+        EXPECT_EQ(row, rom + "  family " + rom.substr(0, 2) + "  " + row.substr(row.rfind(' ') + 1));
+    }
+    ASSERT_EQ(romOf["DS2502"].substr(0, 2), "09") << r.out;
+    ASSERT_EQ(romOf["DS2505"].substr(0, 2), "0B") << r.out;
+    const std::string blank2505(2048, '\xFF');
+
+    // Two parts answering one command would answer at once: nothing is read or written.
+    const std::string small = ImageBytes(128, 3);
+    WriteFile(folder / "small.bin", small);
+    r = onLine({"write", "-d", "DS2502", "small.bin"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("2 1-Wire parts answer on the line (" + romOf["DS2502"]), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("pick one with --rom ROMCODE"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(folder / "line.bin"), std::string(128, '\xFF'));
+
+    // A ROM code that is not the part's kind is refused by the family code check.
+    r = onLine({"write", "-d", "DS2505", "--pad", "small.bin", "--rom", romOf["DS2502"]});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("family code 09 (DS2502), not the DS2505's 0B"), std::string::npos) << r.err;
+    r = onLine({"serial", "-d", "DS2502", "--rom", "0123456789ABCDEF"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--rom takes a ROM code of 16 hex digits"), std::string::npos) << r.err;
+
+    r = onLine({"write", "-d", "DS2502", "-q", "small.bin", "--rom", romOf["DS2502"]});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFile(folder / "line.bin"), small);
+    EXPECT_EQ(ReadFile(folder / "line-2.bin"), blank2505);
+
+    const std::string large = ImageBytes(2048, 4);
+    WriteFile(folder / "large.bin", large);
+    r = onLine({"write", "-d", "DS2505", "-q", "large.bin", "--rom", romOf["DS2505"]});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFile(folder / "line-2.bin"), large);
+    EXPECT_EQ(ReadFile(folder / "line.bin"), small);
+
+    for (const auto& [part, image] : {std::pair{"DS2502", small}, std::pair{"DS2505", large}}) {
+        r = onLine({"read", "-d", part, "-q", "back.bin", "--rom", romOf[part]});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(ReadFile(folder / "back.bin"), image) << part;
+        r = onLine({"serial", "-d", part, "--rom", romOf[part]});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find("crc " + romOf[part].substr(14)), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace

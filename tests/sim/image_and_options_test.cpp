@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <set>
 
 #include "sim/config.h"
+#include "sim/onewire_ds250x.h"
 #include "sim/simulator.h"
 
 namespace {
@@ -140,11 +142,12 @@ TEST(Options, AcceptTheSharedSimulatorOptions) {
 
 TEST(Options, RejectBadValuesWithAReason) {
     const std::pair<const char*, const char*> bad[] = {
-        {"--sim-part", "27C999"},        {"--sim-base", "xyz"},      {"--sim-base", "FFFF"},
-        {"--sim-revision", "III"},       {"--sim-fault", "melted"},  {"--sim-fault", "stuck=10"},
-        {"--sim-fault", "stuck=10:100"}, {"--sim-fault", "dead=zz"}, {"--sim-fault", "weak=10:1"},
-        {"--sim-start", "60"},           {"--sim-program-us", "0"},  {"--sim-timing", "strict"},
-        {"--sim-colour", "red"},         {"--sim-port", "usb"},
+        {"--sim-part", "27C999"},        {"--sim-base", "xyz"},           {"--sim-base", "FFFF"},
+        {"--sim-revision", "III"},       {"--sim-fault", "melted"},       {"--sim-fault", "stuck=10"},
+        {"--sim-fault", "stuck=10:100"}, {"--sim-fault", "dead=zz"},      {"--sim-fault", "weak=10:1"},
+        {"--sim-start", "60"},           {"--sim-program-us", "0"},       {"--sim-timing", "strict"},
+        {"--sim-colour", "red"},         {"--sim-port", "usb"},           {"--sim-part", "DS2502,27C256"},
+        {"--sim-part", "DS2502,"},       {"--sim-part", "DS2502,DS9999"},
     };
     for (auto [name, value] : bad) {
         sim::Config c;
@@ -152,6 +155,39 @@ TEST(Options, RejectBadValuesWithAReason) {
         ASSERT_TRUE(error) << name << " " << value;
         EXPECT_NE(error->find(name), std::string::npos) << *error;
     }
+}
+
+// Several 1-Wire parts on one line: each keeps its own image file beside --sim-image's, and
+// counts its serial number on from the first part's.
+TEST(Options, PartsOnOneLineEachKeepTheirOwnImage) {
+    EXPECT_EQ(sim::LinePartImage("/a/chip.bin", 1), "/a/chip.bin");
+    EXPECT_EQ(sim::LinePartImage("/a/chip.bin", 3), "/a/chip-3.bin");
+    EXPECT_EQ(sim::LinePartImage("chip", 2), "chip-2");
+    const fs::path dir = fs::temp_directory_path() / ("quarn-line-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    sim::Config c;
+    ASSERT_EQ(sim::ParseOption(c, "--sim-part", "ds2502,DS2505"), std::nullopt);
+    c.imagePath = (dir / "line.bin").string();
+    {
+        std::string error;
+        auto s = sim::MakeSimulator(c, &error);
+        ASSERT_TRUE(s) << error;
+        ASSERT_NE(s->linePart(1), nullptr);
+        EXPECT_EQ(s->linePart(1)->name(), "DS2505");
+        EXPECT_EQ(s->linePart(2), nullptr);
+        const auto& first = static_cast<sim::Ds250x*>(s->part())->rom();
+        const auto& second = static_cast<sim::Ds250x*>(s->linePart(1))->rom();
+        EXPECT_EQ(static_cast<sim::Ds250x*>(s->linePart(1))->serial(),
+                  static_cast<sim::Ds250x*>(s->part())->serial() + 1);
+        EXPECT_NE(first, second);
+        s->linePart(1)->contents()[5] = 0x12;
+        EXPECT_EQ(s->save(), std::nullopt);
+    }
+    EXPECT_EQ(fs::file_size(dir / "line.bin"), 128u);
+    std::ifstream in(dir / "line-2.bin", std::ios::binary);
+    in.seekg(5);
+    EXPECT_EQ(in.get(), 0x12);
+    fs::remove_all(dir);
 }
 
 TEST(Options, PartNamesAreTheCatalogueNamesAndLookUpIgnoresCase) {

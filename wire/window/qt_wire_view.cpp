@@ -1,6 +1,7 @@
 #include "wire/window/qt_wire_view.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -109,6 +110,9 @@ void QtWireView::setGroupEnabled(ButtonGroup group, bool enabled) {
             break;
         case ButtonGroup::DeviceCommands:
             for (auto* b : window_.deviceButtons()) b->setEnabled(enabled);
+            // The part to address is chosen between commands, never during one, and only among
+            // the parts a search found.
+            window_.Part_Choice->setEnabled(enabled && window_.Part_Choice->count() > 1);
             break;
         case ButtonGroup::BufferCommands:
             for (auto* b : window_.bufferButtons()) b->setEnabled(enabled);

@@ -1,6 +1,7 @@
 #include "wire/window/wire_controller.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "image/entry.h"
 #include "qtkit/simulator_banner.h"
 #include "wire/ds250x_commands.h"
+#include "wire/rom_search.h"
 #include "wire/wire_frame.h"
 #include "wire/wire_program.h"
 
@@ -71,6 +73,40 @@ void WireController::programClicked() {
     });
 }
 
+void WireController::findPartsClicked() {
+    run([this] {
+        stopped_ = false;
+        LineSearch found;
+        handlers_.runCommand([this, &found] { found = FindPartsClick(*session_); });
+        parts_ = found.roms;
+        QComboBox& choice = *window_->Part_Choice;
+        choice.clear();
+        choice.addItem(
+            QString::fromLatin1(OnlyPartChoice.data(), static_cast<qsizetype>(OnlyPartChoice.size())));
+        for (const RomCode& rom : parts_) {
+            const std::optional<size_t> type = TypeOfFamily(rom[0]);
+            choice.addItem(QString::fromStdString(RomText(rom) + "  " +
+                                                  std::string(type ? DeviceTypes[*type].name : "unknown")));
+        }
+        choice.setEnabled(parts_.size() > 1 && window_->Find_Parts->isEnabled());
+        // One part answers Skip ROM as before; of several, the first found until another is chosen.
+        choice.setCurrentIndex(parts_.size() > 1 ? 1 : 0);
+        partChosen(choice.currentIndex());
+    });
+}
+
+void WireController::partChosen(int index) {
+    if (handlers_.commandRunning()) return;
+    if (index <= 0 || static_cast<size_t>(index) > parts_.size()) {
+        session_->state.Rom.reset();
+        return;
+    }
+    const RomCode& rom = parts_[static_cast<size_t>(index - 1)];
+    session_->state.Rom = rom;
+    if (const std::optional<size_t> type = TypeOfFamily(rom[0]))
+        run([this, row = static_cast<int>(*type)] { DeviceTypeClick(*session_, row); });
+}
+
 std::string ProgramQuestion(const WireSession& s) {
     std::string_view type = "part";
     for (const auto& t : DeviceTypes)
@@ -111,6 +147,8 @@ void WireController::connectHandlers() {
     command(w.Compare, CompareClick);
     command(w.Status, StatusClick);
     command(w.Serial_Num, SerialNumClick);
+    connect(w.Find_Parts, &QPushButton::clicked, this, [this] { findPartsClicked(); });
+    connect(w.Part_Choice, &QComboBox::activated, this, [this](int index) { partChosen(index); });
     on(w.Chk_Sum_But, [&s] { ChecksumClick(s); });
     on(w.Device, [&s] { DeviceClick(s); });
     connect(w.Device_Type, &QListWidget::itemClicked, this, [this, &s](QListWidgetItem* item) {

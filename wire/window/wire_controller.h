@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "image/editor.h"
 #include "image/image.h"
@@ -59,6 +60,11 @@ public:
     void deviceCommand(void (*command)(WireSession&));
     // Program_EpromClick: programs only after the user confirmed it.
     void programClicked();
+    // Find Parts: the search of the line fills the part chooser.
+    void findPartsClicked();
+    // The part chooser: item 0 is the only part (Skip ROM), item n the n-th part found (Match
+    // ROM); a part's family code picks its device type.
+    void partChosen(int index);
 
 private:
     void connectHandlers();
@@ -84,7 +90,8 @@ private:
     std::unique_ptr<WireSession> session_;
     image::Editor editor_;
     qtkit::HandlerFrame handlers_;
-    bool stopped_ = false;  // the running device command was stopped from outside
+    std::vector<RomCode> parts_;  // the parts the last search found, in the chooser's order
+    bool stopped_ = false;        // the running device command was stopped from outside
     bool started_ = false;
 };
 

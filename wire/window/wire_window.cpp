@@ -1,6 +1,7 @@
 #include "wire/window/wire_window.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -71,6 +72,11 @@ void WireWindow::build() {
     Compare = button("Program Compare", "Checks to See if the Device Can be Programmed Over...", this);
     Status = button("Read Status Bytes", "Reads the Status Memory into the Buffer...", this);
     Serial_Num = button("Read Serial Num", "Reads the Registration Number into the Buffer...", this);
+    Find_Parts = button("Find Parts", "Searches the Line for Every Part on it...", this);
+    Part_Choice = new QComboBox(this);
+    Part_Choice->setToolTip("The Part the Commands Address...");
+    Part_Choice->setFont(fixed);
+    Part_Choice->addItem(q(OnlyPartChoice));
     Device = button("DS2502", "Selects the Device Type...", this);
     Edit = button("&Edit Buffer", "Changes Buffer Content...", this);
     Fill = button("&Fill Buffer", "Fills Buffer with XX Data...", this);
@@ -93,12 +99,14 @@ void WireWindow::build() {
     };
     const QList<QFrame*> left = {panel("Panel7", qtkit::ProgramPanelColour, {Program_Eprom}),
                                  panel("Panel1", qtkit::DevicePanelColour,
-                                       {Verify_Eprom, Move_Eprom, Blank_Chk, Compare, Status, Serial_Num})};
+                                       {Verify_Eprom, Move_Eprom, Blank_Chk, Compare, Status, Serial_Num}),
+                                 panel("PartPanel", qtkit::DevicePanelColour, {Find_Parts})};
     const QList<QFrame*> right = {
         panel("DevicePanel", qtkit::DevicePanelColour, {Device}),
         panel("Panel2", qtkit::BufferPanelColour, {Edit, Fill}),
         panel("Panel5", qtkit::FilePanelColour, {Chk_Sum_But, Load_But, Save_But, File_But}),
         panel("Panel4", qtkit::ViewPanelColour, {Pin_Out_But})};
+    left.back()->layout()->addWidget(Part_Choice);
     auto* leftColumn = new QVBoxLayout;
     for (auto* frame : left) leftColumn->addWidget(frame);
     leftColumn->addStretch(1);
@@ -198,6 +206,7 @@ void WireWindow::build() {
     // Until the start-up has run, only the search can enable the device commands.
     for (auto* b : deviceButtons()) b->setEnabled(false);
     Quit_Func_But->setEnabled(false);
+    Part_Choice->setEnabled(false);
 }
 
 bool WireWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -208,7 +217,7 @@ bool WireWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QList<QPushButton*> WireWindow::deviceButtons() const {
-    return {Program_Eprom, Verify_Eprom, Move_Eprom, Blank_Chk, Compare, Status, Serial_Num};
+    return {Program_Eprom, Verify_Eprom, Move_Eprom, Blank_Chk, Compare, Status, Serial_Num, Find_Parts};
 }
 
 QList<QPushButton*> WireWindow::bufferButtons() const {

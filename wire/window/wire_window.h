@@ -16,6 +16,7 @@
 #include "qtkit/log_view.h"
 #include "qtkit/status_line.h"
 
+class QComboBox;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -28,7 +29,7 @@ class WireWindow : public QWidget {
 public:
     explicit WireWindow(QWidget* parent = nullptr);
 
-    // Program, verify, move, blank check, compare, status, serial number.
+    // Program, verify, move, blank check, compare, status, serial number, find parts.
     QList<QPushButton*> deviceButtons() const;
     // Checksum, save, load, device start, file, device end, device, edit, fill.
     QList<QPushButton*> bufferButtons() const;
@@ -47,6 +48,9 @@ public:
     QPushButton* Compare = nullptr;
     QPushButton* Status = nullptr;
     QPushButton* Serial_Num = nullptr;
+    // Several parts on the line: the search, and the part the commands address.
+    QPushButton* Find_Parts = nullptr;
+    QComboBox* Part_Choice = nullptr;
     QPushButton* Chk_Sum_But = nullptr;
     QPushButton* Load_But = nullptr;
     QPushButton* Save_But = nullptr;

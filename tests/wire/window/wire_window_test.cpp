@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +23,7 @@
 #include "sim/virtual_clock.h"
 #include "support/window_checks.h"
 #include "wire/ds250x_commands.h"
+#include "wire/rom_search.h"
 #include "wire/window/wire_controller.h"
 
 namespace {
@@ -54,7 +56,9 @@ struct WindowRig {
     WindowRig() : clock(), programmer(clock, 0x378), controller(programmer, clock, priority, dialogs) {
         auto part = sim::MakeDs250x("DS2502");
         slave = part.get();
-        programmer.insert(std::make_unique<sim::OneWireHookup>(std::move(part)));
+        auto fixture = std::make_unique<sim::OneWireHookup>(std::move(part));
+        hookup = fixture.get();
+        programmer.insert(std::move(fixture));
         dialogs.onInform = [this](const QString& text) {
             if (text == "OK") wiringShownWithOk = window().Pin_Out->isVisible();
         };
@@ -71,8 +75,45 @@ struct WindowRig {
     wire::WireWindow& window() { return controller.window(); }
     qtkit::LogView& log() { return *window().Memo1; }
     sim::Ds250x* slave = nullptr;
+    sim::OneWireHookup* hookup = nullptr;
     bool wiringShownWithOk = false;
 };
+
+// Find Parts fills the chooser from a search of the line. One part: nothing to choose, the
+// commands go by Skip ROM as ever. Two: the chosen part takes its device type, and Program
+// writes it and leaves the other as it was.
+TEST(WireWindow, FindPartsOffersThePartsOnTheLineAndProgramsTheChosenOne) {
+    WindowRig rig;
+    QComboBox& choice = *rig.window().Part_Choice;
+    QTest::mouseClick(rig.window().Find_Parts, Qt::LeftButton);
+    EXPECT_EQ(rig.window().StaticText3->text(), "1 Device Found on the Line...");
+    EXPECT_FALSE(choice.isEnabled());
+    EXPECT_FALSE(rig.controller.session().state.Rom);
+
+    auto added = sim::MakeDs250x("DS2505");
+    added->setSerial(0x1234);
+    sim::Ds250x* other = added.get();
+    rig.hookup->add(std::move(added));
+    QTest::mouseClick(rig.window().Find_Parts, Qt::LeftButton);
+    EXPECT_EQ(rig.window().StaticText3->text(), "2 Devices Found on the Line...");
+    ASSERT_TRUE(choice.isEnabled());
+    const QString ds2505 = QString::fromStdString(wire::RomText(other->rom()) + "  DS2505");
+    const int index = choice.findText(ds2505);
+    ASSERT_GT(index, 0) << ds2505.toStdString();
+    EXPECT_GT(choice.findText(QString::fromStdString(wire::RomText(rig.slave->rom()) + "  DS2502")), 0);
+    choice.setCurrentIndex(index);
+    emit choice.activated(index);
+    EXPECT_EQ(rig.window().Device->text(), "DS2505");
+
+    auto& buffer = rig.controller.session().image.Buffer;
+    std::fill(buffer.begin(), buffer.end(), uint8_t{0xFF});
+    for (size_t a = 0; a < 40; ++a) buffer[a] = static_cast<uint8_t>(a * 5);
+    QTest::mouseClick(rig.window().Program_Eprom, Qt::LeftButton);
+    EXPECT_EQ(rig.window().StaticText3->text(), "Device Programmed O.K...");
+    EXPECT_TRUE(std::equal(other->contents().begin(), other->contents().end(), buffer.begin()));
+    EXPECT_TRUE(std::all_of(rig.slave->contents().begin(), rig.slave->contents().end(),
+                            [](uint8_t b) { return b == 0xFF; }));
+}
 
 TEST(WireWindow, StartUpFindsTheProgrammerShowsTheWiringAndEnablesTheCommands) {
     WindowRig rig;
