@@ -12,7 +12,8 @@ namespace wire {
 namespace {
 
 constexpr int RomBitCount = 64;
-// A line carries at most this many parts; a search that finds more is cut there.
+// A line carries at most this many parts; a search that finds more is cut there. A pass finds one
+// part, so a search of more passes than that was led astray by a misread bit: spoiled.
 constexpr size_t MostPartsOnLine = 64;
 constexpr int SearchAttempts = 3;
 
@@ -34,7 +35,11 @@ LineSearch SearchOnce(WireSession& s) {
     RomCode rom{};
     // The bit position (from 1) where the last pass took the 0 branch of a difference; 0: none.
     int lastDifference = 0;
-    do {
+    for (size_t pass = 0;; ++pass) {
+        if (pass == MostPartsOnLine || s.image.QuitRequested > 0) {
+            found.spoiled = pass == MostPartsOnLine;
+            break;
+        }
         ResetPresence(s);
         if (s.state.WireBit != 0) {
             // Nobody answered: a part that answered a moment ago was pulled out.
@@ -68,7 +73,8 @@ LineSearch SearchOnce(WireSession& s) {
         else
             found.spoiled = true;
         lastDifference = lastZero;
-    } while (lastDifference != 0 && found.roms.size() < MostPartsOnLine && s.image.QuitRequested <= 0);
+        if (lastDifference == 0) break;  // every branch walked
+    }
     return found;
 }
 
