@@ -354,7 +354,8 @@ Outcome WireRun::wireList() {
                        .set("serial", serialNumber));
         lines += wire::RomText(rom) + "  family " + image::Hex(rom[0], 2) + "  " + PartOfRom(rom) + "\n";
     }
-    out_.details.set("parts", parts);
+    // The search runs whatever the part types: no one device was asked for.
+    out_.details.set("device", Json()).set("parts", parts);
     out_.output = lines;
     return finish(ExitStatus::Done, std::to_string(found_.size()) +
                                         (found_.size() == 1 ? " 1-Wire part" : " 1-Wire parts") +

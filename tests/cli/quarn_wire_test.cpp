@@ -113,6 +113,11 @@ TEST(QuarnWire, TwoPartsOnALineAreListedAndEachWrittenByItsRom) {
     }
     ASSERT_EQ(romOf["DS2502"].substr(0, 2), "09") << r.out;
     ASSERT_EQ(romOf["DS2505"].substr(0, 2), "0B") << r.out;
+    r = onLine({"wire-list", "--json"});
+    EXPECT_NE(
+        r.out.find(R"("parts":[{"rom":")" + romOf["DS2502"] + R"(","family_code":"09","part":"DS2502",)"),
+        std::string::npos)
+        << r.out;
     const std::string blank2505(2048, '\xFF');
 
     // Two parts answering one command would answer at once: nothing is read or written.
