@@ -53,6 +53,7 @@ public:
           image_(image::WireBufferSize),
           s_(link_, image_, window) {
         window.setQuitAction([this] { image_.QuitRequested = wire::StopQuit; });
+        window.setDifferenceLine(wire::WireDifferenceLine);
         out_.details.set("device", Json::Object()
                                        .set("name", type_.name)
                                        .set("bytes", static_cast<int64_t>(type_.deviceEnd) + 1)
@@ -60,6 +61,7 @@ public:
     }
     ~WireRun() {
         window_.setQuitAction({});
+        window_.setDifferenceLine(platform::DifferenceLine);
         wire::CloseWindow(s_);
     }
     WireRun(const WireRun&) = delete;

@@ -8,6 +8,11 @@
 
 namespace wire {
 
+std::string WireDifferenceLine(const platform::Difference& d) {
+    return Hex(static_cast<uint32_t>(d.address), 4) + " EXPECTED-" + Hex(d.expected, 2) + " FOUND-" +
+           Hex(d.found, 2);
+}
+
 void ResetOperation(WireSession& s) {
     qlink::SetSafeState(s.link);
     s.image.CurrentAddress = s.image.DeviceStart;
@@ -31,7 +36,8 @@ void ShowProgress(WireSession& s) {
     const int64_t total = int64_t{s.state.LastAddress} - s.image.DeviceStart + 1;
     if (total <= 0) return;
     const int64_t done = std::clamp<int64_t>(int64_t{s.image.CurrentAddress} - s.image.DeviceStart, 0, total);
-    s.view.showProgress(static_cast<uint64_t>(done), static_cast<uint64_t>(total));
+    s.view.progress({platform::Phase::None, static_cast<uint64_t>(done), static_cast<uint64_t>(total),
+                     s.image.CurrentAddress, 0, 1});
 }
 
 void BeginCommand(WireSession& s) {
