@@ -70,7 +70,9 @@ public:
     Outcome run();
 
 private:
-    std::optional<Outcome> stopped(const std::string& what) { return interrupted(link_, what); }
+    std::optional<Outcome> stopped(const std::string& what) {
+        return interrupted(link_, what, window_.stoppedAt());
+    }
     // After one of quarnwire's commands: a part that did not answer, or a failure it marked.
     std::optional<Outcome> failed(const std::string& what);
     // Runs one of quarnwire's commands; with `progress`, the meter over the data memory (the

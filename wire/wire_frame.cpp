@@ -56,6 +56,15 @@ void BeginCommand(WireSession& s) {
 }
 
 void EndCommand(WireSession& s) {
+    // How the command ended; a Quit stops a scan at the page in work, which it names.
+    platform::Outcome outcome;
+    if (s.image.QuitRequested == StopQuit) {
+        outcome.kind = platform::StatusKind::Stopped;
+        outcome.stoppedAt = s.image.CurrentAddress;
+    } else {
+        outcome.kind = s.link.FailureMarker == 0 ? platform::StatusKind::Done : platform::StatusKind::Failed;
+    }
+    s.view.outcome(outcome);
     if (s.link.ProgrammerFound > 0) {
         s.view.setGroupEnabled(ButtonGroup::Quit, true);
         s.view.setGroupEnabled(ButtonGroup::DeviceCommands, true);
