@@ -164,7 +164,7 @@ void ProtectDevice(engine::Session& s) {
         engine::WriteEepromCommand(s);
     }
     qlink::SleepMs(s.link, ProtectSettleMs);
-    s.window().setCaption(platform::Control::StatusLine, ProtectedText);
+    engine::ShowStatus(s, platform::StatusKind::Done, ProtectedText);
     engine::EndCommand(s);
 }
 
