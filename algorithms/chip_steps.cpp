@@ -73,7 +73,7 @@ void ShowStatus(engine::Session& s, std::string_view text) {
     if (s.isBatch())
         s.window().addLog(text, platform::LogEnd::Top);
     else
-        s.window().setCaption(platform::Control::StatusLine, text);
+        engine::ShowWorking(s, platform::Phase::Erase, text);
 }
 
 void MarkFailure(engine::Session& s) { s.link.FailureMarker = 1; }

@@ -14,6 +14,7 @@ namespace {
 
 using engine::BufferUse;
 using platform::Control;
+using platform::Phase;
 
 // BeginCommand, then the address window: one that runs past the buffer is refused before the
 // chip is touched (a box naming the window, the status line red). True when it fits.
@@ -22,31 +23,31 @@ bool Begin(engine::Session& s, BufferUse use) {
     const auto refusal = engine::WindowPastBuffer(s, use);
     if (!refusal) return true;
     s.engine.CheckPassed = 0;
-    s.link.FailureMarker = 1;
-    s.window().message(*refusal);
+    s.window().warning(*refusal);
+    engine::ShowFailure(s, *refusal);
     return false;
 }
 
 // The socket check; true when the command may go on. A failed check is a failed command: the
-// status line ends red, not in the colour of success.
+// status line ends red with the check's own text, not an earlier text in the colour of success.
 bool SocketPassed(engine::Session& s) {
     SocketCheck(s);
-    if (s.engine.CheckPassed != 1) s.link.FailureMarker = 1;
+    if (s.engine.CheckPassed != 1) engine::ShowFailure(s, SocketFailedText);
     return s.engine.CheckPassed == 1;
 }
 
 bool Start(engine::Session& s, BufferUse use) { return Begin(s, use) && SocketPassed(s); }
 
-void Announce(engine::Session& s, const char* status) {
+void Announce(engine::Session& s, Phase phase, const char* status) {
     s.window().setEnabled(Control::ProgressButton, true);
-    s.window().setCaption(Control::StatusLine, status);
+    engine::ShowWorking(s, phase, status);
 }
 
 }  // namespace
 
 void BlankCheckCommand(engine::Session& s) {
     if (Start(s, BufferUse::None)) {
-        Announce(s, "Checking to see if Device is erased....");
+        Announce(s, Phase::Blank, "Checking to see if Device is erased....");
         engine::BlankCheckScan(s);
     }
     engine::EndCommand(s);
@@ -59,23 +60,25 @@ void VerifyCommand(engine::Session& s) {
 
 void MoveCommand(engine::Session& s) {
     if (Start(s, BufferUse::ByBufferIndex)) {
-        Announce(s, "Moving Device to Buffer....");
+        Announce(s, Phase::Read, "Moving Device to Buffer....");
         engine::ReadIntoBuffer(s);
         // The checksum (which also marks the buffer loaded) runs in a frame of its own, which
         // clears the marks: a move that could not store every byte, or was stopped, stays
         // marked for the command's end.
         const bool failed = s.link.FailureMarker != 0;
         const bool stopped = s.engine.Stopped;
+        const int32_t reached = s.engine.AddressInWork;
         engine::ShowChecksum(s);
         if (failed) s.link.FailureMarker = 1;
         s.engine.Stopped = stopped;
+        s.engine.AddressInWork = reached;
     }
     engine::EndCommand(s);
 }
 
 void CompareCommand(engine::Session& s) {
     if (Start(s, BufferUse::ByAddress)) {
-        Announce(s, "Comparing Device for Re-Progamablity....");
+        Announce(s, Phase::Compare, "Comparing Device for Re-Progamablity....");
         engine::CompareForReprogram(s);
     }
     engine::EndCommand(s);
@@ -92,12 +95,20 @@ void ProgramCommand(engine::Session& s) {
         s.engine.CheckPassed = 0;
     if (s.engine.CheckPassed == 1) {
         qlink::RaisePriority(s.link);
-        Announce(s, "Programming Device from Buffer....");
+        // With Auto Verify the command is two passes over the window, shown as one run.
+        s.engine.Passes = s.options.AutoVerify == 1 ? 2 : 1;
+        s.engine.Pass = 0;
+        Announce(s, Phase::Program, "Programming Device from Buffer....");
         ProgramDevice(s);
         qlink::LowerPriority(s.link);
         // A stop during programming (Quit, the window's close) ends the command: ProgramDevice
         // leaves CheckPassed 0, and no verify runs.
-        if (s.options.AutoVerify == 1 && s.engine.CheckPassed == 1 && !s.engine.Stopped) VerifyDevice(s);
+        if (s.options.AutoVerify == 1 && s.engine.CheckPassed == 1 && !s.engine.Stopped) {
+            s.engine.Pass = 1;
+            VerifyDevice(s);
+        }
+        s.engine.Pass = 0;
+        s.engine.Passes = 1;
     }
     engine::EndCommand(s);
 }
@@ -106,7 +117,10 @@ void ProgramCommand(engine::Session& s) {
 void EraseCommand(engine::Session& s) {
     if (Start(s, BufferUse::None)) {
         EraseDevice(s);
-        s.window().setCaption(Control::StatusLine, s.link.FailureMarker == 1 ? EraseFailedText : ErasedText);
+        if (s.link.FailureMarker == 1)
+            engine::ShowFailure(s, EraseFailedText);
+        else
+            engine::ShowStatus(s, platform::StatusKind::Done, ErasedText);
     }
     engine::EndCommand(s);
 }

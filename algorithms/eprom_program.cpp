@@ -111,7 +111,7 @@ void EpromFixedProgram(engine::Session& s) {
     if (s.isBatch())
         s.window().addLog("Verifying Device to Buffer....", platform::LogEnd::Top);
     else
-        s.window().setCaption(platform::Control::StatusLine, "Verifying Device to Buffer....");
+        engine::ShowWorking(s, platform::Phase::Verify, "Verifying Device to Buffer....");
     engine::SetReadMode(s);
     e.CheckPassed = ranPastBuffer ? 0 : 1;
     do {

@@ -90,11 +90,11 @@ void ProgramIdArea(engine::Session& s) {
     SocketCheck(s);
     engine::BeginCommand(s);
     if (e.CheckPassed == 0) {
-        s.link.FailureMarker = 1;  // a failed socket check ends the command red
+        engine::ShowFailure(s, SocketFailedText);  // a failed socket check ends the command red
         engine::EndCommand(s);
         return;
     }
-    window.setCaption(platform::Control::StatusLine, "Programming Device from Buffer....");
+    engine::ShowWorking(s, platform::Phase::Program, "Programming Device from Buffer....");
     window.setEnabled(platform::Control::ProgressButton, true);
 
     engine::ApplyVpp(s);
@@ -134,11 +134,10 @@ void ProgramIdArea(engine::Session& s) {
     engine::ResetOperation(s);
 
     if (allPassed) {
-        window.setCaption(platform::Control::StatusLine, IdProgrammedText);
+        engine::ShowStatus(s, platform::StatusKind::Done, IdProgrammedText);
     } else {
-        window.setCaption(platform::Control::StatusLine, IdNotProgrammedText);
-        s.link.FailureMarker = 1;
-        if (!stopped) window.message(NotProgrammedBox);  // the stop was asked for: no box
+        engine::ShowFailure(s, IdNotProgrammedText);
+        if (!stopped) window.warning(NotProgrammedBox);  // the stop was asked for: no box
     }
     engine::EndCommand(s);
 }
@@ -165,7 +164,7 @@ void ProtectDevice(engine::Session& s) {
         engine::WriteEepromCommand(s);
     }
     qlink::SleepMs(s.link, ProtectSettleMs);
-    s.window().setCaption(platform::Control::StatusLine, ProtectedText);
+    engine::ShowStatus(s, platform::StatusKind::Done, ProtectedText);
     engine::EndCommand(s);
 }
 

@@ -174,14 +174,13 @@ void ProgramDevice(engine::Session& session) {
         window.addLog(passed ? Programmed : NotProgrammed, platform::LogEnd::Top);
         if (passed) session.options.DevProgram = 1;
     } else if (passed) {
-        window.setCaption(platform::Control::StatusLine, Programmed);
+        engine::ShowStatus(session, platform::StatusKind::Done, Programmed);
     } else {
-        window.setCaption(platform::Control::StatusLine, NotProgrammed);
-        session.link.FailureMarker = 1;
+        engine::ShowFailure(session, NotProgrammed);
     }
     if (passed || stopped) return;
     if (e.Failed) engine::LogFault(session, FailedLocationLine(*e.Failed));
-    if (!session.isBatch()) window.message(NotProgrammed);
+    if (!session.isBatch()) window.warning(NotProgrammed);
 }
 
 }  // namespace algorithms

@@ -41,7 +41,7 @@ void SocketCheck(engine::Session& s) {
                 s.options.SocketTest = 1;
             }
         } else if (e.CheckPassed == 0) {
-            s.window().message(SocketFailedText, platform::BoxPlace::SocketCheck);
+            s.window().warning(SocketFailedText, platform::BoxPlace::SocketCheck);
         }
     } else {
         e.CheckPassed = 1;

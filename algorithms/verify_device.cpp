@@ -8,20 +8,12 @@
 
 namespace algorithms {
 
-std::string VerifyMismatchLine(int splitMode, uint32_t sourceIndex, int32_t address, uint8_t expected,
-                               uint8_t found) {
-    std::string line =
-        splitMode == 0 ? image::Hex(static_cast<uint32_t>(address), 5)
-                       : image::Hex(sourceIndex, 5) + " - " + image::Hex(static_cast<uint32_t>(address), 4);
-    return line + "  EXPECTED-" + image::Hex(expected, 2) + " FOUND-" + image::Hex(found, 2);
-}
-
 void VerifyDevice(engine::Session& s) {
     auto& window = s.window();
     auto& image = s.image;
     engine::BeginCommand(s);
     window.setEnabled(platform::Control::ProgressButton, true);
-    window.setCaption(platform::Control::StatusLine, "Verifying Device to Buffer....");
+    engine::ShowWorking(s, platform::Phase::Verify, "Verifying Device to Buffer....");
     window.setVisible(platform::Control::Log, true);
     window.clearLog();
     engine::SetReadMode(s);
@@ -37,9 +29,10 @@ void VerifyDevice(engine::Session& s) {
         } else if (image.Buffer[*position] != s.link.ReadByte) {
             s.link.FailureMarker = 1;
             differences.add(image.CurrentAddress, image.Buffer[*position], s.link.ReadByte);
-            window.addLog(VerifyMismatchLine(image.SplitMode, *position, image.CurrentAddress,
-                                             image.Buffer[*position], s.link.ReadByte),
-                          platform::LogEnd::Top);
+            std::optional<std::int64_t> lane;
+            if (image.SplitMode != 0) lane = *position;
+            window.difference({platform::Phase::Verify, image.CurrentAddress, lane, image.Buffer[*position],
+                               s.link.ReadByte});
             window.processMessages();
         }
         image::NextAddress(image);
@@ -49,9 +42,9 @@ void VerifyDevice(engine::Session& s) {
         window.addLog("The address window runs past the end of the buffer: verify stopped there.",
                       platform::LogEnd::Top);
     if (s.link.FailureMarker == 1) {
-        window.setCaption(platform::Control::StatusLine, "Device Did NOT Verify to Buffer....");
+        engine::ShowFailure(s, "Device Did NOT Verify to Buffer....");
     } else {
-        window.setCaption(platform::Control::StatusLine, "Device Verified to Buffer....");
+        engine::ShowStatus(s, platform::StatusKind::Done, "Device Verified to Buffer....");
         window.setVisible(platform::Control::Log, false);
     }
     engine::EndCommand(s);

@@ -58,6 +58,19 @@ public:
     void commandStarted() override { inner_.commandStarted(); }
     void commandEnded() override { inner_.commandEnded(); }
     void showProgress(std::uint64_t done, std::uint64_t total) override { inner_.showProgress(done, total); }
+    void status(platform::StatusKind kind, std::string_view text) override {
+        inner_.status(kind, shown(text));
+    }
+    void progress(const platform::Progress& progress) override { inner_.progress(progress); }
+    void difference(const platform::Difference& difference) override { inner_.difference(difference); }
+    void outcome(const platform::Outcome& outcome) override {
+        platform::Outcome named = outcome;
+        named.reason = shown(outcome.reason);
+        inner_.outcome(named);
+    }
+    void warning(std::string_view text, std::optional<platform::BoxPlace> at) override {
+        inner_.warning(shown(text), at);
+    }
 
 private:
     platform::Window& inner_;

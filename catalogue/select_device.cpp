@@ -121,7 +121,7 @@ void SelectDevice(engine::Session& session) {
     device.IdTop = 0;
     device.BlankValue = 0xFF;
     device.AddressStrobe = false;
-    window.setCaption(Control::StatusLine, StatusText(link));
+    window.status(platform::StatusKind::Notice, StatusText(link));
 
     if (const DeviceRow* row = FindDevice(device.DeviceNumber)) {
         ApplyRow(session, *row);

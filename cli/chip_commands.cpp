@@ -46,7 +46,8 @@ public:
         : plan_(plan),
           window_(window),
           s_(backend.port(), backend.clock(), window, backend.priority(), qlink::Variant::Desk) {
-        window.setQuitAction([this] { s_.image.QuitRequested = engine::QuitByUser; });
+        // As the Quit button does: the command counts as stopped, and its end says where.
+        window.setQuitAction([this] { engine::StopCommand(s_); });
         if (plan.row) out_.details.set("device", RowJson(*plan.row));
     }
     ~ChipRun() {
@@ -61,7 +62,7 @@ public:
 
 private:
     std::optional<Outcome> interrupted(const std::string& what) {
-        return CommandRun::interrupted(s_.link, what);
+        return CommandRun::interrupted(s_.link, what, window_.stoppedAt());
     }
 
     const std::string& name() const { return name_; }

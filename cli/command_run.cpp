@@ -1,5 +1,8 @@
 #include "cli/command_run.h"
 
+#include <algorithm>
+
+#include "cli/hex_digits.h"
 #include "cli/stop_signal.h"
 
 namespace cli {
@@ -10,11 +13,18 @@ Outcome CommandRun::finish(ExitStatus status, std::string summary) {
     return std::move(out_);
 }
 
-std::optional<Outcome> CommandRun::interrupted(const qlink::Link& link, const std::string& what) {
+std::optional<Outcome> CommandRun::interrupted(const qlink::Link& link, const std::string& what,
+                                               std::optional<int64_t> stoppedAt) {
     if (const int signal = StopSignal()) {
         out_.signal = signal;
+        std::string when = what;
+        if (stoppedAt) {
+            const size_t clause = std::min(when.find(';'), when.size());
+            when.insert(clause, " at " + HexText(static_cast<uint32_t>(*stoppedAt)));
+            out_.details.set("stopped_at", *stoppedAt);
+        }
         return finish(ExitStatus::Interrupted,
-                      "stopped " + what + "; the programmer is left in its safe state");
+                      "stopped " + when + "; the programmer is left in its safe state");
     }
     if (link.ProgrammerFound == qlink::NotFound)
         return finish(ExitStatus::NoProgrammer,

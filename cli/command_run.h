@@ -3,6 +3,7 @@
 // signal (the command ends as interrupted), and a port that failed under it (the core then
 // counts the programmer as lost). ChipRun and WireRun are made of these.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,8 +16,10 @@ class CommandRun {
 protected:
     // The outcome, with its status and summary; the run ends with it.
     Outcome finish(ExitStatus status, std::string summary);
-    // After a step: stopped by a signal, or the port lost; `what` says when.
-    std::optional<Outcome> interrupted(const qlink::Link& link, const std::string& what);
+    // After a step: stopped by a signal, or the port lost; `what` says when (its first clause
+    // is followed by the address reached, when the step was stopped at one).
+    std::optional<Outcome> interrupted(const qlink::Link& link, const std::string& what,
+                                       std::optional<int64_t> stoppedAt = std::nullopt);
     // After the programmer search: stopped, or no programmer answered.
     std::optional<Outcome> searched(const qlink::Link& link);
 

@@ -1,6 +1,5 @@
 #pragma once
-// Hexadecimal numbers as quarn reads them: what a person types (--range 0x100:1FF) and what the
-// core writes (the progress control's "&Quit = 00100", the mismatch lines' "01A0").
+// Hexadecimal numbers as quarn reads them: what a person types (--range 0x100:1FF).
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,7 @@
 #pragma once
-// The core lists each byte that differs from what it should be as a log line: the blank check
-// "01A0  EXPECTED-FF FOUND-7E", the verify "00012  EXPECTED-41 FOUND-FF" (in the word lanes
-// "00020 - 0010  EXPECTED-41 FOUND-FF", the buffer position first), quarnwire's
-// "0010 EXPECTED-FF FOUND-7E". quarn reads those lines back as they come and keeps a tally, so
-// a failure can say where it is and how far it goes without holding millions of lines.
+// The core tells its window of each byte that differs from what it should be (the blank check,
+// a verify, quarnwire's scans). quarn keeps a tally of them as they come, so a failure can say
+// where it is and how far it goes without holding millions of them.
 
 #include <cstdint>
 #include <optional>
@@ -18,9 +16,6 @@ struct Mismatch {
     uint8_t expected = 0;
     uint8_t found = 0;
 };
-
-// A mismatch line, or none for any other log line.
-std::optional<Mismatch> ParseMismatchLine(std::string_view line);
 
 class MismatchTally {
 public:

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <thread>
 
-#include "cli/hex_digits.h"
 #include "cli/stop_signal.h"
 
 namespace cli {
@@ -14,13 +13,6 @@ namespace {
 // Log lines other than mismatches kept for --json: the search and calibration lines and the
 // odd note. A runaway listing must not grow the JSON without bound.
 constexpr size_t KeptLogLines = 1000;
-
-// The address on the progress control: the hex digits after the caption's last blank
-// ("&Quit = 00100" in quarndesk, "00100" in quarnbatch).
-std::optional<int64_t> ProgressAddress(std::string_view caption) {
-    const size_t blank = caption.find_last_of(' ');
-    return ParseHex(blank == std::string_view::npos ? caption : caption.substr(blank + 1));
-}
 
 }  // namespace
 
@@ -100,13 +92,31 @@ void TerminalWindow::waitMs(unsigned ms) {
 
 void TerminalWindow::clearLog() { mismatches_.reset(); }
 
-void TerminalWindow::addLog(std::string_view line, platform::LogEnd) {
-    if (const auto mismatch = ParseMismatchLine(line)) {
-        mismatches_.add(*mismatch);
-        if (settings_.verbose && !settings_.json) console_.line("  " + std::string(line));
+void TerminalWindow::addLog(std::string_view line, platform::LogEnd) { logLine(line); }
+
+void TerminalWindow::difference(const platform::Difference& d) {
+    Mismatch m;
+    m.address = static_cast<uint32_t>(d.address);
+    if (d.position) m.position = static_cast<uint32_t>(*d.position);
+    m.expected = d.expected;
+    m.found = d.found;
+    mismatches_.add(m);
+    if (settings_.verbose && !settings_.json) console_.line("  " + differenceLine_(d));
+}
+
+void TerminalWindow::status(platform::StatusKind kind, std::string_view text) {
+    // A stop's text is no phase of the meter: the meter ends where the stop left it.
+    if (kind == platform::StatusKind::Stopped) {
+        status_ = std::string(text);
         return;
     }
-    logLine(line);
+    setCaption(platform::Control::StatusLine, text);
+}
+
+void TerminalWindow::progress(const platform::Progress& p) { progress_.address(p.address); }
+
+void TerminalWindow::outcome(const platform::Outcome& o) {
+    if (o.kind == platform::StatusKind::Stopped && o.stoppedAt) stoppedAt_ = o.stoppedAt;
 }
 
 void TerminalWindow::logLine(std::string_view line) {
@@ -140,11 +150,10 @@ bool TerminalWindow::confirm(std::string_view text, std::optional<platform::BoxP
 }
 
 void TerminalWindow::setCaption(platform::Control control, std::string_view text) {
+    // The progress control's caption says nothing progress() has not said.
     if (control == platform::Control::StatusLine) {
         status_ = std::string(text);
         progress_.phase(text);
-    } else if (control == platform::Control::ProgressButton) {
-        if (const auto address = ProgressAddress(text)) progress_.address(*address);
     }
 }
 
@@ -155,6 +164,7 @@ void TerminalWindow::setEnabled(platform::Control control, bool enabled) {
 void TerminalWindow::commandStarted() {
     quitEnabled_ = false;
     inCommand_ = true;
+    stoppedAt_.reset();
 }
 
 void TerminalWindow::commandEnded() {

@@ -4,10 +4,10 @@
 //   Properly"), or with --json collected for the JSON object; while a file is read or the
 //   1-Wire start-up runs they are held back as log lines (quarn reports those outcomes itself);
 // - confirmation boxes are answered No, unless --force answers Yes: quarn never waits on input;
-// - the log memo's mismatch lines are counted as they come (MismatchTally); its other lines are
-//   shown with --verbose and collected with --json;
-// - the status line names the phase of the progress meter, and the progress control's address
-//   moves it;
+// - each difference the core finds is counted as it comes (MismatchTally) and listed with
+//   --verbose; the log memo's lines are shown with --verbose and collected with --json;
+// - the status line names the phase of the progress meter, and the progress the core reports
+//   (the address in work) moves it; a stopped command's outcome says where it stopped;
 // - processing messages is where a stop signal becomes the Quit click, while the core has its
 //   Quit button enabled (a command it may stop half way); otherwise the stop waits for the
 //   command to end.
@@ -54,6 +54,12 @@ public:
     void holdMessages(bool held) { messagesHeld_ = held; }
 
     ProgressMeter& progress() { return progress_; }
+    // Where the last command was stopped, when the core stopped it inside a scan.
+    std::optional<int64_t> stoppedAt() const { return stoppedAt_; }
+    // How a difference is listed with --verbose (quarnwire's lines differ from the others').
+    void setDifferenceLine(std::function<std::string(const platform::Difference&)> line) {
+        differenceLine_ = std::move(line);
+    }
     MismatchTally& mismatches() { return mismatches_; }
     const std::string& status() const { return status_; }
     // For --json: the boxes shown and the log lines that were no mismatch.
@@ -71,6 +77,10 @@ public:
     void setEnabled(platform::Control control, bool enabled) override;
     void commandStarted() override;
     void commandEnded() override;
+    void status(platform::StatusKind kind, std::string_view text) override;
+    void progress(const platform::Progress& progress) override;
+    void difference(const platform::Difference& difference) override;
+    void outcome(const platform::Outcome& outcome) override;
 
     // wire::WireView
     void setWireText(wire::WireText, std::string_view) override {}
@@ -92,6 +102,8 @@ private:
     bool stopNoted_ = false;
     bool messagesHeld_ = false;
     std::string status_;
+    std::optional<int64_t> stoppedAt_;
+    std::function<std::string(const platform::Difference&)> differenceLine_ = platform::DifferenceLine;
     std::set<std::string> shownMessages_;
     std::vector<std::string> messages_;
     std::vector<std::string> log_;

@@ -35,6 +35,7 @@ public:
           image_(image::WireBufferSize),
           s_(link_, image_, window) {
         window.setQuitAction([this] { image_.QuitRequested = wire::StopQuit; });
+        window.setDifferenceLine(wire::WireDifferenceLine);
         out_.details.set("device", Json::Object()
                                        .set("name", type_.name)
                                        .set("bytes", static_cast<int64_t>(type_.deviceEnd) + 1)
@@ -42,6 +43,7 @@ public:
     }
     ~WireRun() {
         window_.setQuitAction({});
+        window_.setDifferenceLine(platform::DifferenceLine);
         wire::CloseWindow(s_);
     }
     WireRun(const WireRun&) = delete;
@@ -50,7 +52,9 @@ public:
     Outcome run();
 
 private:
-    std::optional<Outcome> stopped(const std::string& what) { return interrupted(link_, what); }
+    std::optional<Outcome> stopped(const std::string& what) {
+        return interrupted(link_, what, window_.stoppedAt());
+    }
     // After one of quarnwire's commands: a part that did not answer, or a failure it marked.
     std::optional<Outcome> failed(const std::string& what);
     // Runs one of quarnwire's commands; with `progress`, the meter over the data memory (the

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <algorithm>
 
 #include "quarnel/version.h"
 
@@ -75,7 +76,23 @@ void QtWindow::setCaption(Control control, std::string_view text) {
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         group->setTitle(FromView(text));
     }
-    if (control == Control::StatusLine) form_.StaticText3->repaint();
+    if (control == Control::StatusLine) {
+        statusKind_ = platform::StatusKind::Notice;
+        form_.StaticText3->repaint();
+    }
+}
+
+void QtWindow::status(platform::StatusKind kind, std::string_view text) {
+    setCaption(Control::StatusLine, text);
+    statusKind_ = kind;
+}
+
+// A command of more than one pass (program, then verify) is one run on the bar: its time left
+// covers the passes still to come, and does not start again at the verify.
+void QtWindow::progress(const platform::Progress& p) {
+    const auto passes = static_cast<std::uint64_t>(std::max(p.passes, 1));
+    const auto pass = static_cast<std::uint64_t>(std::clamp(p.pass, 0, p.passes - 1));
+    form_.Progress->report(pass * p.total + p.done, passes * p.total);
 }
 
 void QtWindow::setVisible(Control control, bool visible) {
@@ -136,7 +153,9 @@ void QtWindow::commandEnded() {
     // place (the editor, the test panel, a checksum) must not turn a failure's text lime.
     const QString text = form_.StaticText3->text();
     qtkit::StatusColour colour = qtkit::StatusColour::Succeeded;
-    if (state.failed)
+    const bool failureText =
+        statusKind_ == platform::StatusKind::Failed || statusKind_ == platform::StatusKind::Stopped;
+    if (state.failed || failureText)
         colour = qtkit::StatusColour::Failed;
     else if (text == endedText_)
         colour = endedColour_;

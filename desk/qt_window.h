@@ -34,6 +34,8 @@ public:
     void commandStarted() override;
     void commandEnded() override;
     void showProgress(std::uint64_t done, std::uint64_t total) override;
+    void status(platform::StatusKind kind, std::string_view text) override;
+    void progress(const platform::Progress& progress) override;
 
     std::function<FrameState()> frameState;
 
@@ -44,6 +46,8 @@ private:
     // The last colour an ended command gave the status line, and the text it then said.
     QString endedText_;
     qtkit::StatusColour endedColour_ = qtkit::StatusColour::Succeeded;
+    // What the status line's text says: a failure's or a stop's text is never shown lime.
+    platform::StatusKind statusKind_ = platform::StatusKind::Notice;
 };
 
 }  // namespace desk

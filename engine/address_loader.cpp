@@ -14,6 +14,9 @@ void ProgressStep(Session& session) {
 }
 
 void LoadAddress(Session& session) {
+    // The address in work, for a stop to say how far the command got (the counters are back at
+    // the window's start once an algorithm has ended).
+    session.engine.AddressInWork = session.image.CurrentAddress;
     const BusRow* row = FindBusRow(session.device.FamilyCode);
     if (!row) return;
     const auto a = static_cast<uint32_t>(session.image.CurrentAddress);

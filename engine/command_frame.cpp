@@ -33,7 +33,30 @@ void ShowProgress(Session& session) {
     const int64_t total = int64_t{im.DeviceEnd} - im.DeviceStart + 1;
     if (total <= 0) return;
     const int64_t done = std::clamp<int64_t>(int64_t{im.CurrentAddress} - im.DeviceStart, 0, total);
-    session.window().showProgress(static_cast<uint64_t>(done), static_cast<uint64_t>(total));
+    const auto& e = session.engine;
+    session.window().progress({e.Phase, static_cast<uint64_t>(done), static_cast<uint64_t>(total),
+                               im.CurrentAddress, std::clamp(e.Pass, 0, std::max(e.Passes, 1) - 1),
+                               std::max(e.Passes, 1)});
+}
+
+void ShowStatus(Session& session, platform::StatusKind kind, std::string_view text) {
+    session.engine.LastStatusKind = kind;
+    session.engine.LastStatus = std::string(text);
+    session.window().status(kind, text);
+}
+
+void ShowWorking(Session& session, platform::Phase phase, std::string_view text) {
+    session.engine.Phase = phase;
+    ShowStatus(session, platform::StatusKind::Working, text);
+}
+
+void ShowFailure(Session& session, std::string_view text) {
+    session.link.FailureMarker = 1;
+    ShowStatus(session, platform::StatusKind::Failed, text);
+}
+
+std::string StoppedText(int32_t address) {
+    return "Stopped at " + image::Hex(static_cast<uint32_t>(address), 5) + "....";
 }
 
 void BeginCommand(Session& session) {
@@ -42,13 +65,36 @@ void BeginCommand(Session& session) {
     session.window().commandStarted();
     session.link.FailureMarker = 0;
     session.engine.Stopped = false;
+    session.engine.StoppedAt.reset();
+    session.engine.AddressInWork = session.image.CurrentAddress;
+    session.engine.Phase = platform::Phase::None;
+    session.engine.LastStatusKind = platform::StatusKind::Notice;
+    session.engine.LastStatus.clear();
     ShowProgress(session);
     session.window().processMessages();
 }
 
 void EndCommand(Session& session) {
-    // A stopped command is a failed one, whatever its last text says.
-    if (session.engine.Stopped) session.link.FailureMarker = 1;
+    auto& e = session.engine;
+    // A stopped command is a failed one, whatever its last text says: the status line says
+    // where it stopped rather than a verdict on the part it did not reach. Its first frame to
+    // end knows the address; an outer frame keeps what that one said.
+    // A failure's own text (the run that did not program) stays: it is true of the part read.
+    platform::Outcome outcome;
+    if (e.Stopped) {
+        session.link.FailureMarker = 1;
+        if (!e.StoppedAt) {
+            e.StoppedAt = e.AddressInWork;
+            if (e.LastStatusKind != platform::StatusKind::Failed)
+                ShowStatus(session, platform::StatusKind::Stopped, StoppedText(*e.StoppedAt));
+        }
+        outcome = {platform::StatusKind::Stopped, e.LastStatus, e.StoppedAt};
+    } else {
+        outcome.kind =
+            session.link.FailureMarker != 0 ? platform::StatusKind::Failed : platform::StatusKind::Done;
+        outcome.reason = e.LastStatus;
+    }
+    session.window().outcome(outcome);
     // Buttons back by programmer and file type, overlays hidden, status colour by the marker.
     session.window().commandEnded();
     ShowProgress(session);

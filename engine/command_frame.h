@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/session.h"
 #include "image/quit_codes.h"
@@ -19,8 +20,19 @@ void ResetOperation(Session& session);
 // The progress caption for `address`: "&Quit = 00100" on quarndesk's Quit button, the bare
 // "00100" on quarnbatch's address box.
 std::string ProgressCaption(qlink::Variant variant, int32_t address);
-// Shows CurrentAddress on the progress control.
+// Shows CurrentAddress on the progress control, and tells the window the progress of the
+// step in hand.
 void ShowProgress(Session& session);
+
+// The status line: `text`, of `kind`. A Working status names the step (`phase`) that the
+// progress then counts.
+void ShowStatus(Session& session, platform::StatusKind kind, std::string_view text);
+void ShowWorking(Session& session, platform::Phase phase, std::string_view text);
+// A failure: the failure marker set, and the failure's own text on the status line.
+void ShowFailure(Session& session, std::string_view text);
+
+// The status of a stopped command: how far it got.
+std::string StoppedText(int32_t address);
 
 void BeginCommand(Session& session);
 void EndCommand(Session& session);

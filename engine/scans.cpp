@@ -41,15 +41,11 @@ std::optional<std::string> DifferenceTally::summary() const {
 
 namespace {
 
-void setStatus(Session& session, std::string_view text) {
-    session.window().setCaption(Control::StatusLine, text);
-}
-
 bool failed(const Session& session) { return session.link.FailureMarker != 0; }
 
-std::string mismatchLine(int32_t address, uint8_t expected, uint8_t found) {
-    return image::Hex(static_cast<uint32_t>(address), 4) + "  EXPECTED-" + image::Hex(expected, 2) +
-           " FOUND-" + image::Hex(found, 2);
+// A verdict: a failure's text when the marker is set, a success's otherwise.
+void setVerdict(Session& session, std::string_view text) {
+    ShowStatus(session, failed(session) ? platform::StatusKind::Failed : platform::StatusKind::Done, text);
 }
 
 // The ID area of the EEPROMs that have one: the top IdTop + 1 device addresses, read with
@@ -108,7 +104,8 @@ void BlankCheckScan(Session& session) {
     do {
         ReadDeviceByte(session);
         if (session.link.ReadByte != blank) {
-            w.addLog(mismatchLine(im.CurrentAddress, blank, session.link.ReadByte), LogEnd::Top);
+            w.difference(
+                {platform::Phase::Blank, im.CurrentAddress, std::nullopt, blank, session.link.ReadByte});
             differences.add(im.CurrentAddress, blank, session.link.ReadByte);
             session.link.FailureMarker = 1;
             w.processMessages();
@@ -118,9 +115,9 @@ void BlankCheckScan(Session& session) {
 
     if (auto summary = differences.summary()) w.addLog(*summary, LogEnd::Top);
     if (failed(session)) {
-        setStatus(session, "Device is NOT Erased....");
+        setVerdict(session, "Device is NOT Erased....");
     } else {
-        setStatus(session, "Device is Erased....");
+        setVerdict(session, "Device is Erased....");
         w.setVisible(Control::Log, false);
     }
 }
@@ -129,7 +126,7 @@ void ReadIntoBuffer(Session& session) {
     bool allStored = moveChipToBuffer(session, session.image.SplitMode);
     if (session.device.ProgIdTag == 1 && !readIdArea(session)) allStored = false;
     if (!allStored) session.link.FailureMarker = 1;
-    setStatus(session, "Device Has Been Moved to Buffer....");
+    setVerdict(session, "Device Has Been Moved to Buffer....");
 }
 
 void CompareForReprogram(Session& session) {
@@ -151,8 +148,8 @@ void CompareForReprogram(Session& session) {
     } while (im.QuitRequested <= 0);
 
     if (where) LogFault(session, "Can not be reprogrammed " + *where);
-    setStatus(session,
-              failed(session) ? "Device CAN NOT be Reprogrammed...." : "Device Can be Reprogrammed....");
+    setVerdict(session,
+               failed(session) ? "Device CAN NOT be Reprogrammed...." : "Device Can be Reprogrammed....");
 }
 
 void LogFault(Session& session, std::string_view line) {

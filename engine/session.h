@@ -40,6 +40,20 @@ struct EngineState {
     int32_t CheckPassed = 0;
     // The command in hand was stopped from outside (StopCommand); cleared by BeginCommand.
     bool Stopped = false;
+    // Where it stopped, once its first frame has ended (an outer frame of the same command
+    // comes after the counters were reset); cleared by BeginCommand.
+    std::optional<int32_t> StoppedAt;
+    // The last address loaded onto the chip's address lines; BeginCommand sets DeviceStart.
+    int32_t AddressInWork = 0;
+    // The step in hand and the last status the core showed in this command (BeginCommand
+    // clears them), for the progress and the outcome the window is told of.
+    platform::Phase Phase = platform::Phase::None;
+    platform::StatusKind LastStatusKind = platform::StatusKind::Notice;
+    std::string LastStatus;
+    // The passes over the window of the command in hand (program, then verify: 2), and which
+    // one runs; set by the command that runs more than one.
+    int Pass = 0;
+    int Passes = 1;
     // Where the programming run in hand failed; cleared when a run starts.
     std::optional<FailedLocation> Failed;
     uint8_t DataByte = 0;

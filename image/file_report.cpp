@@ -11,7 +11,7 @@ void FileReport::status(std::string_view text) {
     switch (variant_) {
         case FileVariant::Desk:
         case FileVariant::Wire:
-            window_.setCaption(platform::Control::StatusLine, text);
+            window_.status(platform::StatusKind::Notice, text);
             break;
         case FileVariant::Batch:
             window_.addLog(text, platform::LogEnd::Top);
@@ -24,7 +24,7 @@ void FileReport::problem(std::string_view text) {
     switch (variant_) {
         case FileVariant::Desk:
         case FileVariant::Wire:
-            window_.message(text, platform::BoxPlace::FileReport);
+            window_.warning(text, platform::BoxPlace::FileReport);
             break;
         case FileVariant::Batch:
             window_.addLog(text, platform::LogEnd::Top);
@@ -36,8 +36,8 @@ void FileReport::failure(std::string_view text) {
     switch (variant_) {
         case FileVariant::Desk:
         case FileVariant::Wire:
-            window_.setCaption(platform::Control::StatusLine, text);
-            window_.message(text, platform::BoxPlace::FileReport);
+            window_.status(platform::StatusKind::Failed, text);
+            window_.warning(text, platform::BoxPlace::FileReport);
             break;
         case FileVariant::Batch:
             window_.addLog(text, platform::LogEnd::Top);
@@ -49,7 +49,7 @@ void FileReport::detail(std::string_view text) {
     switch (variant_) {
         case FileVariant::Desk:
         case FileVariant::Wire:
-            window_.setCaption(platform::Control::StatusLine, text);
+            window_.status(platform::StatusKind::Notice, text);
             break;
         case FileVariant::Batch:
             window_.addLog(text, platform::LogEnd::Top);
@@ -79,7 +79,7 @@ void FileReport::progress(uint32_t address) {
                        std::string_view(text, static_cast<size_t>(p - text)));
     // A load fills the buffer upwards; its share is the address within the program's buffer.
     const uint64_t extent = variant_ == FileVariant::Wire ? WireBufferSize : DeskBufferSize;
-    window_.showProgress(std::min<uint64_t>(address, extent), extent);
+    window_.progress({platform::Phase::Load, std::min<uint64_t>(address, extent), extent, address, 0, 1});
 }
 
 }  // namespace image

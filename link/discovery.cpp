@@ -32,6 +32,7 @@ void logLine(Link& link, const std::string& line, bool atTopInBatch) {
 
 // A machine without a parallel port at any address searched is told so, and what to load or
 // check, instead of being asked about the power pack.
+constexpr const char* NotFoundText = "The Quarnel Can Not Be Found...";
 constexpr const char* NoPortLine = "No Parallel Port Was Found On This Computer...";
 constexpr const char* NoPortAdvice =
     "Load the port drivers (sudo modprobe parport_pc ppdev) and check that the port is enabled in the "
@@ -208,7 +209,7 @@ void FindProgrammer(Link& link, const std::function<void()>& whenFound) {
             if (variant == Variant::Batch)
                 link.window.setTitle(link.ProgrammerFound == RevisionIIA ? "Quarnel IIA" : "Quarnel II");
         }
-        link.window.setCaption(platform::Control::StatusLine, caption);
+        link.window.status(platform::StatusKind::Notice, caption);
         if (wire) {
             // The 1-Wire idle state.
             PutLatch(link, Latch::Latch3, 0x20);
@@ -223,22 +224,28 @@ void FindProgrammer(Link& link, const std::function<void()>& whenFound) {
             std::string box = NoPortLine;
             box += "\n\n";
             box += NoPortAdvice;
-            link.window.message(box, platform::BoxPlace::NotFound);
+            link.window.warning(box, platform::BoxPlace::NotFound);
         }
     } else if (desk) {
-        link.window.message(
+        link.window.warning(
             "The Quarnel Can Not Be\nFound On LPT1, LPT2, LPT3 or LPT4.\n\n..Make Sure Your Power Pack is "
             "Plugged In..",
             platform::BoxPlace::NotFound);
     } else if (wire) {
-        link.window.message(
+        link.window.warning(
             "The Quarnel Can Not\nBe Found On LPT1, LPT2 or LPT3.\n\n..Make Sure Your Power Pack is Plugged "
             "In..",
             platform::BoxPlace::NotFound);
     } else {
         // Inserted at the top, the second line first, so they read in order.
         link.window.addLog("Make Sure Your Power Pack is Plugged In..", platform::LogEnd::Top);
-        link.window.addLog("The Quarnel Can Not Be Found...", platform::LogEnd::Top);
+        link.window.addLog(NotFoundText, platform::LogEnd::Top);
+    }
+    // Not found: the status line says so, whatever it said before the search (a file loaded
+    // at start-up, the device selected), in the failure's colour.
+    if (link.ProgrammerFound == NotFound) {
+        link.FailureMarker = 1;
+        link.window.status(platform::StatusKind::Failed, link.NoPortPresent ? NoPortLine : NotFoundText);
     }
 
     if (variant != Variant::Batch) {

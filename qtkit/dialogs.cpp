@@ -82,13 +82,21 @@ void AddRecentFiles(QFileDialog& dialog, const QStringList& files) {
     grid->addWidget(list, row, 1, 1, grid->columnCount() - 1);
 }
 
-void QtDialogs::inform(QWidget* parent, const QString& text, std::optional<QPoint> at) {
+void QtDialogs::show(QMessageBox::Icon icon, QWidget* parent, const QString& text, std::optional<QPoint> at) {
     if (!Interactive()) {
         PrintNote(program_, text);
         return;
     }
-    QMessageBox box(QMessageBox::Information, program_, text, QMessageBox::Ok, parent);
+    QMessageBox box(icon, program_, text, QMessageBox::Ok, parent);
     Run(box, at);
+}
+
+void QtDialogs::inform(QWidget* parent, const QString& text, std::optional<QPoint> at) {
+    show(QMessageBox::Information, parent, text, at);
+}
+
+void QtDialogs::warn(QWidget* parent, const QString& text, std::optional<QPoint> at) {
+    show(QMessageBox::Warning, parent, text, at);
 }
 
 bool QtDialogs::confirm(QWidget* parent, const QString& text, std::optional<QPoint> at) {

@@ -2,6 +2,7 @@
 // Everything that waits for the user's answer: information and confirmation boxes and the file
 // dialogs. The windows ask through this interface so that tests can answer instead of a person.
 
+#include <QMessageBox>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,10 @@ public:
     virtual ~UserDialogs() = default;
     // Information box with one OK button; `at` places its top-left corner on the screen.
     virtual void inform(QWidget* parent, const QString& text, std::optional<QPoint> at) = 0;
+    // The same for a failure, with the warning icon.
+    virtual void warn(QWidget* parent, const QString& text, std::optional<QPoint> at) {
+        inform(parent, text, at);
+    }
     // Yes/No box; true for Yes.
     virtual bool confirm(QWidget* parent, const QString& text, std::optional<QPoint> at) = 0;
     // The chosen file's full name, or empty when the dialog was cancelled.
@@ -46,11 +51,15 @@ public:
     explicit QtDialogs(QString program) : program_(std::move(program)) {}
 
     void inform(QWidget* parent, const QString& text, std::optional<QPoint> at) override;
+    void warn(QWidget* parent, const QString& text, std::optional<QPoint> at) override;
     bool confirm(QWidget* parent, const QString& text, std::optional<QPoint> at) override;
     QString openFile(QWidget* parent, const FileDialogRequest& request) override;
     QString saveFile(QWidget* parent, const FileDialogRequest& request) override;
 
 private:
+    // A box with one OK button and `icon`.
+    void show(QMessageBox::Icon icon, QWidget* parent, const QString& text, std::optional<QPoint> at);
+
     QString program_;
 };
 

@@ -99,6 +99,10 @@ void WindowBasics::message(std::string_view text, std::optional<platform::BoxPla
     dialogs_.inform(&owner_, FromView(text), placeOf(at));
 }
 
+void WindowBasics::warning(std::string_view text, std::optional<platform::BoxPlace> at) {
+    dialogs_.warn(&owner_, FromView(text), placeOf(at));
+}
+
 bool WindowBasics::confirm(std::string_view text, std::optional<platform::BoxPlace> at) {
     return dialogs_.confirm(&owner_, FromView(text), placeOf(at));
 }

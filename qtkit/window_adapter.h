@@ -43,6 +43,7 @@ public:
     void clearLog();
     void addLog(std::string_view line, platform::LogEnd where);
     void message(std::string_view text, std::optional<platform::BoxPlace> at);
+    void warning(std::string_view text, std::optional<platform::BoxPlace> at);
     bool confirm(std::string_view text, std::optional<platform::BoxPlace> at);
     // A box's place on the screen: `at` within the window.
     std::optional<QPoint> placeOf(std::optional<platform::BoxPlace> at) const;
@@ -80,6 +81,9 @@ public:
     void addLog(std::string_view line, platform::LogEnd where) override { basics_.addLog(line, where); }
     void message(std::string_view text, std::optional<platform::BoxPlace> at) override {
         basics_.message(text, at);
+    }
+    void warning(std::string_view text, std::optional<platform::BoxPlace> at) override {
+        basics_.warning(text, at);
     }
     bool confirm(std::string_view text, std::optional<platform::BoxPlace> at) override {
         return basics_.confirm(text, at);

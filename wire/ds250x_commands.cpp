@@ -20,7 +20,8 @@ namespace {
 
 void markFailure(WireSession& s) { s.link.FailureMarker = 1; }
 
-void addLine(WireSession& s, const std::string& line) { s.view.addLog(line, platform::LogEnd::Top); }
+// The lists read top down, in the order their lines were found.
+void addLine(WireSession& s, const std::string& line) { s.view.addLog(line, platform::LogEnd::Bottom); }
 
 // Blank check, verify and compare list their failures in a fresh memo.
 void openList(WireSession& s) {
@@ -36,10 +37,7 @@ void storeByte(WireSession& s, int64_t offset, uint8_t value) {
     if (s.image.holds(offset)) s.image.Buffer[static_cast<size_t>(offset)] = value;
 }
 
-void reportPartLost(WireSession& s) {
-    markFailure(s);
-    ShowStatus(s, NotPresentText);
-}
+void reportPartLost(WireSession& s) { ShowFailure(s, NotPresentText); }
 
 // A page read ended the scan: a lost part is a stop of its own; Quit stops as it is.
 bool stopsScan(WireSession& s, ReadOutcome outcome) {
@@ -54,9 +52,8 @@ void advancePage(WireSession& s, int32_t bytes) {
     s.state.RetryCount = 0;
 }
 
-std::string listLine(int64_t address, uint8_t expected, uint8_t found) {
-    return Hex(static_cast<uint32_t>(address), 4) + " EXPECTED-" + Hex(expected, 2) + " FOUND-" +
-           Hex(found, 2);
+void listDifference(WireSession& s, platform::Phase phase, int64_t address, uint8_t expected, uint8_t found) {
+    s.view.difference({phase, address, std::nullopt, expected, found});
 }
 
 // A page whose CRC never matched: nothing is known of its bytes.
@@ -174,11 +171,11 @@ bool mayBurn(WireSession& s, std::vector<uint8_t>& held) {
                 openList(s);
                 first = at;
             }
-            addLine(s, listLine(at, wanted, found));
+            listDifference(s, platform::Phase::Program, at, wanted, found);
         }
     }
     if (!first) return true;
-    ShowStatus(s, BurnConflictText(*first));
+    ShowStatus(s, BurnConflictText(*first), platform::StatusKind::Failed);
     return false;
 }
 
@@ -197,11 +194,13 @@ void BlankCheckClick(WireSession& s) {
         s.view.processMessages();
         scanPages(
             s, [](uint8_t, uint8_t found) { return found == 0xFF; },
-            [&](int64_t address, uint8_t found) { addLine(s, listLine(address, 0xFF, found)); });
+            [&](int64_t address, uint8_t found) {
+                listDifference(s, platform::Phase::Blank, address, 0xFF, found);
+            });
         if (s.image.QuitRequested == StopPartLost) {
             reportPartLost(s);
         } else if (s.link.FailureMarker != 0) {
-            ShowStatus(s, "Device is NOT Erased....");
+            ShowStatus(s, "Device is NOT Erased....", platform::StatusKind::Failed);
         } else {
             ShowStatus(s, "Device is Erased....");
             s.view.setVisible(platform::Control::Log, false);
@@ -243,13 +242,16 @@ void ProgramClick(WireSession& s) {
                 markFailure(s);
                 openList(s);
                 const auto expected = static_cast<uint8_t>(s.state.DataByte & 0xFF);
-                if (s.image.QuitRequested == StopProgramFailed)
-                    addLine(s, s.state.ReadBackValid
-                                   ? listLine(s.image.CurrentAddress, expected, s.state.ReadBackByte)
-                                   : Hex(static_cast<uint32_t>(s.image.CurrentAddress), 4) + " EXPECTED-" +
-                                         Hex(expected, 2) + " CRC ERROR");
+                if (s.image.QuitRequested == StopProgramFailed) {
+                    if (s.state.ReadBackValid)
+                        listDifference(s, platform::Phase::Program, s.image.CurrentAddress, expected,
+                                       s.state.ReadBackByte);
+                    else
+                        addLine(s, Hex(static_cast<uint32_t>(s.image.CurrentAddress), 4) + " EXPECTED-" +
+                                       Hex(expected, 2) + " CRC ERROR");
+                }
                 s.view.addLog(StoppedLine(s), platform::LogEnd::Bottom);
-                ShowStatus(s, "Device Did Not Programmed...");
+                ShowStatus(s, "Device Did Not Programmed...", platform::StatusKind::Failed);
             }
         }
     }
@@ -271,12 +273,12 @@ void VerifyClick(WireSession& s) {
         scanPages(
             s, [](uint8_t expected, uint8_t found) { return found == expected; },
             [&](int64_t address, uint8_t found) {
-                addLine(s, listLine(address, bufferByte(s, address), found));
+                listDifference(s, platform::Phase::Verify, address, bufferByte(s, address), found);
             });
         if (s.image.QuitRequested == StopPartLost) {
             reportPartLost(s);
         } else if (s.link.FailureMarker != 0) {
-            ShowStatus(s, "Device Did Not Verify to Buffer....");
+            ShowStatus(s, "Device Did Not Verify to Buffer....", platform::StatusKind::Failed);
         } else {
             ShowStatus(s, "Device Verify to Buffer....");
             s.view.setVisible(platform::Control::Log, false);
@@ -295,7 +297,7 @@ void MoveClick(WireSession& s) {
         });
         if (s.image.QuitRequested == StopInvalidRead) {
             markFailure(s);
-            ShowStatus(s, "*** ERROR *** Invalid Read....");
+            ShowStatus(s, "*** ERROR *** Invalid Read....", platform::StatusKind::Failed);
             s.view.setWireText(WireText::MoveLine, "No File Loaded...");
         } else if (s.image.QuitRequested == StopPartLost) {
             reportPartLost(s);
@@ -305,6 +307,9 @@ void MoveClick(WireSession& s) {
             s.view.setWireText(WireText::MoveLine, "Device Moved to Buffer...");
             s.view.setVisible(platform::Control::Log, false);
         }
+        // The bytes read so far are in the buffer, whatever stopped the move: the checksum
+        // follows them.
+        ShowChecksum(s);
     }
     EndCommand(s);
 }
@@ -323,7 +328,7 @@ void CompareClick(WireSession& s) {
         if (s.image.QuitRequested == StopPartLost) {
             reportPartLost(s);
         } else if (s.link.FailureMarker != 0) {
-            ShowStatus(s, "Device CAN NOT be Reprogrammed....");
+            ShowStatus(s, "Device CAN NOT be Reprogrammed....", platform::StatusKind::Failed);
         } else {
             ShowStatus(s, "Device Can be Reprogrammed....");
         }
@@ -371,7 +376,7 @@ void SerialNumClick(WireSession& s) {
             const LineSearch found = SearchRoms(s);
             if (std::find(found.roms.begin(), found.roms.end(), *s.state.Rom) == found.roms.end()) {
                 markFailure(s);
-                ShowStatus(s, NotPresentText);
+                ShowFailure(s, NotPresentText);
                 EndCommand(s);
                 return;
             }
@@ -390,7 +395,7 @@ void SerialNumClick(WireSession& s) {
         }
         s.state.CrcAccumulator = crc;
         // The number itself, and whether it can be trusted, in the log.
-        addLine(s, SerialNumberLine(rom));
+        s.view.addLog(SerialNumberLine(rom), platform::LogEnd::Top);
         s.view.setVisible(platform::Control::Log, true);
         if (crc == 0) {
             ShowStatus(s, "Status Bytes have been Moved to Buffer...");

@@ -258,12 +258,13 @@ void PrepareWire(WireSession& s) {
     if (st.WireTimer == 0) Calibrate(s);
     s.view.setWireText(WireText::TimerLabel, "Timer=" + std::to_string(st.WireTimer));
     if (st.WireTimer == 0) {
-        s.view.message("*** Timer Delay Can Not be Set... ***", platform::BoxPlace::WireTimerNotSet);
+        // The status line says it too, in red: not the last "Time Delay - " of the measurement.
+        ShowFailure(s, "*** Timer Delay Can Not be Set... ***");
+        s.view.warning("*** Timer Delay Can Not be Set... ***", platform::BoxPlace::WireTimerNotSet);
         return;
     }
     if (!st.TimingProblem.empty()) {
-        s.link.FailureMarker = 1;
-        ShowStatus(s, "*** Port Too Slow for 1-Wire... ***");
+        ShowFailure(s, "*** Port Too Slow for 1-Wire... ***");
         s.view.addLog(st.TimingProblem, platform::LogEnd::Bottom);
         s.view.setVisible(platform::Control::Log, true);
         return;
@@ -271,7 +272,10 @@ void PrepareWire(WireSession& s) {
 
     ResetPresence(s);
     if (st.WireBit == LineHigh) {
-        s.view.message("*** Device Not Present... ***", platform::BoxPlace::DeviceNotPresent);
+        // No part answered: the command fails, and the status line says why (not the last
+        // "Time Delay - " of the measurement, and not in the colour of success).
+        ShowFailure(s, "*** Device Not Present... ***");
+        s.view.warning("*** Device Not Present... ***", platform::BoxPlace::DeviceNotPresent);
     } else {
         st.DevicePresent = 1;
     }

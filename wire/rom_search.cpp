@@ -94,15 +94,14 @@ LineSearch FindPartsClick(WireSession& s) {
     BeginCommand(s);
     PrepareWire(s);
     if (s.state.DevicePresent == 1) {
-        ShowStatus(s, "Searching for Devices on the Line....");
+        ShowStatus(s, "Searching for Devices on the Line....", platform::StatusKind::Working);
         s.view.processMessages();
         found = SearchRoms(s);
         s.view.clearLog();
         for (const RomCode& rom : found.roms) s.view.addLog(RomLine(rom), platform::LogEnd::Bottom);
         s.view.setVisible(platform::Control::Log, true);
         if (found.spoiled) {
-            s.link.FailureMarker = 1;
-            ShowStatus(s, "*** ERROR *** Invalid Search of the Line..");
+            ShowFailure(s, "*** ERROR *** Invalid Search of the Line..");
         } else {
             ShowStatus(s, std::to_string(found.roms.size()) + (found.roms.size() == 1
                                                                    ? " Device Found on the Line..."

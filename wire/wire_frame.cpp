@@ -9,6 +9,11 @@
 
 namespace wire {
 
+std::string WireDifferenceLine(const platform::Difference& d) {
+    return Hex(static_cast<uint32_t>(d.address), 4) + " EXPECTED-" + Hex(d.expected, 2) + " FOUND-" +
+           Hex(d.found, 2);
+}
+
 void ResetOperation(WireSession& s) {
     qlink::SetSafeState(s.link);
     s.image.CurrentAddress = s.image.DeviceStart;
@@ -32,7 +37,8 @@ void ShowProgress(WireSession& s) {
     const int64_t total = int64_t{s.state.LastAddress} - s.image.DeviceStart + 1;
     if (total <= 0) return;
     const int64_t done = std::clamp<int64_t>(int64_t{s.image.CurrentAddress} - s.image.DeviceStart, 0, total);
-    s.view.showProgress(static_cast<uint64_t>(done), static_cast<uint64_t>(total));
+    s.view.progress({platform::Phase::None, static_cast<uint64_t>(done), static_cast<uint64_t>(total),
+                     s.image.CurrentAddress, 0, 1});
 }
 
 void BeginCommand(WireSession& s) {
@@ -72,6 +78,15 @@ static void explainSpoiledReads(WireSession& s) {
 
 void EndCommand(WireSession& s) {
     explainSpoiledReads(s);
+    // How the command ended; a Quit stops a scan at the page in work, which it names.
+    platform::Outcome outcome;
+    if (s.image.QuitRequested == StopQuit) {
+        outcome.kind = platform::StatusKind::Stopped;
+        outcome.stoppedAt = s.image.CurrentAddress;
+    } else {
+        outcome.kind = s.link.FailureMarker == 0 ? platform::StatusKind::Done : platform::StatusKind::Failed;
+    }
+    s.view.outcome(outcome);
     if (s.link.ProgrammerFound > 0) {
         s.view.setGroupEnabled(ButtonGroup::Quit, true);
         s.view.setGroupEnabled(ButtonGroup::DeviceCommands, true);

@@ -26,6 +26,9 @@ void Startup(WireSession& s) {
     s.state.WireTimer = 0;
     qlink::FindProgrammer(s.link);
     BeginCommand(s);
+    // No programmer: the search's failure stays marked through the frame, so the status line
+    // that says so ends red.
+    if (s.link.ProgrammerFound == qlink::NotFound) s.link.FailureMarker = 1;
     if (s.link.ProgrammerFound > 0) {
         qlink::PutLatch(s.link, qlink::Latch::Latch3, 0x20);
         qlink::PutLatch(s.link, qlink::Latch::Latch2, 0x3F);

@@ -122,9 +122,15 @@ struct WireSession {
 // The first item of the window's part chooser: no ROM chosen, the commands go by Skip ROM.
 inline constexpr std::string_view OnlyPartChoice = "Only Part on the Line";
 
-// The status line's text (StaticText3).
-inline void ShowStatus(WireSession& s, std::string_view text) {
-    s.view.setCaption(platform::Control::StatusLine, text);
+// The status line's text (StaticText3), of `kind`.
+inline void ShowStatus(WireSession& s, std::string_view text,
+                       platform::StatusKind kind = platform::StatusKind::Notice) {
+    s.view.status(kind, text);
+}
+// A failure: the failure mark set, and the failure's own text on the status line.
+inline void ShowFailure(WireSession& s, std::string_view text) {
+    s.link.FailureMarker = 1;
+    ShowStatus(s, text, platform::StatusKind::Failed);
 }
 
 }  // namespace wire

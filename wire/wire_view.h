@@ -7,6 +7,7 @@
 // Quit button, Log is Memo1, AddressPanel is Panel6, ChecksumButton, DeviceButton,
 // DeviceStartButton and DeviceEndButton the buttons of the same names.
 
+#include <string>
 #include <string_view>
 
 #include "platform/window.h"
@@ -26,6 +27,9 @@ enum class ButtonGroup {
 
 enum class StatusColour { Yellow, Lime, Red };
 
+// quarnwire lists a byte that differs as "0010 EXPECTED-FF FOUND-7E".
+std::string WireDifferenceLine(const platform::Difference& difference);
+
 class WireView : public platform::Window {
 public:
     virtual void setWireText(WireText which, std::string_view text) = 0;
@@ -35,6 +39,11 @@ public:
     virtual void setWiringVisible(bool visible) = 0;
     // The device type list Device_Type.
     virtual void setTypeListVisible(bool visible) = 0;
+
+    // Blank check and verify add each difference at the end of the log, in the order found.
+    void difference(const platform::Difference& d) override {
+        addLog(WireDifferenceLine(d), platform::LogEnd::Bottom);
+    }
 };
 
 }  // namespace wire

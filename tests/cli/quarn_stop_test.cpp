@@ -108,6 +108,17 @@ TEST(QuarnStop, SigintStopsTheWriteAndLeavesTheProgrammerSafe) {
     ASSERT_EQ(chip.size(), bytes);
     EXPECT_EQ(chip.substr(0, 256), image.substr(0, 256));
     EXPECT_EQ(chip.substr(bytes - 256), std::string(256, '\xFF'));
+
+    // The message names the address the write had reached: below it the chip holds the image,
+    // above it nothing was written.
+    const std::string said = "stopped while writing at 0x";
+    const size_t at = quarn.err().find(said);
+    ASSERT_NE(at, std::string::npos) << quarn.err();
+    const size_t reached = std::stoul(quarn.err().substr(at + said.size(), 5), nullptr, 16);
+    EXPECT_GE(reached, 256u);
+    ASSERT_LT(reached, bytes);
+    EXPECT_EQ(chip.substr(0, reached), image.substr(0, reached));
+    EXPECT_EQ(chip.substr(reached + 1), std::string(bytes - reached - 1, '\xFF'));
 }
 
 }  // namespace

@@ -37,35 +37,7 @@ TEST(DeviceIds, ARowTakesItsOwnBytesOrItsTwins) {
     EXPECT_EQ(DescribedIdText({0xFF, 0xFF}), "FF/FF (no maker has the byte FF)");
 }
 
-TEST(Mismatch, ReadsTheCoresListingLines) {
-    struct Case {
-        const char* line;
-        bool parses;
-        uint32_t address;
-        std::optional<uint32_t> position;
-        uint8_t expected, found;
-    };
-    const Case cases[] = {
-        {"00012  EXPECTED-41 FOUND-FF", true, 0x12, std::nullopt, 0x41, 0xFF},  // verify
-        {"01A0  EXPECTED-FF FOUND-7E", true, 0x1A0, std::nullopt, 0xFF, 0x7E},  // blank check
-        {"00020 - 0010  EXPECTED-41 FOUND-FF", true, 0x10, 0x20u, 0x41, 0xFF},  // verify, word lanes
-        {"0010 EXPECTED-FF FOUND-7E", true, 0x10, std::nullopt, 0xFF, 0x7E},    // quarnwire
-        {"3FFFFF  EXPECTED-00 FOUND-01", true, 0x3FFFFF, std::nullopt, 0x00, 0x01},
-        {"0010 EXPECTED-55 CRC ERROR", false, 0, std::nullopt, 0, 0},
-        {"0000-001F INVALID READ", false, 0, std::nullopt, 0, 0},
-        {"Port-0378 - A5 - A5", false, 0, std::nullopt, 0, 0},
-        {"00012  EXPECTED-41 FOUND-FF more", false, 0, std::nullopt, 0, 0},
-    };
-    for (const Case& c : cases) {
-        const auto m = ParseMismatchLine(c.line);
-        ASSERT_EQ(m.has_value(), c.parses) << c.line;
-        if (!m) continue;
-        EXPECT_EQ(m->address, c.address) << c.line;
-        EXPECT_EQ(m->position, c.position) << c.line;
-        EXPECT_EQ(m->expected, c.expected) << c.line;
-        EXPECT_EQ(m->found, c.found) << c.line;
-    }
-
+TEST(Mismatch, TheTallyKeepsTheFirstDifferencesAndCountsThemAll) {
     MismatchTally tally;
     for (uint32_t a = 0; a < MismatchTally::KeptLimit + 5; ++a) tally.add({a, std::nullopt, 1, 2});
     EXPECT_EQ(tally.count(), MismatchTally::KeptLimit + 5);

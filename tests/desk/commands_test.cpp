@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "desk_harness.h"
+#include "engine/command_frame.h"
 #include "image/checksum.h"
 
 namespace desk_tests {
@@ -179,8 +180,8 @@ TEST_F(CommandTest, QuitStopsMoveAtTheAddressInProgress) {
     const QString quit = desk->form().Quit_Func_But->text();
     EXPECT_TRUE(quit.startsWith("&Quit = "));
     EXPECT_LT(quit.mid(8).toInt(nullptr, 16), 0x7FFF);
-    // A stopped move is not a success.
-    EXPECT_EQ(status(), "Device Has Been Moved to Buffer....");
+    // A stopped move is not a success: the status line says where it stopped, in red.
+    EXPECT_EQ(status(), engine::StoppedText(0));  // the Quit came with the first address
     EXPECT_TRUE(statusIs(Red));
     // The next command starts normally.
     desk->Blank_ChkClick();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QTimer>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,10 @@ public:
         informPlaces.push_back(at);
         if (onInform) onInform();
     }
+    void warn(QWidget* parent, const QString& text, std::optional<QPoint> at) override {
+        warnings.push_back(text.toStdString());
+        inform(parent, text, at);
+    }
     bool confirm(QWidget*, const QString& text, std::optional<QPoint>) override {
         confirms.push_back(text.toStdString());
         if (answers.empty()) return true;
@@ -46,6 +51,7 @@ public:
 
     std::vector<std::string> informs;
     std::vector<std::optional<QPoint>> informPlaces;
+    std::vector<std::string> warnings;  // the boxes of informs that carry the warning icon
     std::vector<std::string> confirms;
     std::deque<bool> answers;        // Yes when empty
     std::function<void()> onInform;  // runs while a box is open
@@ -114,6 +120,18 @@ protected:
         return lines;
     }
     std::span<uint8_t> chip() { return simulator->contents(); }
+    // Clicks Quit once the next blank check has passed its first address pages.
+    void quitDuringTheBlankCheck() {
+        auto* timer = new QTimer(desk.get());
+        QObject::connect(timer, &QTimer::timeout, [this, timer] {
+            if (desk->form().Quit_Func_But->isEnabled() && desk->form().Progress->value() > 0 &&
+                status() == "Checking to see if Device is erased....") {
+                desk->form().Quit_Func_But->click();
+                timer->stop();
+            }
+        });
+        timer->start(0);
+    }
 
     std::filesystem::path dir;
     sim::Config config;

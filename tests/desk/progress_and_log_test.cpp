@@ -40,16 +40,7 @@ TEST_F(ProgressTest, ABlankCheckReachesTheEndAndListsEveryByteNewestFirst) {
 
 TEST_F(ProgressTest, AStoppedCommandShowsWhereItStopped) {
     std::fill(chip().begin(), chip().end(), 0x00);
-    // Quit as soon as the scan has passed its first address pages.
-    auto* timer = new QTimer(desk.get());
-    QObject::connect(timer, &QTimer::timeout, [this, timer] {
-        if (desk->form().Quit_Func_But->isEnabled() && desk->form().Progress->value() > 0 &&
-            status() == "Checking to see if Device is erased....") {
-            desk->form().Quit_Func_But->click();
-            timer->stop();
-        }
-    });
-    timer->start(0);
+    quitDuringTheBlankCheck();
     desk->Blank_ChkClick();
     EXPECT_TRUE(statusIs(Red));
     const QString shown = progress();

@@ -63,12 +63,12 @@ TEST_F(EngineTest, ProgressCountsTheAddressesDoneInTheCommandsWindow) {
     im.CurrentAddress = 0x500;  // the loop stepped past DeviceEnd: all done
     engine::EndCommand(session);
     using Shown = std::pair<uint64_t, uint64_t>;
-    EXPECT_EQ(window.progress, (std::vector<Shown>{{0, 1024}, {512, 1024}, {1024, 1024}}));
+    EXPECT_EQ(window.shares, (std::vector<Shown>{{0, 1024}, {512, 1024}, {1024, 1024}}));
     // The Quit caption keeps its address.
     EXPECT_EQ(window.caption(Control::ProgressButton), "&Quit = 00500");
 
     // An inverted window has no share to show; an address outside it is held to its ends.
-    window.progress.clear();
+    window.shares.clear();
     im.DeviceEnd = 0x0FF;
     engine::ShowProgress(session);
     im.DeviceEnd = 0x1FF;
@@ -76,7 +76,7 @@ TEST_F(EngineTest, ProgressCountsTheAddressesDoneInTheCommandsWindow) {
     engine::ShowProgress(session);
     im.CurrentAddress = 0x7000;
     engine::ShowProgress(session);
-    EXPECT_EQ(window.progress, (std::vector<Shown>{{0, 256}, {256, 256}}));
+    EXPECT_EQ(window.shares, (std::vector<Shown>{{0, 256}, {256, 256}}));
 }
 
 TEST_F(EngineTest, EndCommandShowsWhereTheCommandStoppedThenResets) {

@@ -493,8 +493,7 @@ TEST(HexVariants, QuarnbatchHasNoWindowNoOffsetNoWordLanesAndLogsItsTexts) {
     image::LoadHexText(deskImg, deskWindow, text, "d.hex", {FileVariant::Desk, FileType::IntelHex});
     EXPECT_EQ(deskWindow.caption(platform::Control::ProgressButton), "&Quit = 00010");
     // The progress bar: the record's address as a share of the 4 MiB buffer.
-    EXPECT_EQ(deskWindow.progress,
-              (std::vector<std::pair<uint64_t, uint64_t>>{{0x10, image::DeskBufferSize}}));
+    EXPECT_EQ(deskWindow.shares, (std::vector<std::pair<uint64_t, uint64_t>>{{0x10, image::DeskBufferSize}}));
     EXPECT_EQ(deskWindow.statusHistory,
               (std::vector<std::string>{"Loading Buffer from Hex File....", "Hex File Loaded...."}));
 }

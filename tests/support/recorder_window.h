@@ -50,10 +50,32 @@ public:
     void setTitle(std::string_view title) override { this->title = title; }
     void commandStarted() override { ++commandsStarted; }
     void commandEnded() override { ++commandsEnded; }
-    void showProgress(std::uint64_t done, std::uint64_t total) override { progress.push_back({done, total}); }
+    void showProgress(std::uint64_t done, std::uint64_t total) override { shares.push_back({done, total}); }
+    void status(platform::StatusKind kind, std::string_view text) override {
+        statusKinds.push_back(kind);
+        platform::Window::status(kind, text);
+    }
+    void outcome(const platform::Outcome& outcome) override { outcomes.push_back(outcome); }
+    void progress(const platform::Progress& progress) override {
+        progressEvents.push_back(progress);
+        platform::Window::progress(progress);
+    }
+    void difference(const platform::Difference& difference) override {
+        differences.push_back(difference);
+        platform::Window::difference(difference);
+    }
+    void warning(std::string_view text, std::optional<platform::BoxPlace> at) override {
+        warnings.emplace_back(text);
+        platform::Window::warning(text, at);
+    }
 
     // What was shown.
-    std::vector<std::string> statusHistory;  // every status line caption, in order
+    std::vector<std::string> statusHistory;         // every status line caption, in order
+    std::vector<platform::StatusKind> statusKinds;  // the kind of every status the core told
+    std::vector<platform::Outcome> outcomes;        // every command's end
+    std::vector<platform::Progress> progressEvents;
+    std::vector<platform::Difference> differences;
+    std::vector<std::string> warnings;  // the boxes that report a failure
     std::string status() const { return caption(platform::Control::StatusLine); }
     std::string caption(platform::Control control) const;
     std::optional<bool> visible(platform::Control control) const;
@@ -70,7 +92,7 @@ public:
     std::string title;
     int commandsStarted = 0;
     int commandsEnded = 0;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;  // every (done, total) shown
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> shares;  // every (done, total) shown
 
     // Scripting.
     std::deque<bool> confirmAnswers;   // default Yes when empty

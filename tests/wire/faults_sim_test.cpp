@@ -32,9 +32,9 @@ TEST(WireFaults, VerifyListsEachDifferenceAndGoesOn) {
     rig.image.Buffer[0x7FF] = 0x00;
     wire::VerifyClick(rig.session);
     EXPECT_EQ(rig.status(), "Device Did Not Verify to Buffer....");
-    // Newest on top.
+    // Added at the end, in the order found.
     EXPECT_EQ(rig.view.shared.log,
-              (std::vector<std::string>{"07FF EXPECTED-00 FOUND-FF", "0003 EXPECTED-12 FOUND-FF"}));
+              (std::vector<std::string>{"0003 EXPECTED-12 FOUND-FF", "07FF EXPECTED-00 FOUND-FF"}));
 }
 
 TEST(WireFaults, AnOccasionallyNoisyLineStillProgramsEveryByteThroughRetries) {
@@ -137,8 +137,9 @@ TEST(WireFaults, AnImageThatNeedsABurntZeroBackToOneLeavesThePartUntouched) {
         wire::ProgramClick(rig.session);
         EXPECT_EQ(rig.status(), "*** ERROR *** 0060 Needs a 0 Back to 1: Nothing Programmed...");
         EXPECT_EQ(rig.view.colour, wire::StatusColour::Red);
-        EXPECT_EQ(rig.view.shared.log, (std::vector<std::string>{wire::Hex(last, 4) + " EXPECTED-01 FOUND-00",
-                                                                 "0060 EXPECTED-1F FOUND-0F"}));
+        EXPECT_EQ(rig.view.shared.log,
+                  (std::vector<std::string>{"0060 EXPECTED-1F FOUND-0F",
+                                            wire::Hex(last, 4) + " EXPECTED-01 FOUND-00"}));
         EXPECT_EQ(rig.slave->programPulses(), 0u);
         EXPECT_EQ(rig.data(), before);
     }

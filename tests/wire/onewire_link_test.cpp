@@ -204,8 +204,11 @@ TEST(OneWireLink, TheCalibrationCountsPortReadsAgainstTheClock) {
         EXPECT_EQ(rig.session.state.DevicePresent, c.presence ? 1 : 0);
         const auto& statuses = rig.view.shared.statusHistory;
         const std::string measured = "Time Delay - " + std::to_string(c.readsPerMs);
-        EXPECT_EQ(statuses,
-                  (std::vector<std::string>{" Setting Timer Delay Value...", measured, measured, measured}));
+        // No part answering is the command's failure, said on the status line in place of the
+        // measurement's last figure.
+        std::vector<std::string> expected{" Setting Timer Delay Value...", measured, measured, measured};
+        if (!c.presence) expected.push_back("*** Device Not Present... ***");
+        EXPECT_EQ(statuses, expected);
         EXPECT_EQ(rig.view.texts[wire::WireText::TimerLabel], "Timer=" + std::to_string(c.readsPerMs));
         ASSERT_FALSE(rig.view.shared.log.empty());
         EXPECT_EQ(rig.view.shared.log.front().rfind("1-Wire timing from " + std::to_string(c.readsPerMs), 0),

@@ -17,6 +17,7 @@
 #include <deque>
 #include <type_traits>
 
+#include "image/checksum.h"
 #include "qtkit/simulator_banner.h"
 #include "sim/onewire_hookup.h"
 #include "sim/programmer.h"
@@ -35,6 +36,10 @@ public:
         places.push_back(at);
         if (onInform) onInform(text);
     }
+    void warn(QWidget* parent, const QString& text, std::optional<QPoint> at) override {
+        warnings.push_back(text);
+        inform(parent, text, at);
+    }
     bool confirm(QWidget*, const QString& text, std::optional<QPoint>) override {
         boxes.push_back(text);
         if (answers.empty()) return true;
@@ -46,6 +51,7 @@ public:
     QString saveFile(QWidget*, const qtkit::FileDialogRequest&) override { return saveAnswer; }
 
     QStringList boxes;
+    QStringList warnings;  // the boxes with the warning icon
     std::vector<std::optional<QPoint>> places;
     std::function<void(const QString&)> onInform;
     QString openAnswer, saveAnswer;
@@ -53,12 +59,16 @@ public:
 };
 
 struct WindowRig {
-    WindowRig() : clock(), programmer(clock, 0x378), controller(programmer, clock, priority, dialogs) {
-        auto part = sim::MakeDs250x("DS2502");
-        slave = part.get();
-        auto fixture = std::make_unique<sim::OneWireHookup>(std::move(part));
-        hookup = fixture.get();
-        programmer.insert(std::move(fixture));
+    // Without a part: nothing is wired to the socket.
+    explicit WindowRig(bool withPart = true)
+        : clock(), programmer(clock, 0x378), controller(programmer, clock, priority, dialogs) {
+        if (withPart) {
+            auto part = sim::MakeDs250x("DS2502");
+            slave = part.get();
+            auto fixture = std::make_unique<sim::OneWireHookup>(std::move(part));
+            hookup = fixture.get();
+            programmer.insert(std::move(fixture));
+        }
         dialogs.onInform = [this](const QString& text) {
             if (text == "OK") wiringShownWithOk = window().Pin_Out->isVisible();
         };
@@ -151,6 +161,43 @@ TEST(WireWindow, ButtonsRunTheCommandsOnThePart) {
     QTest::mouseClick(rig.window().Move_Eprom, Qt::LeftButton);
     EXPECT_EQ(rig.window().StaticText4->text(), "Device Moved to Buffer...");
     EXPECT_EQ(rig.controller.session().image.Buffer[0x10], 0x7E);
+}
+
+TEST(WireWindow, NoPartAnsweringIsARedFailureOfItsOwnForEveryCommand) {
+    WindowRig rig(false);
+    for (QPushButton* button : {rig.window().Blank_Chk, rig.window().Verify_Eprom, rig.window().Move_Eprom,
+                                rig.window().Compare, rig.window().Status, rig.window().Serial_Num}) {
+        rig.dialogs.warnings.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(rig.window().StaticText3->text(), "*** Device Not Present... ***")
+            << button->text().toStdString();
+        EXPECT_TRUE(rig.window().StaticText3->styleSheet().contains("#ff0000"))
+            << button->text().toStdString();
+        EXPECT_EQ(rig.dialogs.warnings, QStringList{"*** Device Not Present... ***"})
+            << button->text().toStdString();
+    }
+}
+
+TEST(WireWindow, ListsReadInTheOrderFoundAndTheChecksumFollowsAMove) {
+    WindowRig rig;
+    rig.slave->contents()[0x10] = 0x7E;
+    rig.slave->contents()[0x11] = 0x00;
+    rig.slave->contents()[0x40] = 0x3C;
+    QTest::mouseClick(rig.window().Blank_Chk, Qt::LeftButton);
+    EXPECT_EQ(rig.log().toPlainText(),
+              "0010 EXPECTED-FF FOUND-7E\n0011 EXPECTED-FF FOUND-00\n0040 EXPECTED-FF FOUND-3C");
+    auto& buffer = rig.controller.session().image.Buffer;
+    std::fill(buffer.begin(), buffer.begin() + 0x80, 0xFF);
+    QTest::mouseClick(rig.window().Verify_Eprom, Qt::LeftButton);
+    EXPECT_EQ(rig.log().toPlainText(),
+              "0010 EXPECTED-FF FOUND-7E\n0011 EXPECTED-FF FOUND-00\n0040 EXPECTED-FF FOUND-3C");
+
+    // The buffer now holds the part: its checksum is shown, not the empty buffer's.
+    const QString before = rig.window().Chk_Sum_But->text();
+    QTest::mouseClick(rig.window().Move_Eprom, Qt::LeftButton);
+    const auto sum = image::WireChecksum(rig.controller.session().image);
+    EXPECT_EQ(rig.window().Chk_Sum_But->text().toStdString(), image::WireChecksumCaption(sum));
+    EXPECT_NE(rig.window().Chk_Sum_But->text(), before);
 }
 
 TEST(WireWindow, EveryTextIsReadableAndEscClosesTheEditor) {
