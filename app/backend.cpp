@@ -70,9 +70,8 @@ std::unique_ptr<Backend> Backend::Open(const platform::ProgramOptions& options, 
             auto port =
                 std::make_unique<platform::PpdevPort>("/proc/sys/dev/parport", "/dev", options.portDevice);
             if (!options.portDevice.empty() && !port->preferredBase()) {
-                std::string why;
-                (void)port->baseOf(options.portDevice, &why);
-                error = "--port ppdev=" + options.portDevice + ": " + why;
+                error =
+                    "--port ppdev=" + options.portDevice + ": " + port->baseOf(options.portDevice).error();
                 return nullptr;
             }
             b.realPort_ = std::move(port);
