@@ -25,7 +25,9 @@ public:
     bool ok() const { return outcome_.index() == 0; }
     explicit operator bool() const { return ok(); }
     // The value, of a result that is ok (std::bad_variant_access otherwise).
-    const T& value() const { return std::get<0>(outcome_); }
+    const T& value() const& { return std::get<0>(outcome_); }
+    T& value() & { return std::get<0>(outcome_); }
+    T&& value() && { return std::get<0>(std::move(outcome_)); }
     const T& operator*() const { return value(); }
     // The reason, of a result that is not ok (std::bad_variant_access otherwise).
     const std::string& error() const { return std::get<1>(outcome_).text; }
