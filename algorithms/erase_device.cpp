@@ -10,28 +10,28 @@ namespace algorithms {
 
 namespace {
 
-using A = EraseAlgorithm;
-using F = engine::Family;
+using EA = EraseAlgorithm;
+using EF = engine::Family;
 
 // The one place where a family meets its erase algorithm.
 // clang-format off
 constexpr EraseRow EraseTable[] = {
-    {F::ErasableEprom27SF256,   A::HighVoltage},
-    {F::ErasableEprom27SF512,   A::HighVoltage},
-    {F::ErasableEprom27SF010,   A::HighVoltage},
-    {F::JedecFlash5555,         A::JedecChip5555},
-    {F::Sst28sf040,             A::Sst28sfChip},
-    {F::JedecFlash555,          A::JedecChip555},
-    {F::Am29F004,               A::JedecChip555},
-    {F::JedecFlash555Protected, A::JedecChip555},
-    {F::AtmelBootBlockFlash,    A::JedecChip5555},
-    {F::IntelFlash12V,          A::FlashQuick},
-    {F::IntelBootBlock28F001,   A::BootBlock},
-    {F::MxFlash28F1000,         A::MxChip},
-    {F::SstLpcFlash,            A::LpcChip},
-    {F::IntelFirmwareHub,       A::FwhBlock},
-    {F::IntelFlashX16,          A::IntelX16Block},
-    {F::AmdFlashX16,            A::AmdX16Chip},
+    {EF::ErasableEprom27SF256,   EA::HighVoltage},
+    {EF::ErasableEprom27SF512,   EA::HighVoltage},
+    {EF::ErasableEprom27SF010,   EA::HighVoltage},
+    {EF::JedecFlash5555,         EA::JedecChip5555},
+    {EF::Sst28sf040,             EA::Sst28sfChip},
+    {EF::JedecFlash555,          EA::JedecChip555},
+    {EF::Am29F004,               EA::JedecChip555},
+    {EF::JedecFlash555Protected, EA::JedecChip555},
+    {EF::AtmelBootBlockFlash,    EA::JedecChip5555},
+    {EF::IntelFlash12V,          EA::FlashQuick},
+    {EF::IntelBootBlock28F001,   EA::BootBlock},
+    {EF::MxFlash28F1000,         EA::MxChip},
+    {EF::SstLpcFlash,            EA::LpcChip},
+    {EF::IntelFirmwareHub,       EA::FwhBlock},
+    {EF::IntelFlashX16,          EA::IntelX16Block},
+    {EF::AmdFlashX16,            EA::AmdX16Chip},
 };
 // clang-format on
 

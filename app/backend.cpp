@@ -54,9 +54,12 @@ std::unique_ptr<Backend> Backend::Open(const platform::ProgramOptions& options, 
                 const std::filesystem::path image =
                     std::filesystem::weakly_canonical(std::filesystem::absolute(config.imagePath, ec), ec);
                 const std::string key = ec ? config.imagePath : image.string();
-                b.instance_ =
-                    InstanceLock::Take("the simulated chip image " + key, "sim-image:" + key, error);
-                if (!b.instance_) return nullptr;
+                auto lock = InstanceLock::Take("the simulated chip image " + key, "sim-image:" + key);
+                if (!lock) {
+                    error = lock.error();
+                    return nullptr;
+                }
+                b.instance_ = std::move(lock).value();
             }
             b.simulator_ = sim::MakeSimulator(config, &error);
             if (!b.simulator_) return nullptr;
@@ -70,20 +73,24 @@ std::unique_ptr<Backend> Backend::Open(const platform::ProgramOptions& options, 
             auto port =
                 std::make_unique<platform::PpdevPort>("/proc/sys/dev/parport", "/dev", options.portDevice);
             if (!options.portDevice.empty() && !port->preferredBase()) {
-                std::string why;
-                (void)port->baseOf(options.portDevice, &why);
-                error = "--port ppdev=" + options.portDevice + ": " + why;
+                error =
+                    "--port ppdev=" + options.portDevice + ": " + port->baseOf(options.portDevice).error();
                 return nullptr;
             }
             b.realPort_ = std::move(port);
             break;
         }
-        case platform::PortKind::Direct:
+        case platform::PortKind::Direct: {
             // ioperm claims nothing: the lock is what keeps a second program off the port.
-            b.instance_ = InstanceLock::Take("the parallel port (direct I/O)", "direct-port", error);
-            if (!b.instance_) return nullptr;
+            auto lock = InstanceLock::Take("the parallel port (direct I/O)", "direct-port");
+            if (!lock) {
+                error = lock.error();
+                return nullptr;
+            }
+            b.instance_ = std::move(lock).value();
             b.realPort_ = std::make_unique<platform::DirectPort>(options.portAddress);
             break;
+        }
     }
     if (b.realPort_) {
         b.realClock_ = std::make_unique<platform::RealClock>();

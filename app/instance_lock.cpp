@@ -48,8 +48,7 @@ std::string Holder(int fd) {
 
 }  // namespace
 
-std::optional<InstanceLock> InstanceLock::Take(const std::string& what, const std::string& key,
-                                               std::string& error) {
+platform::Result<InstanceLock> InstanceLock::Take(const std::string& what, const std::string& key) {
     char name[64];
     std::snprintf(name, sizeof name, "quarnel-%u-%016llx.lock", static_cast<unsigned>(::getuid()),
                   static_cast<unsigned long long>(Fnv1a(key)));
@@ -67,9 +66,9 @@ std::optional<InstanceLock> InstanceLock::Take(const std::string& what, const st
     while (result != 0 && errno == EINTR);
     if (result != 0) {
         if (errno == EWOULDBLOCK) {
-            error = what + " is in use by " + Holder(fd) + "; one program at a time";
+            platform::Failure inUse{what + " is in use by " + Holder(fd) + "; one program at a time"};
             ::close(fd);
-            return std::nullopt;
+            return inUse;
         }
         ::close(fd);
         return InstanceLock(-1);

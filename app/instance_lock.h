@@ -11,16 +11,17 @@
 #include <optional>
 #include <string>
 
+#include "platform/result.h"
+
 namespace app {
 
 class InstanceLock {
 public:
     // `what` is the thing held, for messages ("the simulated chip image /x/chip.bin"); `key`
-    // the string the lock is named after. None with `error` when another program holds it;
-    // a lock that cannot be made at all (no writable runtime folder) is no reason to refuse:
-    // it gives an InstanceLock that holds nothing.
-    static std::optional<InstanceLock> Take(const std::string& what, const std::string& key,
-                                            std::string& error);
+    // the string the lock is named after. A failure naming the holder when another program
+    // holds it; a lock that cannot be made at all (no writable runtime folder) is no reason to
+    // refuse: it gives an InstanceLock that holds nothing.
+    static platform::Result<InstanceLock> Take(const std::string& what, const std::string& key);
 
     InstanceLock(InstanceLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
     InstanceLock& operator=(InstanceLock&& other) noexcept;

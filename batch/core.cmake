@@ -13,6 +13,6 @@ if(NOT TARGET quarn_batch)
     ${CMAKE_SOURCE_DIR}/batch/captions.cpp
     ${CMAKE_SOURCE_DIR}/batch/device_commands.cpp
     ${CMAKE_SOURCE_DIR}/batch/interpreter.cpp)
-  target_include_directories(quarn_batch PUBLIC ${CMAKE_SOURCE_DIR})
+  quarn_include_view(quarn_batch batch)
   target_link_libraries(quarn_batch PUBLIC quarncore)
 endif()

@@ -3,16 +3,13 @@
 #include <cstdio>
 
 #include "catalogue/device_list.h"
+#include "platform/hex_text.h"
 
 namespace catalogue {
 
 namespace {
 
-std::string HexEnd(int32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
-    return text;
-}
+std::string HexEnd(int32_t value) { return "0x" + platform::Hex(static_cast<uint32_t>(value), 1); }
 
 void AddWord(std::string& extras, const std::string& word) {
     if (!extras.empty()) extras += ',';
@@ -43,9 +40,7 @@ std::string ListingLine(const DeviceRow& row) {
     std::string extras = CommonExtras(row.AddressStrobe, row.BlankValue);
     if (row.EraseBut) AddWord(extras, "Erase");
     if (row.ProgId) {
-        char word[16];
-        std::snprintf(word, sizeof word, "ProgID=%02X", static_cast<unsigned>(row.IdTop));
-        AddWord(extras, word);
+        AddWord(extras, "ProgID=" + platform::Hex(row.IdTop, 2));
     }
     if (row.Protect) AddWord(extras, "Protect");
     if (row.SectorSize != 0) AddWord(extras, "Sector=" + std::to_string(row.SectorSize));

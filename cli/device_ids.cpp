@@ -6,6 +6,7 @@
 
 #include "catalogue/device_list.h"
 #include "catalogue/identification_tables.h"
+#include "platform/hex_text.h"
 
 namespace cli {
 
@@ -83,11 +84,7 @@ const UnreadableFamily UnreadableFamilies[] = {
     {engine::Family::IntelFirmwareHub, "in its programming mode it has no A9 pin to raise"},
 };
 
-std::string Hex2(uint8_t value) {
-    char text[4];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
-}
+std::string Hex2(uint8_t value) { return platform::Hex(value, 2); }
 
 // The bytes of a row's twins; with `sameVoltage` only of those at its own programming voltage.
 std::vector<KnownId> TwinIds(const DeviceRow& row, bool sameVoltage) {

@@ -8,8 +8,8 @@ endif()
 
 # Batches: every library's and program's files compiled eight at a time, so that the templates and
 # inline code they share are generated once per batch instead of once per file. The files of a batch
-# share one anonymous namespace, so file-local names are kept unique within a folder: no file may
-# see, or overload, another file's helpers.
+# share one anonymous namespace, so file-local names are kept unique within a folder and a target:
+# no file may see, or overload, another file's helpers (scripts/check-local-names checks it).
 option(QUARNEL_UNITY "Compile each library's and program's files in batches" ${_quarnel_speed_default})
 if(QUARNEL_UNITY)
   set(CMAKE_UNITY_BUILD ON)

@@ -65,12 +65,6 @@ void SetWindowValue(Image& image, WindowEntry entry, int32_t value) {
     }
 }
 
-std::string Hex(uint32_t value, int minDigits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", minDigits, value);
-    return text;
-}
-
 namespace {
 std::string windowCaption(const char* prefix, int32_t value) {
     return std::string(prefix) + Hex(static_cast<uint32_t>(value), 5);

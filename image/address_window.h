@@ -7,6 +7,7 @@
 #include <string>
 
 #include "image/image.h"
+#include "platform/hex_text.h"
 
 namespace image {
 
@@ -35,7 +36,7 @@ void SetWindowValue(Image& image, WindowEntry entry, int32_t value);
 
 // Upper-case hex with at least `minDigits` digits (more when the value needs them). Negative
 // window values show as their 32-bit pattern, as the typed entry stored them.
-std::string Hex(uint32_t value, int minDigits);
+using platform::Hex;
 
 // The six window buttons' captions, "Buffer Start=00000" and so on.
 std::string BufferStartCaption(const Image& image);

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/hex_text.h"
+
 namespace image {
 
 namespace {
-
-std::string HexDigits(uint64_t value, int digits) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(value));
-    return text;
-}
 
 int HexDigitValue(char ch) {
     if (ch >= '0' && ch <= '9') return ch - '0';
@@ -36,13 +32,13 @@ int64_t EditorImageEnd(const Image& image, bool hasIdArea, int idTop) {
 char EditorChar(uint8_t byte) { return byte >= 0x20 && byte <= 0x7F ? static_cast<char>(byte) : '.'; }
 
 std::string EditorLine(const Image& image, int64_t rowOffset) {
-    std::string line = HexDigits(static_cast<uint64_t>(std::max<int64_t>(rowOffset, 0)), 6);
+    std::string line = platform::Hex(static_cast<uint64_t>(std::max<int64_t>(rowOffset, 0)), 6);
     line.resize(EditorLineLength, ' ');
     for (int c = 0; c < EditorColumns; ++c) {
         const int64_t at = rowOffset + c;
         if (!image.holds(at)) continue;
         const uint8_t byte = image.Buffer[static_cast<size_t>(at)];
-        const std::string hex = HexDigits(byte, 2);
+        const std::string hex = platform::Hex(byte, 2);
         line[EditorHexColumn + 3 * c] = hex[0];
         line[EditorHexColumn + 1 + 3 * c] = hex[1];
         line[EditorAsciiColumn + c] = EditorChar(byte);
@@ -265,8 +261,8 @@ EditorCaret Editor::caret() const {
 std::string Editor::info() const {
     const int64_t at = std::clamp<int64_t>(cellOffset(), 0, int64_t{image_.size()} - 1);
     const uint8_t byte = image_.Buffer[static_cast<size_t>(at)];
-    return "Address=" + HexDigits(static_cast<uint64_t>(at), 6) +
-           "             Hex Data=" + HexDigits(byte, 2) +
+    return "Address=" + platform::Hex(static_cast<uint64_t>(at), 6) +
+           "             Hex Data=" + platform::Hex(byte, 2) +
            "               Ascii Data=" + std::string(1, EditorChar(byte));
 }
 

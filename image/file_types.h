@@ -13,12 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/variant.h"
+
 namespace image {
 
 enum class FileType { Binary, IntelHex, MotorolaHex, TektronixHex, AsciiHex, Unknown };
 
 // Which program the file routines serve; their differences are small switches on this.
-enum class FileVariant { Desk, Batch, Wire };
+using FileVariant = platform::Variant;
 
 struct FileOptions {
     FileVariant variant = FileVariant::Desk;

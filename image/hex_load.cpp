@@ -11,6 +11,7 @@
 #include "image/file_report.h"
 #include "image/input_file.h"
 #include "image/text_lines.h"
+#include "platform/hex_text.h"
 
 namespace image {
 namespace {
@@ -129,17 +130,10 @@ uint32_t nibbleSum(std::string_view digits) {
     return sum;
 }
 
-std::string hex2(uint32_t value) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    return {Digits[(value >> 4) & 0xF], Digits[value & 0xF]};
-}
-
 // An address for messages: upper-case hex, at least 6 digits, a sign when negative.
 std::string AddressText(int64_t address) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%s%06llX", address < 0 ? "-" : "",
-                  static_cast<unsigned long long>(address < 0 ? -address : address));
-    return text;
+    return (address < 0 ? "-" : "") +
+           platform::Hex(static_cast<uint64_t>(address < 0 ? -address : address), 6);
 }
 
 // A size for messages: whole MiB where it is one.
@@ -275,8 +269,8 @@ private:
             case 0x02:
             case 0x04: {
                 if (data.count != 2) {
-                    fail("an address record of type " + hex2(type) + " holds 2 data bytes, this one " +
-                         std::to_string(data.count));
+                    fail("an address record of type " + platform::Hex(type & 0xFF, 2) +
+                         " holds 2 data bytes, this one " + std::to_string(data.count));
                     return false;
                 }
                 const uint32_t value = (static_cast<uint32_t>(data.bytes[0]) << 8) | data.bytes[1];
@@ -291,11 +285,11 @@ private:
                 // Start addresses carry nothing for the buffer; one without its 4 bytes is no
                 // record the format knows.
                 if (data.count != 4)
-                    unknownRecord("an Intel record of type " + hex2(type) + " with " +
+                    unknownRecord("an Intel record of type " + platform::Hex(type & 0xFF, 2) + " with " +
                                   std::to_string(data.count) + " data bytes (it holds 4)");
                 return true;
             default:
-                unknownRecord("an Intel record of type " + hex2(type));
+                unknownRecord("an Intel record of type " + platform::Hex(type & 0xFF, 2));
                 return true;
         }
     }
@@ -330,8 +324,8 @@ private:
             return false;
         const int64_t dataBytes = static_cast<int64_t>(count) - static_cast<int64_t>(addressDigits / 2) - 1;
         if (dataBytes < 0) {
-            fail("the byte count " + hex2(count) + " is too small for an S" + std::to_string(type) +
-                 " record");
+            fail("the byte count " + platform::Hex(count & 0xFF, 2) + " is too small for an S" +
+                 std::to_string(type) + " record");
             return false;
         }
         if (!takeData(fields, dataBytes, data) || !hexField(fields, 2, "checksum", checksum)) return false;
@@ -502,8 +496,8 @@ private:
             if (badChecksums_++ == 0) firstBadChecksumLine_ = lineNumber_;
             return true;
         }
-        fail(std::string("the ") + what + " " + hex2(found) + " does not match the record (it should be " +
-             hex2(expected) + ")");
+        fail(std::string("the ") + what + " " + platform::Hex(found & 0xFF, 2) +
+             " does not match the record (it should be " + platform::Hex(expected & 0xFF, 2) + ")");
         return false;
     }
 

@@ -7,16 +7,11 @@
 #include <string>
 
 #include "link/link.h"
+#include "platform/hex_text.h"
 
 namespace qlink {
 
 namespace {
-
-std::string hex(unsigned value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
-}
 
 void setPorts(Link& link) {
     link.DataPort = link.PortBase;
@@ -64,7 +59,9 @@ void LoopbackTest(Link& link, uint8_t testByte) {
     PutLatch(link, Latch::Latch10, testByte);
     ReadStatusByte(link);
     if (link.ReadByte != testByte) link.ProgrammerFound = NotFound;
-    logLine(link, "Port-" + hex(link.PortBase, 4) + " - " + hex(testByte, 2) + " - " + hex(link.ReadByte, 2),
+    logLine(link,
+            "Port-" + platform::Hex(link.PortBase, 4) + " - " + platform::Hex(testByte, 2) + " - " +
+                platform::Hex(link.ReadByte, 2),
             false);
 }
 
@@ -174,7 +171,7 @@ void FindProgrammer(Link& link, const std::function<void()>& whenFound) {
         if (!link.port.hasPortAt(link.PortBase)) {
             ++absent;
             link.ProgrammerFound = NotFound;
-            logLine(link, "Port-" + hex(link.PortBase, 4) + " - no parallel port there", false);
+            logLine(link, "Port-" + platform::Hex(link.PortBase, 4) + " - no parallel port there", false);
             continue;
         }
         ProbePort(link);
@@ -201,11 +198,11 @@ void FindProgrammer(Link& link, const std::function<void()>& whenFound) {
     if (link.ProgrammerFound != NotFound) {
         std::string caption;
         if (wire) {
-            caption = "The Quarnel was Found at " + hex(link.PortBase, 4);
+            caption = "The Quarnel was Found at " + platform::Hex(link.PortBase, 4);
         } else {
             caption = (link.ProgrammerFound == RevisionIIA ? "The Quarnel IIA was Found at "
                                                            : "The Quarnel was Found at ") +
-                      hex(link.PortBase, 4);
+                      platform::Hex(link.PortBase, 4);
             if (variant == Variant::Batch)
                 link.window.setTitle(link.ProgrammerFound == RevisionIIA ? "Quarnel IIA" : "Quarnel II");
         }

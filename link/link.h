@@ -9,12 +9,13 @@
 #include "platform/clock.h"
 #include "platform/port_io.h"
 #include "platform/priority.h"
+#include "platform/variant.h"
 #include "platform/window.h"
 
 namespace qlink {
 
 // Which program drives the link: the latch strobes, the search and the safe state differ.
-enum class Variant { Desk, Batch, Wire };
+using Variant = platform::Variant;
 
 // The six latches, named by the control code that addresses them.
 enum class Latch : uint8_t {

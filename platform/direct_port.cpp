@@ -7,21 +7,63 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
 #define QUARNEL_HAVE_IOPERM 1
+constexpr bool HaveIoperm = true;
+#else
+constexpr bool HaveIoperm = false;
 #endif
 
 namespace platform {
 
-DirectPort::~DirectPort() {
+namespace {
+
+class KernelPortPrivilege final : public PortPrivilege {
+public:
+    int ioperm(unsigned long first, unsigned long count, bool on) override {
 #ifdef QUARNEL_HAVE_IOPERM
-    for (const auto& r : granted_) (void)ioperm(r.first, r.count, 0);
+        return ::ioperm(first, count, on ? 1 : 0) == 0 ? 0 : errno;
+#else
+        (void)first;
+        (void)count;
+        (void)on;
+        return ENOSYS;
 #endif
+    }
+    uint8_t inb(uint16_t port) override {
+#ifdef QUARNEL_HAVE_IOPERM
+        return ::inb(port);
+#else
+        (void)port;
+        return 0xFF;
+#endif
+    }
+    void outb(uint8_t value, uint16_t port) override {
+#ifdef QUARNEL_HAVE_IOPERM
+        ::outb(value, port);
+#else
+        (void)value;
+        (void)port;
+#endif
+    }
+};
+
+}  // namespace
+
+PortPrivilege& SystemPortPrivilege() {
+    static KernelPortPrivilege kernel;
+    return kernel;
+}
+
+DirectPort::~DirectPort() {
+    for (const auto& r : granted_) (void)system_.ioperm(r.first, r.count, false);
 }
 
 std::optional<std::string> DirectPort::grant(uint16_t first, uint16_t count) {
     if (refused_) return refused_;
-#ifdef QUARNEL_HAVE_IOPERM
-    if (ioperm(first, count, 1) != 0) {
-        const int error = errno;
+    const int error = system_.ioperm(first, count, true);
+    // Off x86 there is no port I/O at all; on x86 a kernel may still be built (or run) without it.
+    if (error == ENOSYS && !HaveIoperm)
+        return std::string(" direct port access exists only on x86; use --port ppdev");
+    if (error != 0) {
         std::string reason = std::string(" ioperm: ") + std::strerror(error);
         if (error == EPERM) {
             reason += " (direct port access needs root or CAP_SYS_RAWIO; try --port ppdev)";
@@ -31,11 +73,6 @@ std::optional<std::string> DirectPort::grant(uint16_t first, uint16_t count) {
     }
     granted_.push_back({first, count});
     return std::nullopt;
-#else
-    (void)first;
-    (void)count;
-    return std::string(" direct port access exists only on x86; use --port ppdev");
-#endif
 }
 
 bool DirectPort::Permitted(const std::string& statusFile) {
@@ -58,16 +95,12 @@ bool DirectPort::Permitted(const std::string& statusFile) {
 #endif
 }
 
-bool DirectPort::Usable() {
-    if (!Permitted()) return false;
-#ifdef QUARNEL_HAVE_IOPERM
+bool DirectPort::Usable(const std::string& statusFile, PortPrivilege& system) {
+    if (!Permitted(statusFile)) return false;
     constexpr unsigned long First = 0x278, Count = 0x3BF - 0x278;
-    if (ioperm(First, Count, 1) != 0) return false;
-    (void)ioperm(First, Count, 0);
+    if (system.ioperm(First, Count, true) != 0) return false;
+    (void)system.ioperm(First, Count, false);
     return true;
-#else
-    return false;
-#endif
 }
 
 bool DirectPort::allowed(uint16_t port) {
@@ -82,27 +115,16 @@ std::optional<std::string> DirectPort::enable(uint16_t first, uint16_t last) {
 }
 
 void DirectPort::disable(uint16_t first, uint16_t last) {
-#ifdef QUARNEL_HAVE_IOPERM
-    (void)ioperm(first, static_cast<unsigned long>(last - first + 1), 0);
-#endif
+    (void)system_.ioperm(first, static_cast<unsigned long>(last - first + 1), false);
     std::erase_if(granted_, [&](const Range& r) { return r.first == first; });
 }
 
 void DirectPort::out(uint16_t port, uint8_t value) {
-#ifdef QUARNEL_HAVE_IOPERM
-    if (allowed(port)) outb(value, port);
-#else
-    (void)port;
-    (void)value;
-#endif
+    if (allowed(port)) system_.outb(value, port);
 }
 
 uint8_t DirectPort::in(uint16_t port) {
-#ifdef QUARNEL_HAVE_IOPERM
-    if (allowed(port)) return inb(port);
-#else
-    (void)port;
-#endif
+    if (allowed(port)) return system_.inb(port);
     return 0xFF;
 }
 

@@ -10,10 +10,27 @@
 
 namespace platform {
 
+// The three calls of the system that direct port I/O is made of. DirectPort asks them of
+// SystemPortPrivilege(); a test stands in for the kernel with its own.
+class PortPrivilege {
+public:
+    virtual ~PortPrivilege() = default;
+    // Grants (on) or gives back (off) count ports from first: 0, or the errno of the refusal
+    // (ENOSYS where the machine or its kernel has no port I/O).
+    virtual int ioperm(unsigned long first, unsigned long count, bool on) = 0;
+    virtual uint8_t inb(uint16_t port) = 0;
+    virtual void outb(uint8_t value, uint16_t port) = 0;
+};
+
+// The kernel's ioperm, inb and outb on x86; elsewhere a refusal with ENOSYS.
+PortPrivilege& SystemPortPrivilege();
+
 class DirectPort final : public PortIo {
 public:
     // pinnedBase (--port direct=ADDR) is tried before the usual search.
-    explicit DirectPort(std::optional<uint16_t> pinnedBase = std::nullopt) : pinnedBase_(pinnedBase) {}
+    explicit DirectPort(std::optional<uint16_t> pinnedBase = std::nullopt,
+                        PortPrivilege& system = SystemPortPrivilege())
+        : pinnedBase_(pinnedBase), system_(system) {}
     ~DirectPort() override;
     void out(uint16_t port, uint8_t value) override;
     uint8_t in(uint16_t port) override;
@@ -28,7 +45,8 @@ public:
     // Permitted, and the system grants port access when asked (a container may refuse ioperm
     // whatever the capabilities say). Asks for the standard port range and gives it back: no
     // port is read or written.
-    static bool Usable();
+    static bool Usable(const std::string& statusFile = "/proc/self/status",
+                       PortPrivilege& system = SystemPortPrivilege());
 
 private:
     bool allowed(uint16_t port);
@@ -39,6 +57,7 @@ private:
     };
     std::vector<Range> granted_;
     std::optional<uint16_t> pinnedBase_;
+    PortPrivilege& system_;
     // The system refused port access for lack of privilege: asked once, the answer stands for
     // the rest of the run (the search reports it; single accesses do not ask again).
     std::optional<std::string> refused_;

@@ -11,17 +11,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/hex_text.h"
+
 namespace platform {
 
 namespace {
 
 constexpr uint16_t ExtendedControlOffset = 0x402;
-
-std::string hex4(uint16_t v) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", v);
-    return text;
-}
 
 // The kernel writes "888\t1912": the base, then the ECP base.
 std::optional<uint16_t> readBase(const std::filesystem::path& file) {
@@ -35,7 +31,8 @@ std::optional<uint16_t> readBase(const std::filesystem::path& file) {
 
 PpdevPort::PpdevPort(std::string procRoot, std::string devRoot, std::string pinnedDevice)
     : procRoot_(std::move(procRoot)), devRoot_(std::move(devRoot)), pinnedDevice_(std::move(pinnedDevice)) {
-    if (!pinnedDevice_.empty()) pinnedBase_ = baseOf(pinnedDevice_, nullptr);
+    if (!pinnedDevice_.empty())
+        if (const auto base = baseOf(pinnedDevice_)) pinnedBase_ = *base;
 }
 
 PpdevPort::~PpdevPort() { close(); }
@@ -58,24 +55,23 @@ bool PpdevPort::anyPortListed() const {
     return false;
 }
 
-std::optional<uint16_t> PpdevPort::baseOf(const std::string& device, std::string* error) const {
+Result<uint16_t> PpdevPort::baseOf(const std::string& device) const {
     // A udev link (/dev/programmer -> parport1) is known to the kernel by its target's name.
     std::error_code ec;
     std::filesystem::path path = std::filesystem::canonical(device, ec);
     if (ec) path = device;
     const std::filesystem::path file = std::filesystem::path(procRoot_) / path.filename() / "base-addr";
-    if (auto base = readBase(file)) return base;
-    if (error)
-        *error = "the kernel lists no parallel port " + path.filename().string() + " (" + file.string() +
-                 " cannot be read; is the parport_pc module loaded?)";
-    return std::nullopt;
+    if (const auto base = readBase(file)) return *base;
+    return Failure{"the kernel lists no parallel port " + path.filename().string() + " (" + file.string() +
+                   " cannot be read; is the parport_pc module loaded?)"};
 }
 
 std::optional<std::string> PpdevPort::enable(uint16_t first, uint16_t /*last*/) {
     if (fd_ >= 0 && base_ == first) return std::nullopt;
     close();
     const auto device = deviceFor(first);
-    if (!device) return " no parallel port at " + hex4(first) + " (no /dev/parportN lists that base address)";
+    if (!device)
+        return " no parallel port at " + Hex(first, 4) + " (no /dev/parportN lists that base address)";
     const int fd = ::open(device->c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;

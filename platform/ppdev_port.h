@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/port_io.h"
+#include "platform/result.h"
 
 namespace platform {
 
@@ -36,9 +37,9 @@ public:
     bool anyPortListed() const;
     // The /dev/parportN whose base address is `base`, or nothing.
     std::optional<std::string> deviceFor(uint16_t base) const;
-    // The base address the kernel lists for a device (/dev/parportN or a link to it); the
-    // error text when it lists none.
-    std::optional<uint16_t> baseOf(const std::string& device, std::string* error) const;
+    // The base address the kernel lists for a device (/dev/parportN or a link to it), or why
+    // there is none.
+    Result<uint16_t> baseOf(const std::string& device) const;
 
 private:
     void close();

@@ -1,19 +1,13 @@
 #include "platform/window.h"
 
-#include <cstdio>
+#include "platform/hex_text.h"
 
 namespace platform {
 
 namespace {
 
-// Upper-case hex with at least `digits` digits; a negative value shows as its 32-bit pattern,
-// as the windows show a signed address.
-std::string HexDigits(std::int64_t value, int digits) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%0*llX", digits,
-                  static_cast<unsigned long long>(static_cast<std::uint32_t>(value)));
-    return text;
-}
+// A negative value shows as its 32-bit pattern, as the windows show a signed address.
+std::string HexDigits(std::int64_t value, int digits) { return Hex(static_cast<std::uint32_t>(value), digits); }
 
 }  // namespace
 

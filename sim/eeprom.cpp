@@ -5,8 +5,8 @@
 namespace sim {
 
 namespace {
-constexpr uint64_t ByteLoadNs = 150'000;   // tBLC: the next load must follow within 150 µs
-constexpr Millivolts WriteInhibit = 3800;  // below this VCC a 5 V part ignores writes
+constexpr uint64_t ByteLoadNs = 150'000;         // tBLC: the next load must follow within 150 µs
+constexpr Millivolts EepromWriteInhibit = 3800;  // below this VCC a 5 V part ignores writes
 constexpr Millivolts LowVoltageInhibit = 2000;
 }  // namespace
 
@@ -91,7 +91,8 @@ void Eeprom::settle(uint64_t nowNs) {
 
 void Eeprom::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
     settle(nowNs);
-    if (nowNs < busyUntil_ || levels().vcc < (traits_.lowVoltage ? LowVoltageInhibit : WriteInhibit)) return;
+    if (nowNs < busyUntil_ || levels().vcc < (traits_.lowVoltage ? LowVoltageInhibit : EepromWriteInhibit))
+        return;
     const bool idRow = levels().a9High && !idRow_.empty();
     loads_.push_back({a, d, idRow});
     lastLoadNs_ = nowNs;

@@ -6,7 +6,7 @@ namespace sim {
 
 namespace {
 constexpr uint64_t ProtectedEraseNs = 100'000;  // an erase of protected units only "runs" this long
-constexpr Millivolts WriteInhibit = 2500;       // below this the part ignores writes (3 V parts included)
+constexpr Millivolts FlashWriteInhibit = 2500;  // below this the part ignores writes (3 V parts included)
 }  // namespace
 
 JedecFlash::JedecFlash(std::string name, const JedecTraits& traits, bool datasheetTiming)
@@ -74,7 +74,7 @@ void JedecFlash::startErase(uint32_t first, uint32_t end, uint64_t nowNs, bool c
 }
 
 void JedecFlash::busWrite(uint32_t a, uint8_t d, uint64_t nowNs) {
-    if (nowNs < busyUntil_ || levels().vcc < WriteInhibit) return;  // ignored while busy
+    if (nowNs < busyUntil_ || levels().vcc < FlashWriteInhibit) return;  // ignored while busy
     if (timedOut_) {
         // After a time-out the part shows its status until it is reset.
         if (d == 0xF0) timedOut_ = false;

@@ -4,5 +4,5 @@
 include_guard(GLOBAL)
 file(GLOB _quarn_wire_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/wire/*.cpp)
 add_library(quarn_wire STATIC ${_quarn_wire_src})
-target_include_directories(quarn_wire PUBLIC ${CMAKE_SOURCE_DIR})
+quarn_include_view(quarn_wire wire)
 target_link_libraries(quarn_wire PUBLIC quarn_link quarn_image)

@@ -74,4 +74,11 @@ inline size_t Find(const Trace& whole, const Trace& part, size_t from = 0) {
         whole.begin());
 }
 
+// One WriteDeviceByte in class F with strobe S17 (program Latch1 76, Latch2 33, after-pulse 3B):
+// data, the full address load, then /WE low and back, the driver off and a read state.
+inline Trace JedecWrite(const std::string& data, const std::string& l11, const std::string& l9) {
+    return {"L10=" + data, "L11=" + l11, "L1=76", "L9=" + l9, "L1=76",
+            "L2=33",       "L1=72",      "L1=76", "L2=3B",    "L1=66"};
+}
+
 }  // namespace algorithm_tests

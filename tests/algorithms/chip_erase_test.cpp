@@ -10,12 +10,8 @@ namespace {
 
 using algorithm_tests::AlgorithmHarness;
 using algorithm_tests::AlgorithmTest;
+using algorithm_tests::JedecWrite;
 using algorithm_tests::Trace;
-
-Trace JedecWrite(const std::string& data, const std::string& l11, const std::string& l9) {
-    return {"L10=" + data, "L11=" + l11, "L1=76", "L9=" + l9, "L1=76",
-            "L2=33",       "L1=72",      "L1=76", "L2=3B",    "L1=66"};
-}
 
 class JedecChipEraseTest : public AlgorithmTest {};
 

@@ -9,14 +9,8 @@
 namespace {
 
 using algorithm_tests::AlgorithmTest;
+using algorithm_tests::JedecWrite;
 using algorithm_tests::Trace;
-
-// One WriteDeviceByte in class F with strobe S17 (program Latch1 76, Latch2 33, after-pulse 3B):
-// data, the full address load, then /WE low and back, the driver off and a read state.
-Trace JedecWrite(const std::string& data, const std::string& l11, const std::string& l9) {
-    return {"L10=" + data, "L11=" + l11, "L1=76", "L9=" + l9, "L1=76",
-            "L2=33",       "L1=72",      "L1=76", "L2=3B",    "L1=66"};
-}
 
 Trace Join(std::initializer_list<Trace> parts) {
     Trace all;

@@ -13,7 +13,7 @@
 using namespace qlink;
 using testing_support::FakeClock;
 using testing_support::RecorderWindow;
-using Lines = std::vector<std::string>;
+using LogLines = std::vector<std::string>;
 
 namespace {
 
@@ -72,9 +72,9 @@ TEST(FindProgrammer, StopsAtTheFirstAnsweringPortAndProbesItTwice) {
     SearchFixture f(0x378);
     bool applied = false;
     FindProgrammer(f.link, [&] { applied = true; });
-    EXPECT_EQ(f.window.log, (Lines{"Port-0278 - A5 - FF", "Port-0278 - 5A - FF", "Port-0378 - A5 - A5",
-                                   "Port-0378 - 5A - 5A", "Port-0378 - A5 - A5", "Port-0378 - 5A - 5A",
-                                   "Checking system speed...", "Setting program Pulse..."}));
+    EXPECT_EQ(f.window.log, (LogLines{"Port-0278 - A5 - FF", "Port-0278 - 5A - FF", "Port-0378 - A5 - A5",
+                                      "Port-0378 - 5A - 5A", "Port-0378 - A5 - A5", "Port-0378 - 5A - 5A",
+                                      "Checking system speed...", "Setting program Pulse..."}));
     EXPECT_EQ(f.link.PortBase, 0x378);
     EXPECT_EQ(f.link.ProgrammerFound, RevisionIIA);
     EXPECT_EQ(f.link.ProgramPulse, 160);

@@ -66,9 +66,10 @@ TEST(PpdevPort, APinnedDeviceGivesTheBaseTheSearchTriesFirst) {
     EXPECT_EQ(pinned.deviceFor(0x278), "/fake-dev/parport1");
     platform::PpdevPort unknown(tree.root.string(), "/fake-dev", "/fake-dev/parport9");
     EXPECT_FALSE(unknown.preferredBase());
-    std::string why;
-    EXPECT_FALSE(unknown.baseOf("/fake-dev/parport9", &why));
-    EXPECT_NE(why.find("parport9"), std::string::npos) << why;
+    const auto base = unknown.baseOf("/fake-dev/parport9");
+    ASSERT_FALSE(base);
+    EXPECT_NE(base.error().find("parport9"), std::string::npos) << base.error();
+    EXPECT_EQ(pinned.baseOf("/fake-dev/parport0").value(), 0x378);
     EXPECT_FALSE(platform::PpdevPort(tree.root.string()).preferredBase()) << "no pin, the usual search";
 }
 

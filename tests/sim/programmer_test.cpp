@@ -10,7 +10,7 @@ namespace {
 
 using namespace sim_test;
 
-std::unique_ptr<sim::Simulator> make(sim::Config config) {
+std::unique_ptr<sim::Simulator> makeProgrammer(sim::Config config) {
     std::string error;
     auto s = sim::MakeSimulator(config, &error);
     EXPECT_TRUE(s) << error;
@@ -24,7 +24,7 @@ sim::Config withFault(const char* fault) {
 }
 
 TEST(Programmer, LoopbackReturnsBothTestBytesAtTheDefaultBase) {
-    auto s = make({});
+    auto s = makeProgrammer({});
     PcSide pc(s->port());
     EXPECT_EQ(pc.loopback(0xA5), 0xA5);
     EXPECT_EQ(pc.loopback(0x5A), 0x5A);
@@ -33,7 +33,7 @@ TEST(Programmer, LoopbackReturnsBothTestBytesAtTheDefaultBase) {
 }
 
 TEST(Programmer, NothingAnswersAtOtherPorts) {
-    auto s = make({});
+    auto s = makeProgrammer({});
     PcSide elsewhere(s->port(), 0x278);
     // An idle port: inputs floating high, bit 7 inverted, so the loopback reads FF.
     EXPECT_EQ(s->port().in(0x279), 0x7F);
@@ -44,13 +44,13 @@ TEST(Programmer, NothingAnswersAtOtherPorts) {
 TEST(Programmer, AnswersAtAChosenBase) {
     sim::Config c;
     c.base = 0x3BC;
-    auto s = make(c);
+    auto s = makeProgrammer(c);
     EXPECT_EQ(PcSide(s->port(), 0x3BC).loopback(0x5A), 0x5A);
     EXPECT_EQ(PcSide(s->port(), 0x378).loopback(0x5A), 0xFF);
 }
 
 TEST(Programmer, PowerPackOffReadsFloatingInputs) {
-    auto s = make(withFault("power-off"));
+    auto s = makeProgrammer(withFault("power-off"));
     PcSide pc(s->port());
     EXPECT_EQ(pc.loopback(0xA5), 0xFF);
     EXPECT_EQ(pc.loopback(0x5A), 0xFF);
@@ -59,7 +59,7 @@ TEST(Programmer, PowerPackOffReadsFloatingInputs) {
 }
 
 TEST(Programmer, StatusCarriesTheNibbleChosenByControlBit2WithBit7Inverted) {
-    auto s = make({});
+    auto s = makeProgrammer({});
     PcSide pc(s->port());
     pc.loopback(0x3C);
     s->port().out(pc.control(), 0x00);
@@ -80,7 +80,7 @@ class Revision : public ::testing::TestWithParam<RevisionCase> {};
 TEST_P(Revision, StatusBit3) {
     sim::Config c;
     c.revisionIIA = GetParam().iia;
-    auto s = make(c);
+    auto s = makeProgrammer(c);
     PcSide pc(s->port());
     pc.safeState();
     s->port().out(pc.data(), 0x40);
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Boards, Revision,
                          ::testing::Values(RevisionCase{true, true, false}, RevisionCase{false, true, true}));
 
 TEST(Programmer, LatchesTakeTheDataOnTheStrobeOnly) {
-    auto s = make({});
+    auto s = makeProgrammer({});
     PcSide pc(s->port());
     pc.writeLatch(L9, 0x12);
     EXPECT_EQ(s->programmer().circuit().latch(sim::L9), 0x12);
@@ -112,7 +112,7 @@ TEST(Programmer, LatchesTakeTheDataOnTheStrobeOnly) {
 }
 
 TEST(Programmer, ControlAndExtendedControlReadBack) {
-    auto s = make({});
+    auto s = makeProgrammer({});
     s->port().out(0x37A, 0x0C);
     EXPECT_EQ(s->port().in(0x37A), 0x0C);
     const uint8_t saved = s->port().in(0x378 + 0x402);
@@ -124,7 +124,7 @@ TEST(Programmer, ControlAndExtendedControlReadBack) {
 }
 
 TEST(Programmer, SafeStateLeavesTheSocketDead) {
-    auto s = make({});
+    auto s = makeProgrammer({});
     PcSide pc(s->port());
     pc.safeState();
     const auto& lines = s->programmer().circuit().lines();

@@ -11,7 +11,7 @@ namespace {
 
 using namespace sim_test;
 
-std::unique_ptr<sim::Simulator> make(const std::string& part) {
+std::unique_ptr<sim::Simulator> makeSpecial(const std::string& part) {
     sim::Config c;
     c.part = part;
     std::string error;
@@ -26,7 +26,7 @@ void put(PcSide& pc, std::initializer_list<std::pair<Code, int>> writes) {
 
 // Device address A0 picks the byte lane, so the image is the chip's words low byte first.
 TEST(X16Eprom, TallowGivesEachWordLowByteFirst) {
-    auto s = make("27C400");
+    auto s = makeSpecial("27C400");
     ASSERT_EQ(s->contents().size(), 0x80000u);
     s->contents()[0x7FFFE] = 0x11;
     s->contents()[0x7FFFF] = 0x22;
@@ -41,7 +41,7 @@ TEST(X16Eprom, TallowGivesEachWordLowByteFirst) {
 }
 
 TEST(X16Eprom, BriskProgramsOneLaneAndLeavesTheOtherBlank) {
-    auto s = make("27C210");
+    auto s = makeSpecial("27C210");
     PcSide pc(s->port());
     pc.safeState();
     // ApplyVpp 6, program state FamilyCode 20 (StateLatch2 = BF AND F2 = B2), class J at 0x0003.
@@ -59,7 +59,7 @@ TEST(X16Eprom, BriskProgramsOneLaneAndLeavesTheOtherBlank) {
 }
 
 TEST(PagedEprom, PageRegisterSelectsThe16KBank) {
-    auto s = make("27C011");
+    auto s = makeSpecial("27C011");
     ASSERT_EQ(s->contents().size(), 0x20000u);
     s->contents()[0x14000 + 0x0123] = 0x77;  // page 5
     PcSide pc(s->port());
@@ -89,7 +89,7 @@ class HighVoltageErase : public ::testing::TestWithParam<EraseCase> {};
 
 TEST_P(HighVoltageErase, HalfSecondAtVppAndVhOnA9) {
     const EraseCase& e = GetParam();
-    auto s = make(e.part);
+    auto s = makeSpecial(e.part);
     std::fill(s->contents().begin(), s->contents().end(), 0x00);
     EXPECT_FALSE(s->uvErase());  // no window
     PcSide pc(s->port());
