@@ -7,7 +7,9 @@ namespace platform {
 namespace {
 
 // A negative value shows as its 32-bit pattern, as the windows show a signed address.
-std::string HexDigits(std::int64_t value, int digits) { return Hex(static_cast<std::uint32_t>(value), digits); }
+std::string HexDigits(std::int64_t value, int digits) {
+    return Hex(static_cast<std::uint32_t>(value), digits);
+}
 
 }  // namespace
 
