@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 
+#include "app/simulator_notice.h"
 #include "quarnel/version.h"
 
 namespace desk {
@@ -105,10 +106,13 @@ void QtWindow::setWindowEnabled(bool enabled) {
     form_.setEnabled(enabled);
 }
 
-// The revision's title, with the program's name for the desktop's task list.
+// The revision's title, with the program's name for the desktop's task list, and on the
+// simulator the same mark as the title it replaces.
 void QtWindow::setTitle(std::string_view title) {
+    const QString simulated = QString::fromLatin1(app::SimulatedTitleSuffix);
     form_.setWindowTitle(FromView(title) + QStringLiteral(" - quarndesk ") +
-                         QString::fromLatin1(quarnel::Version));
+                         QString::fromLatin1(quarnel::Version) +
+                         (form_.windowTitle().endsWith(simulated) ? simulated : QString()));
 }
 
 void QtWindow::commandStarted() {

@@ -85,7 +85,7 @@ TEST_F(DeskTest, ShortSettingsFileTakesOneForEveryMissingLine) {
     EXPECT_EQ(s.options.ProgramPass, 1);  // a saved 0 is not restored
     EXPECT_EQ(s.options.LargeButtons, 1);
     EXPECT_EQ(f.Scale->text(), "Small Buttons");
-    EXPECT_DOUBLE_EQ(f.scale(), desk::LargeScale);
+    EXPECT_DOUBLE_EQ(f.wantedScale(), desk::LargeScale);
     EXPECT_TRUE(f.Hi_Lo->isChecked());
     EXPECT_EQ(s.engine.ByteOrder, 1);
     // A file named "1" does not exist: the load says so and the start goes on.
@@ -144,6 +144,18 @@ TEST_F(DeskTest, TheSimulatorSaysSoInTheTitleAndTheLogsFirstLine) {
         << desk->form().windowTitle().toStdString();
     ASSERT_FALSE(memoLines().empty());
     EXPECT_EQ(memoLines().front(), notice);
+    // A title the core sets (the programmer's revision) keeps the mark, and gets none on a real port.
+    desk->window().setTitle("Quarnel IIA");
+    EXPECT_TRUE(desk->form().windowTitle().startsWith("Quarnel IIA - quarndesk "));
+    EXPECT_TRUE(desk->form().windowTitle().endsWith(" - simulated"))
+        << desk->form().windowTitle().toStdString();
+    desk.reset();
+    simulator.reset();
+    asIfReal = true;
+    start();
+    desk->window().setTitle("Quarnel II");
+    EXPECT_FALSE(desk->form().windowTitle().contains("simulated"))
+        << desk->form().windowTitle().toStdString();
 }
 
 TEST_F(DeskTest, ExitWritesTheSettingsAndTheNextStartRestoresThem) {

@@ -9,6 +9,7 @@
 
 #include "desk_harness.h"
 #include "qtkit/progress_meter.h"
+#include "qtkit/screen_fit.h"
 #include "support/window_checks.h"
 
 namespace desk_tests {
@@ -29,14 +30,21 @@ TEST(WindowLayout, ALargerWindowGivesItsRoomToTheLogAndTheEditor) {
     EXPECT_EQ(form.Panel1->geometry(), buttons);  // the button column stays
     EXPECT_EQ(form.StaticText4->geometry(), bottom.adjusted(0, 150, 200, 150));
 
-    // The large buttons scale the whole window, its extra room included.
+    // The large buttons scale the whole window, its extra room included, as far as the screen
+    // takes it; straight back to the small ones, the window has its size again.
+    const QSize users = (design + QSize(200, 150)).boundedTo(qtkit::RoomOnScreen(form));
+    form.resize(users);
     form.applyScale(desk::LargeScale);
-    EXPECT_EQ(form.size(), (QSizeF(design + QSize(200, 150)) * desk::LargeScale).toSize());
+    EXPECT_EQ(form.size(), (QSizeF(users) * form.scale())
+                               .toSize()
+                               .boundedTo(qtkit::RoomOnScreen(form))
+                               .expandedTo(form.designSize()));
     EXPECT_NEAR(form.width() - form.Panel6->geometry().right(),
-                (design.width() - panel.right()) * desk::LargeScale, 2);
+                (design.width() - panel.right()) * form.scale(), 2);
     form.applyScale(1.0);
-    EXPECT_EQ(form.size(), design + QSize(200, 150));
-    EXPECT_EQ(form.Memo1->geometry(), memo.adjusted(0, 0, 200, 150));
+    EXPECT_EQ(form.size(), users);
+    const QSize extra = users - design;
+    EXPECT_EQ(form.Memo1->geometry(), memo.adjusted(0, 0, extra.width(), extra.height()));
 
     // Never smaller than the layout.
     form.resize(100, 100);
