@@ -41,6 +41,12 @@ void Desk::start() {
         window_->message(settings.problem + ": the built-in settings are used.", std::nullopt);
     if (settings.lines) applySettings(*settings.lines);
     findProgrammer();
+    if (!restoredAdapter_.empty()) {
+        window_->addLog("The " + s.device.DeviceCaption + " goes in the " + restoredAdapter_ +
+                            " adapter: choose it with the Device button to see how the adapter is fitted.",
+                        platform::LogEnd::Top);
+        form_->Memo1->show();
+    }
     // The first line of the log says that no real chip is touched.
     if (!config_.simulatorNotice.empty()) window_->addLog(config_.simulatorNotice, platform::LogEnd::Top);
     engine::ApplyVpp(s);
@@ -81,7 +87,16 @@ void Desk::applySettings(const SettingsLines& lines) {
     s.device.DeviceNumber = static_cast<int>(v.DeviceNumber);
     s.engine.ByteOrder = v.ByteOrder == 0 ? 0 : 1;
     (v.ByteOrder == 0 ? form_->Lo_Hi : form_->Hi_Lo)->setChecked(true);
+    // The part comes back as the user chose it before: its adapter picture is not held up in a
+    // box over a window that is not yet in its place, with the search still to come; the log
+    // names the adapter once the start-up is done.
+    window_->takeMessage = [this](std::string_view, std::optional<platform::BoxPlace> at) {
+        if (at != platform::BoxPlace::AdapterPicture) return false;
+        restoredAdapter_ = form_->BriskPicture->isHidden() ? "Tallow" : "Brisk";
+        return true;
+    };
     catalogue::SelectDevice(s);
+    window_->takeMessage = nullptr;
 
     fileType_ = static_cast<int>(v.FileType);
     im.SplitMode = static_cast<int>(v.SplitMode);

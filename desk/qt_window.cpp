@@ -123,6 +123,11 @@ void QtWindow::commandStarted() {
     form_.setStatusColour(qtkit::StatusColour::Running);
 }
 
+void QtWindow::message(std::string_view text, std::optional<platform::BoxPlace> at) {
+    if (takeMessage && takeMessage(text, at)) return;
+    basics().message(text, at);
+}
+
 void QtWindow::showProgress(std::uint64_t done, std::uint64_t total) { form_.Progress->report(done, total); }
 
 void QtWindow::commandEnded() {

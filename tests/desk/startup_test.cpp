@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <algorithm>
+#include <tuple>
 
 #include "desk_harness.h"
 #include "qtkit/simulator_banner.h"
@@ -259,6 +260,45 @@ TEST_F(DeskTest, NoProgrammerOnARealPortOffersTheSimulator) {
             EXPECT_NE(dialogs.informs.back().find("Power Pack"), std::string::npos);
             EXPECT_TRUE(statusIs(Red));
         }
+        desk.reset();
+        simulator.reset();
+    }
+}
+
+}  // namespace
+}  // namespace desk_tests
+
+namespace desk_tests {
+namespace {
+
+// A part on an adapter restored from the settings: no box holds up the start-up over a window
+// not yet in its place; the log, shown, names the adapter once the start-up is done. Chosen
+// again with the Device button, the picture and its box come as before.
+TEST_F(DeskTest, ARestoredAdapterPartIsNamedInTheLogWithoutABox) {
+    for (const auto& [number, caption, adapter] :
+         {std::tuple{62, "27C210", "Brisk"}, std::tuple{76, "27C400", "Tallow"}}) {
+        SCOPED_TRACE(caption);
+        desk::SettingsValues saved;
+        saved.DeviceNumber = number;
+        writeSettings(desk::FormatSettings(saved));
+        dialogs.informs.clear();
+        build();
+        desk->form().show();
+        desk->start();
+        auto& f = desk->form();
+        EXPECT_EQ(dialogs.informs, std::vector<std::string>{});
+        EXPECT_EQ(f.Device->text().toStdString(), caption);
+        EXPECT_FALSE(f.Memo1->isHidden());
+        EXPECT_TRUE(f.BriskPicture->isHidden() && f.TallowPicture->isHidden());
+        EXPECT_FALSE(f.Panel6->isHidden());
+        const auto lines = memoLines();
+        EXPECT_NE(
+            std::find(lines.begin(), lines.end(),
+                      std::string("The ") + caption + " goes in the " + adapter +
+                          " adapter: choose it with the Device button to see how the adapter is fitted."),
+            lines.end());
+        selectDevice(number);
+        EXPECT_EQ(dialogs.informs, std::vector<std::string>{""});
         desk.reset();
         simulator.reset();
     }
