@@ -72,8 +72,8 @@ TEST(WindowLayout, EveryCaptionFitsItsButtonAtTheScreensTextResolution) {
 }
 
 // The editor takes the log's and the help's room, not the right column's: at every size and in
-// both button sizes its page covers no control, its jump box covers no row, and the rows grow
-// with the page.
+// both button sizes its page covers no control, its jump box covers no row, and its lines fill
+// the page.
 TEST(WindowLayout, TheEditorGrowsWithTheWindowAndCoversNoControl) {
     desk::Form form;
     form.show();
@@ -97,14 +97,14 @@ TEST(WindowLayout, TheEditorGrowsWithTheWindowAndCoversNoControl) {
                 const QRect place(control->mapTo(&form, QPoint(0, 0)), control->size());
                 EXPECT_FALSE(page.intersects(place)) << control->objectName().toStdString() << " at " << at;
             }
-            // Sixteen rows fill the page's height or a line its width: the font grew with it.
+            // The page's lines fill its height (one more would not fit), and a line fits its width.
             const QFontMetricsF metrics(form.Edit_1->font());
             const QSize room = form.Edit_1->viewport()->size();
-            EXPECT_LE(metrics.lineSpacing() * 16, room.height()) << at;
+            const int rows = form.Edit_1->rows();
+            EXPECT_GE(rows, 16) << at;
+            EXPECT_LE(metrics.lineSpacing() * rows, room.height()) << at;
+            EXPECT_GT(metrics.lineSpacing() * (rows + 1), room.height() - 12) << at;  // the margins aside
             EXPECT_LE(metrics.horizontalAdvance(QString(74, QLatin1Char('0'))), room.width()) << at;
-            EXPECT_TRUE(metrics.lineSpacing() * 16 > 0.8 * room.height() ||
-                        metrics.horizontalAdvance(QString(74, QLatin1Char('0'))) > 0.8 * room.width())
-                << at;
         }
     }
 }
