@@ -200,9 +200,8 @@ private:
     bool settingsDeleted_ = false;
     // The DeviceNumber identification found when the list was last opened; 0 for none.
     int identifiedDevice_ = 0;
-    // The adapter the part restored at start-up goes in (its picture's note, said in the log
-    // once the start-up is done); empty for none.
-    std::string restoredAdapter_;
+    // The notes of the part restored at start-up, said in the log once the start-up is done.
+    std::vector<std::string> restoredNotes_;
 };
 
 }  // namespace desk

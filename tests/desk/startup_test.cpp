@@ -3,7 +3,9 @@
 #include <QSignalSpy>
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
+#include "catalogue/select_device.h"
 #include "desk_harness.h"
 #include "qtkit/simulator_banner.h"
 
@@ -271,10 +273,10 @@ TEST_F(DeskTest, NoProgrammerOnARealPortOffersTheSimulator) {
 namespace desk_tests {
 namespace {
 
-// A part on an adapter restored from the settings: no box holds up the start-up over a window
-// not yet in its place; the log, shown, names the adapter once the start-up is done. Chosen
-// again with the Device button, the picture and its box come as before.
-TEST_F(DeskTest, ARestoredAdapterPartIsNamedInTheLogWithoutABox) {
+// A part restored from the settings: no box holds up the start-up over a window not yet in its
+// place; the log, shown, says the part's note (the adapter it goes in) once the start-up is done.
+// Chosen again with the Device button, the picture and its box come as before.
+TEST_F(DeskTest, ARestoredPartsNoteIsSaidInTheLogWithoutABox) {
     for (const auto& [number, caption, adapter] :
          {std::tuple{62, "27C210", "Brisk"}, std::tuple{76, "27C400", "Tallow"}}) {
         SCOPED_TRACE(caption);
@@ -299,6 +301,24 @@ TEST_F(DeskTest, ARestoredAdapterPartIsNamedInTheLogWithoutABox) {
             lines.end());
         selectDevice(number);
         EXPECT_EQ(dialogs.informs, std::vector<std::string>{""});
+        desk.reset();
+        simulator.reset();
+    }
+    // A part's note, and the settings of a run in which no part was chosen, alike.
+    for (const auto& [number, note] :
+         {std::pair{92, catalogue::QuarnelIIOnlyText}, std::pair{0, catalogue::NoDeviceText}}) {
+        SCOPED_TRACE(number);
+        desk::SettingsValues saved;
+        saved.DeviceNumber = number;
+        writeSettings(desk::FormatSettings(saved));
+        dialogs.informs.clear();
+        build();
+        desk->form().show();
+        desk->start();
+        EXPECT_EQ(dialogs.informs, std::vector<std::string>{});
+        const auto lines = memoLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(note)), lines.end());
+        EXPECT_FALSE(desk->form().Memo1->isHidden());
         desk.reset();
         simulator.reset();
     }
