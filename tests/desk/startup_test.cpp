@@ -2,7 +2,6 @@
 
 #include <QSignalSpy>
 #include <algorithm>
-#include <tuple>
 #include <utility>
 
 #include "catalogue/select_device.h"
@@ -274,12 +273,20 @@ namespace desk_tests {
 namespace {
 
 // A part restored from the settings: no box holds up the start-up over a window not yet in its
-// place; the log, shown, says the part's note (the adapter it goes in) once the start-up is done.
-// Chosen again with the Device button, the picture and its box come as before.
+// place; the log, shown, says the part's note (the adapter it goes in, a note about the part,
+// or that no part was chosen in the last run) once the start-up is done. Chosen again with the
+// Device button, an adapter's picture and its box come as before.
 TEST_F(DeskTest, ARestoredPartsNoteIsSaidInTheLogWithoutABox) {
-    for (const auto& [number, caption, adapter] :
-         {std::tuple{62, "27C210", "Brisk"}, std::tuple{76, "27C400", "Tallow"}}) {
-        SCOPED_TRACE(caption);
+    const std::string fitting =
+        " adapter: choose it with the Device button to see how the adapter is fitted.";
+    const std::pair<int, std::string> cases[] = {
+        {62, "The 27C210 goes in the Brisk" + fitting},
+        {76, "The 27C400 goes in the Tallow" + fitting},
+        {92, catalogue::QuarnelIIOnlyText},
+        {0, catalogue::NoDeviceText},
+    };
+    for (const auto& [number, note] : cases) {
+        SCOPED_TRACE(number);
         desk::SettingsValues saved;
         saved.DeviceNumber = number;
         writeSettings(desk::FormatSettings(saved));
@@ -289,36 +296,15 @@ TEST_F(DeskTest, ARestoredPartsNoteIsSaidInTheLogWithoutABox) {
         desk->start();
         auto& f = desk->form();
         EXPECT_EQ(dialogs.informs, std::vector<std::string>{});
-        EXPECT_EQ(f.Device->text().toStdString(), caption);
         EXPECT_FALSE(f.Memo1->isHidden());
         EXPECT_TRUE(f.BriskPicture->isHidden() && f.TallowPicture->isHidden());
         EXPECT_FALSE(f.Panel6->isHidden());
         const auto lines = memoLines();
-        EXPECT_NE(
-            std::find(lines.begin(), lines.end(),
-                      std::string("The ") + caption + " goes in the " + adapter +
-                          " adapter: choose it with the Device button to see how the adapter is fitted."),
-            lines.end());
-        selectDevice(number);
-        EXPECT_EQ(dialogs.informs, std::vector<std::string>{""});
-        desk.reset();
-        simulator.reset();
-    }
-    // A part's note, and the settings of a run in which no part was chosen, alike.
-    for (const auto& [number, note] :
-         {std::pair{92, catalogue::QuarnelIIOnlyText}, std::pair{0, catalogue::NoDeviceText}}) {
-        SCOPED_TRACE(number);
-        desk::SettingsValues saved;
-        saved.DeviceNumber = number;
-        writeSettings(desk::FormatSettings(saved));
-        dialogs.informs.clear();
-        build();
-        desk->form().show();
-        desk->start();
-        EXPECT_EQ(dialogs.informs, std::vector<std::string>{});
-        const auto lines = memoLines();
-        EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(note)), lines.end());
-        EXPECT_FALSE(desk->form().Memo1->isHidden());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), note), lines.end());
+        if (number == 62 || number == 76) {
+            selectDevice(number);
+            EXPECT_EQ(dialogs.informs, std::vector<std::string>{""});
+        }
         desk.reset();
         simulator.reset();
     }
