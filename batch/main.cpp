@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     interpreter.startUp();
     // The log's first line says that no real chip is touched.
     if (notice) {
-        window.addLog(*notice, platform::LogEnd::Top);
+        window.keepFirstLine(*notice);
         qtkit::AddSimulatorBanner(window);
     }
     window.show();

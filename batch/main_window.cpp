@@ -153,7 +153,15 @@ void MainWindow::waitMs(unsigned ms) {
     }
 }
 
-void MainWindow::clearLog() { memo_->clear(); }
+void MainWindow::clearLog() {
+    memo_->clear();
+    if (!firstLine_.empty()) memo_->addLine(firstLine_, platform::LogEnd::Bottom);
+}
+
+void MainWindow::keepFirstLine(std::string_view line) {
+    firstLine_ = ShownText(line);
+    addLog(line, platform::LogEnd::Top);
+}
 
 void MainWindow::addLog(std::string_view line, platform::LogEnd where) {
     const std::string shown = ShownText(line);

@@ -38,6 +38,9 @@ public:
     void attach(Interpreter* interpreter) { interpreter_ = interpreter; }
     // On the simulator the title says so, whatever title the programmer's revision gives.
     void setSimulated(bool simulated);
+    // A line logged now that stays the log's first line whenever the log is cleared (the
+    // simulator's notice): the search's lines follow it in the order they happened.
+    void keepFirstLine(std::string_view line);
     // Called after every poll of the command file, whether it found one or not, and once the
     // start-up is done: the program is idle.
     std::function<void()> tickEnded;
@@ -110,6 +113,7 @@ private:
     QLabel* endAdd_;
     qtkit::LogView* memo_;
     bool simulated_ = false;
+    std::string firstLine_;
 };
 
 }  // namespace batch

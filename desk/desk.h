@@ -200,6 +200,8 @@ private:
     bool settingsDeleted_ = false;
     // The DeviceNumber identification found when the list was last opened; 0 for none.
     int identifiedDevice_ = 0;
+    // The notes of the part restored at start-up, said in the log once the start-up is done.
+    std::vector<std::string> restoredNotes_;
 };
 
 }  // namespace desk

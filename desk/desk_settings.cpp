@@ -41,6 +41,9 @@ void Desk::start() {
         window_->message(settings.problem + ": the built-in settings are used.", std::nullopt);
     if (settings.lines) applySettings(*settings.lines);
     findProgrammer();
+    for (auto note = restoredNotes_.rbegin(); note != restoredNotes_.rend(); ++note)
+        window_->addLog(*note, platform::LogEnd::Top);
+    if (!restoredNotes_.empty()) form_->Memo1->show();
     // The first line of the log says that no real chip is touched.
     if (!config_.simulatorNotice.empty()) window_->addLog(config_.simulatorNotice, platform::LogEnd::Top);
     engine::ApplyVpp(s);
@@ -81,7 +84,22 @@ void Desk::applySettings(const SettingsLines& lines) {
     s.device.DeviceNumber = static_cast<int>(v.DeviceNumber);
     s.engine.ByteOrder = v.ByteOrder == 0 ? 0 : 1;
     (v.ByteOrder == 0 ? form_->Lo_Hi : form_->Hi_Lo)->setChecked(true);
+    // The part comes back as the user chose it before: its notes (the adapter picture's empty
+    // box, a note about the part, "No Device Was Selected." for none) are not held up in boxes
+    // over a window that is not yet in its place, with the search still to come; the log says
+    // them once the start-up is done.
+    window_->takeMessage = [this](std::string_view text, std::optional<platform::BoxPlace> at) {
+        if (at == platform::BoxPlace::AdapterPicture)
+            restoredNotes_.push_back("The " + session_->device.DeviceCaption + " goes in the " +
+                                     (form_->BriskPicture->isHidden() ? "Tallow" : "Brisk") +
+                                     " adapter: choose it with the Device button to see how the adapter is "
+                                     "fitted.");
+        else
+            restoredNotes_.emplace_back(text);
+        return true;
+    };
     catalogue::SelectDevice(s);
+    window_->takeMessage = nullptr;
 
     fileType_ = static_cast<int>(v.FileType);
     im.SplitMode = static_cast<int>(v.SplitMode);

@@ -16,6 +16,7 @@
 #include "catalogue/device_list.h"
 #include "image/file_types.h"
 #include "qtkit/focus_outline.h"
+#include "qtkit/screen_fit.h"
 #include "qtkit/simulator_banner.h"
 #include "quarnel/version.h"
 
@@ -60,6 +61,9 @@ constexpr qreal DesignDpi = 96;
 
 // Panel7's height for 1, 2 or 3 rows of buttons, at the normal and the large button size.
 constexpr int CommandPanelHeights[2][3] = {{28, 48, 68}, {34, 58, 82}};
+
+// A screen too small even for the normal layout shrinks it no further than this.
+constexpr double SmallestScale = 0.6;
 
 QStringList DeviceRows() {
     QStringList rows;
@@ -355,15 +359,35 @@ void Form::follow(QWidget* widget, int how) {
     if (it != design_.end()) it.value().follow = how;
 }
 
+double Form::fittingScale(double wanted) const {
+    const QSize room = qtkit::RoomOnScreen(*this);
+    if (room.isEmpty()) return wanted;
+    const double fits = std::min(static_cast<double>(room.width()) / FormWidth,
+                                 static_cast<double>(room.height()) / (FormHeight + bannerRoom_));
+    return std::max(SmallestScale, std::min(wanted, fits));
+}
+
 void Form::applyScale(double scale) {
-    const double ratio = scale / scale_;
-    scale_ = scale;
+    const bool switching = scale != wantedScale_;
+    const double previous = scale_;
+    const QSize was = size();
+    scale_ = fittingScale(scale);
     applyFonts();
     setMinimumSize(designSize());
-    // The whole window scales, and never below the layout.
-    resize(
-        QSize(static_cast<int>(std::lround(width() * ratio)), static_cast<int>(std::lround(height() * ratio)))
-            .expandedTo(designSize()));
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        // The whole window scales, never below the layout and never beyond the screen; a switch
+        // straight back returns to the size the window had.
+        QSize next = was;
+        if (switching)
+            next = lastSwitch_.after == was && lastSwitch_.from == scale
+                       ? lastSwitch_.before
+                       : (QSizeF(was) * (scale_ / previous)).toSize();
+        const QSize room = qtkit::RoomOnScreen(*this);
+        resize(next.boundedTo(room.isEmpty() ? next : room).expandedTo(designSize()));
+        if (isVisible()) qtkit::KeepOnScreen(*this, designSize());
+    }
+    if (switching) lastSwitch_ = {was, size(), wantedScale_};
+    wantedScale_ = scale;
     relayout();
 }
 
@@ -410,8 +434,12 @@ void Form::setScaledHeight(QWidget* widget, int pixels) {
 }
 
 void Form::showCommandRows(int rows) {
-    const int large = scale_ != 1.0 ? 1 : 0;
-    setScaledHeight(Panel7, CommandPanelHeights[large][std::clamp(rows, 1, 3) - 1]);
+    // The heights of the button size asked for, shrunk alike where the screen shrank the layout.
+    const int large = wantedScale_ > 1.0 ? 1 : 0;
+    const double shrunk = scale_ / (large ? LargeScale : 1.0);
+    setScaledHeight(Panel7,
+                    static_cast<int>(std::lround(CommandPanelHeights[large][std::clamp(rows, 1, 3) - 1] *
+                                                 std::min(1.0, shrunk))));
 }
 
 void Form::setDesignTop(QWidget* widget, int top) {
@@ -433,10 +461,7 @@ void Form::showSimulatorBanner() {
     SimulatorBanner = qtkit::MakeSimulatorBanner(this);
     design_.insert(SimulatorBanner, Design{QRect(8, FormHeight, 664, BannerHeight), basePointSize_});
     follow(SimulatorBanner, MovesDown | Widens);
-    applyFonts();
-    setMinimumSize(designSize());
-    resize(size().expandedTo(designSize()));
-    relayout();
+    applyScale(wantedScale_);  // the taller layout must fit the screen too
     SimulatorBanner->show();
 }
 
@@ -454,9 +479,15 @@ void Form::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        // Moved to a screen of another text resolution: the fonts follow.
+        // Moved to a screen of another text resolution or size: the fonts follow, and the
+        // layout fits that screen.
         if (QWindow* window = windowHandle())
-            connect(window, &QWindow::screenChanged, this, [this] { applyFonts(); });
+            connect(window, &QWindow::screenChanged, this, [this] {
+                if (fittingScale(wantedScale_) != scale_)
+                    applyScale(wantedScale_);
+                else
+                    applyFonts();
+            });
         applyFonts();
         if (onFirstShow) onFirstShow();
     }

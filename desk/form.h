@@ -50,9 +50,14 @@ public:
     QList<QPushButton*> hexButtons() const;     // usable with Intel and Motorola files
     QList<QPushButton*> bufferButtons() const;  // always usable between commands
 
-    // Lays every control out at `scale` times its designed place and font size.
+    // Lays every control out at `scale` times its designed place and font size, or at the
+    // largest scale below it at which the layout still fits the screen the window is on (a
+    // window larger than its screen cannot be used). The window scales with it, or, switched
+    // straight back (not resized meanwhile), gets the size it had before the switch; always
+    // within the screen, its title bar on it.
     void applyScale(double scale);
-    double scale() const { return scale_; }
+    double scale() const { return scale_; }              // the scale in use
+    double wantedScale() const { return wantedScale_; }  // the scale asked for
     // Sets a control's height in current (scaled) pixels.
     void setScaledHeight(QWidget* widget, int pixels);
     // Panel7 shows its first `rows` rows of buttons (1 to 3), at the current button size.
@@ -140,6 +145,8 @@ private:
     // The fonts at the scale and the screen's text resolution.
     void applyFonts();
     QString droppedFile(const QDropEvent& event) const;
+    // The scale in use for `wanted`: never more than the screen takes.
+    double fittingScale(double wanted) const;
 
     template <class W, class... Args>
     W* make(QWidget* parent, const char* name, QRect place, Args&&... args);
@@ -157,6 +164,12 @@ private:
     QHash<QWidget*, Design> design_;
     qreal basePointSize_ = 9;
     double scale_ = 1.0;
+    double wantedScale_ = 1.0;
+    // The last switch of the button size: the sizes before and after it and the scale it left.
+    struct Switch {
+        QSize before, after;
+        double from = 0;
+    } lastSwitch_;
     int bannerRoom_ = 0;  // design pixels added below the layout for the simulator's banner
     bool shown_ = false;
 };

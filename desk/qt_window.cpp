@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "app/simulator_notice.h"
 #include "quarnel/version.h"
 
 namespace desk {
@@ -122,10 +123,13 @@ void QtWindow::setWindowEnabled(bool enabled) {
     form_.setEnabled(enabled);
 }
 
-// The revision's title, with the program's name for the desktop's task list.
+// The revision's title, with the program's name for the desktop's task list, and on the
+// simulator the same mark as the title it replaces.
 void QtWindow::setTitle(std::string_view title) {
+    const QString simulated = QString::fromLatin1(app::SimulatedTitleSuffix);
     form_.setWindowTitle(FromView(title) + QStringLiteral(" - quarndesk ") +
-                         QString::fromLatin1(quarnel::Version));
+                         QString::fromLatin1(quarnel::Version) +
+                         (form_.windowTitle().endsWith(simulated) ? simulated : QString()));
 }
 
 void QtWindow::commandStarted() {
@@ -134,6 +138,11 @@ void QtWindow::commandStarted() {
     form_.Help1->hide();
     form_.Panel6->show();
     form_.setStatusColour(qtkit::StatusColour::Running);
+}
+
+void QtWindow::message(std::string_view text, std::optional<platform::BoxPlace> at) {
+    if (takeMessage && takeMessage(text, at)) return;
+    basics().message(text, at);
 }
 
 void QtWindow::showProgress(std::uint64_t done, std::uint64_t total) { form_.Progress->report(done, total); }

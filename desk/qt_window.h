@@ -4,6 +4,8 @@
 // widgets, and the frame's button sets and status colours.
 
 #include <functional>
+#include <optional>
+#include <string_view>
 
 #include "desk/form.h"
 #include "platform/window.h"
@@ -36,8 +38,12 @@ public:
     void showProgress(std::uint64_t done, std::uint64_t total) override;
     void status(platform::StatusKind kind, std::string_view text) override;
     void progress(const platform::Progress& progress) override;
+    void message(std::string_view text, std::optional<platform::BoxPlace> at) override;
 
     std::function<FrameState()> frameState;
+    // Asked before an information box opens: true when the window says it otherwise (the
+    // start-up, while the window is not yet in its place, takes the adapter picture's box so).
+    std::function<bool(std::string_view text, std::optional<platform::BoxPlace> at)> takeMessage;
 
 private:
     QWidget* widgetOf(platform::Control control) const;

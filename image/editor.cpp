@@ -62,7 +62,7 @@ void Editor::open(int64_t imageEnd) {
 int64_t Editor::lastPageStart() const {
     // The aligned page whose last row holds the image's last byte.
     const int64_t lastRow = RowStart(imageEnd_);
-    return lastRow - (EditorPageBytes - EditorColumns);
+    return lastRow - (pageBytes() - EditorColumns);
 }
 
 void Editor::showPage() {
@@ -89,11 +89,11 @@ void Editor::wrap() {
         ++row_;
     }
     if (row_ < 0) {
-        row_ = EditorRows - 1;
-        changePage(-EditorPageBytes);
-    } else if (row_ >= EditorRows) {
+        row_ = rows_ - 1;
+        changePage(-pageBytes());
+    } else if (row_ >= rows_) {
         row_ = 0;
-        changePage(EditorPageBytes);
+        changePage(pageBytes());
     }
 }
 
@@ -103,11 +103,11 @@ bool Editor::keyDown(EditorKey key) {
     bool paged = false;
     switch (key) {
         case EditorKey::PageUp:
-            changePage(-EditorPageBytes);
+            changePage(-pageBytes());
             paged = true;
             break;
         case EditorKey::PageDown:
-            changePage(EditorPageBytes);
+            changePage(pageBytes());
             paged = true;
             break;
         case EditorKey::End:
@@ -203,7 +203,7 @@ bool Editor::step(std::deque<Typed>& from, std::deque<Typed>& to) {
 
 void Editor::goTo(int64_t offset) {
     // The caret goes to the cell; a cell off the page brings its row to the top of a new page.
-    if (offset < pageStart_ || offset >= pageStart_ + EditorPageBytes) {
+    if (offset < pageStart_ || offset >= pageStart_ + pageBytes()) {
         pageStart_ = RowStart(offset);
         showPage();
     }
@@ -212,9 +212,25 @@ void Editor::goTo(int64_t offset) {
     lowNibble_ = false;
 }
 
+void Editor::setRows(int rows) {
+    rows = std::max(rows, EditorRows);
+    if (rows == rows_) return;
+    // The caret stays on its byte; the page keeps its start unless the byte would leave it or
+    // the page would run past the image's end.
+    const int64_t cell = cellOffset();
+    rows_ = rows;
+    const bool nibble = lowNibble_;
+    goTo(cell);
+    if (pageStart_ > lastPageStart()) {
+        showPage();
+        goTo(cell);
+    }
+    lowNibble_ = nibble;
+}
+
 void Editor::click(int line, int column) {
     highDigitTyped_ = false;
-    row_ = std::clamp(line, 0, EditorRows - 1);
+    row_ = std::clamp(line, 0, rows_ - 1);
     int x = std::max(column - 7, 0);
     if (x < 48) {
         asciiSide_ = false;
@@ -240,8 +256,8 @@ std::string Editor::line(int row) const {
 
 std::vector<std::string> Editor::pageLines() const {
     std::vector<std::string> lines;
-    lines.reserve(EditorRows);
-    for (int r = 0; r < EditorRows; ++r) lines.push_back(line(r));
+    lines.reserve(static_cast<size_t>(rows_));
+    for (int r = 0; r < rows_; ++r) lines.push_back(line(r));
     return lines;
 }
 
@@ -253,7 +269,7 @@ EditorCaret Editor::caret() const {
         column = 0;
         ++row;
     }
-    if (row >= EditorRows) return {EditorRows - 1, EditorLineLength};
+    if (row >= rows_) return {rows_ - 1, EditorLineLength};
     if (asciiSide_) return {row, EditorAsciiColumn + column};
     return {row, EditorHexColumn + 3 * column + (lowNibble_ ? 1 : 0)};
 }

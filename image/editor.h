@@ -1,6 +1,7 @@
 #pragma once
 // The buffer's page editor, without any widget: 256 bytes a page, shown as 16 lines of
-// address, hex bytes and characters, a current cell moved by keys and mouse clicks, typing
+// address, hex bytes and characters (more lines, and as many more bytes a page, where the view
+// has room for them), a current cell moved by keys and mouse clicks, typing
 // that goes straight into the buffer, and a jump to a typed address. The Qt views of
 // quarndesk and quarnwire only draw `pageLines()`, put the caret where `caret()` says and
 // hand keys and clicks to it.
@@ -52,6 +53,11 @@ public:
     void open(int64_t imageEnd);
     // The cell and page are kept inside the image and the buffer, and the nibble restarts.
     void showPage();
+    // The page's lines: as many as the view shows, never fewer than 16. Page Up and Down and
+    // the wrap past the first or last line move by the page shown; the caret stays on its byte.
+    void setRows(int rows);
+    int rows() const { return rows_; }
+    int64_t pageBytes() const { return int64_t{rows_} * EditorColumns; }
 
     // Edit_1KeyDown: movement keys, then the wrap of row and column into the neighbouring page.
     // Returns true when the page changed (the view redraws every line).
@@ -115,6 +121,7 @@ private:
     bool highDigitTyped_ = false;  // the last key typed the high digit of the current byte
     int64_t pageStart_ = 0;
     int64_t imageEnd_ = 0;
+    int rows_ = EditorRows;
     int row_ = 0;
     int column_ = 0;
     bool asciiSide_ = false;

@@ -19,11 +19,9 @@ void setPorts(Link& link) {
     link.ControlPort = static_cast<uint16_t>(link.PortBase + 2);
 }
 
-// quarnbatch puts the calibration and not-found lines at the top of its always-visible memo.
-void logLine(Link& link, const std::string& line, bool atTopInBatch) {
-    const bool top = atTopInBatch && link.variant == Variant::Batch;
-    link.window.addLog(line, top ? platform::LogEnd::Top : platform::LogEnd::Bottom);
-}
+// The search's lines follow one another in the order they happened, in every program (the log
+// of quarnbatch, always in sight, reads like its standard output).
+void logLine(Link& link, const std::string& line) { link.window.addLog(line, platform::LogEnd::Bottom); }
 
 // A machine without a parallel port at any address searched is told so, and what to load or
 // check, instead of being asked about the power pack.
@@ -59,10 +57,8 @@ void LoopbackTest(Link& link, uint8_t testByte) {
     PutLatch(link, Latch::Latch10, testByte);
     ReadStatusByte(link);
     if (link.ReadByte != testByte) link.ProgrammerFound = NotFound;
-    logLine(link,
-            "Port-" + platform::Hex(link.PortBase, 4) + " - " + platform::Hex(testByte, 2) + " - " +
-                platform::Hex(link.ReadByte, 2),
-            false);
+    logLine(link, "Port-" + platform::Hex(link.PortBase, 4) + " - " + platform::Hex(testByte, 2) + " - " +
+                      platform::Hex(link.ReadByte, 2));
 }
 
 void ProbePort(Link& link) {
@@ -105,8 +101,8 @@ bool Calibrate(Link& link) {
     int attempts = 0;
     do {
         SetSafeState(link);
-        logLine(link, "Checking system speed...", true);
-        logLine(link, "Setting program Pulse...", true);
+        logLine(link, "Checking system speed...");
+        logLine(link, "Setting program Pulse...");
         link.window.processMessages();
         const auto before = link.clock.now();
         const int start = before.second * 1000 + before.millisecond;
@@ -123,11 +119,9 @@ bool Calibrate(Link& link) {
     link.window.processMessages();
     if (result == 0) {
         if (!link.port.fault())
-            logLine(link,
-                    "The clock did not move while timing " + std::to_string(CalibrationReads) +
-                        " port reads (" + std::to_string(attempts) +
-                        " attempts): the program pulse cannot be set",
-                    true);
+            logLine(link, "The clock did not move while timing " + std::to_string(CalibrationReads) +
+                              " port reads (" + std::to_string(attempts) +
+                              " attempts): the program pulse cannot be set");
         return false;
     }
     link.ProgramPulse = result;
@@ -171,7 +165,7 @@ void FindProgrammer(Link& link, const std::function<void()>& whenFound) {
         if (!link.port.hasPortAt(link.PortBase)) {
             ++absent;
             link.ProgrammerFound = NotFound;
-            logLine(link, "Port-" + platform::Hex(link.PortBase, 4) + " - no parallel port there", false);
+            logLine(link, "Port-" + platform::Hex(link.PortBase, 4) + " - no parallel port there");
             continue;
         }
         ProbePort(link);
@@ -215,8 +209,8 @@ void FindProgrammer(Link& link, const std::function<void()>& whenFound) {
         if (whenFound) whenFound();
     } else if (link.NoPortPresent) {
         if (variant == Variant::Batch) {
-            link.window.addLog(NoPortAdvice, platform::LogEnd::Top);
-            link.window.addLog(NoPortLine, platform::LogEnd::Top);
+            logLine(link, NoPortLine);
+            logLine(link, NoPortAdvice);
         } else {
             std::string box = NoPortLine;
             box += "\n\n";
@@ -234,9 +228,8 @@ void FindProgrammer(Link& link, const std::function<void()>& whenFound) {
             "In..",
             platform::BoxPlace::NotFound);
     } else {
-        // Inserted at the top, the second line first, so they read in order.
-        link.window.addLog("Make Sure Your Power Pack is Plugged In..", platform::LogEnd::Top);
-        link.window.addLog(NotFoundText, platform::LogEnd::Top);
+        logLine(link, NotFoundText);
+        logLine(link, "Make Sure Your Power Pack is Plugged In..");
     }
     // Not found: the status line says so, whatever it said before the search (a file loaded
     // at start-up, the device selected), in the failure's colour.

@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "qtkit/entry_box.h"
 
@@ -61,53 +62,39 @@ HexEditorView::HexEditorView(QWidget* parent, HexEditorLook look) : QPlainTextEd
     font.setStyleHint(QFont::TypeWriter);
     if (look.pointSize > 0) font.setPointSizeF(look.pointSize);
     setFont(font);
-    basePointSize_ = font.pointSizeF();
 }
 
 void HexEditorView::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
-    // A font set from outside (the window's scale, the screen's text resolution) is the
-    // smallest the page is drawn in; the page then grows from it to fill the view.
-    if (event->type() == QEvent::FontChange && !fitting_) {
-        basePointSize_ = font().pointSizeF();
-        fitFont();
-    }
+    if (event->type() == QEvent::FontChange) fitRows();
 }
 
 void HexEditorView::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
-    fitFont();
+    fitRows();
 }
 
-qreal HexEditorView::FittingPointSize(const QFont& font, QSize room, qreal smallest) {
-    // Whole and half points from the smallest up: the largest in which all the page's rows and
-    // a whole line fit the room.
-    const QString line(image::EditorLineLength + 1, QLatin1Char('0'));  // and the caret's room
-    qreal best = smallest;
-    QFont trial = font;
-    for (qreal size = smallest + 0.5; size <= smallest * 6; size += 0.5) {
-        trial.setPointSizeF(size);
-        const QFontMetricsF metrics(trial);
-        if (metrics.lineSpacing() * image::EditorRows > room.height() ||
-            metrics.horizontalAdvance(line) > room.width())
-            break;
-        best = size;
+void HexEditorView::setEditor(image::Editor* editor) {
+    editor_ = editor;
+    if (editor_ != nullptr) editor_->setRows(rows_);
+}
+
+int HexEditorView::FittingRows(const QFont& font, int height) {
+    return std::max(image::EditorRows, static_cast<int>(height / QFontMetricsF(font).lineSpacing()));
+}
+
+void HexEditorView::fitRows() {
+    // The page's lines fill the view's height, in the font the window gave.
+    const int margins = static_cast<int>(2 * document()->documentMargin()) + 2;
+    const int rows = FittingRows(font(), viewport()->height() - margins);
+    if (rows == rows_) return;
+    rows_ = rows;
+    if (editor_ == nullptr) return;
+    editor_->setRows(rows_);
+    if (isVisible()) {
+        showPage();
+        emit cellChanged();
     }
-    return best;
-}
-
-void HexEditorView::fitFont() {
-    if (basePointSize_ <= 0) return;
-    const qreal margins = 2 * document()->documentMargin() + 2;
-    const QSize room = viewport()->size() - QSize(static_cast<int>(margins), static_cast<int>(margins));
-    const qreal size = FittingPointSize(font(), room, basePointSize_);
-    if (qFuzzyCompare(size, font().pointSizeF())) return;
-    QFont fitted = font();
-    fitted.setPointSizeF(size);
-    fitting_ = true;
-    setFont(fitted);
-    fitting_ = false;
-    placeCaret();
 }
 
 void HexEditorView::showPage() {

@@ -1,6 +1,7 @@
 #pragma once
-// The page editor's view (Edit_1) in both windows: draws the editor model's 16 lines in a
-// fixed-pitch font, puts the caret on the current cell and hands keys and clicks to the model.
+// The page editor's view (Edit_1) in both windows: draws the editor model's lines in a
+// fixed-pitch font, as many as fill its height (never fewer than 16: a taller window shows a
+// longer page), puts the caret on the current cell and hands keys and clicks to the model.
 // Typing never edits the text directly; every change goes through the model into the buffer.
 // The digit (or character) the next key replaces is marked by its colours, its twin in the
 // other column lightly, so the caret never hides it. The wheel turns pages as Page Up and Page
@@ -27,15 +28,16 @@ class HexEditorView : public QPlainTextEdit {
 public:
     explicit HexEditorView(QWidget* parent = nullptr, HexEditorLook look = {});
 
-    void setEditor(image::Editor* editor) { editor_ = editor; }
+    void setEditor(image::Editor* editor);
     // ShowPage: every line again, then the caret.
     void showPage();
     // PlaceCaret.
     void placeCaret();
 
-    // The largest point size, from `smallest` up, in which the page's 16 rows and a whole line
-    // fit `room`: the page grows with the view.
-    static qreal FittingPointSize(const QFont& font, QSize room, qreal smallest);
+    // The lines the page shows: as many as fit the view's height.
+    int rows() const { return rows_; }
+    // The lines of `font` that fit `height` pixels, at least 16.
+    static int FittingRows(const QFont& font, int height);
 
 signals:
     void cellChanged();  // the status text above the page must follow
@@ -58,11 +60,10 @@ private:
     void page(image::EditorKey key);
 
     image::Editor* editor_ = nullptr;
-    void fitFont();
+    void fitRows();
 
-    qreal basePointSize_ = 0;  // the font size the window gave; the page grows from it
-    bool fitting_ = false;     // the view is setting its own font
-    int wheelTurn_ = 0;        // eighths of a degree the wheel turned short of a whole notch
+    int rows_ = image::EditorRows;
+    int wheelTurn_ = 0;  // eighths of a degree the wheel turned short of a whole notch
 };
 
 // The character a key types into the page, or none: printable characters of one byte only

@@ -33,9 +33,9 @@ void Startup(WireSession& s) {
         qlink::PutLatch(s.link, qlink::Latch::Latch3, 0x20);
         qlink::PutLatch(s.link, qlink::Latch::Latch2, 0x3F);
     }
+    // The wiring drawing stays up beside the log until the user is done with it (the Pin Out
+    // button hides and shows it): a box that only says "OK" would hold up the start and cover it.
     s.view.setWiringVisible(true);
-    s.view.message("OK", platform::BoxPlace::WiringInstructions);
-    s.view.setWiringVisible(false);
     EndCommand(s);
 }
 

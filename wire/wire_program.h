@@ -14,8 +14,8 @@ namespace wire {
 
 // FormCreate: the DS2502 layout, the log cleared.
 void FormCreate(WireSession& s);
-// The first activation: the search on LPT1 to LPT3, the 1-Wire idle state, the "OK" box while
-// the wiring instructions show. Later activations only forget the calibration.
+// The first activation: the search on LPT1 to LPT3, the 1-Wire idle state, the wiring
+// instructions shown. Later activations only forget the calibration.
 void Startup(WireSession& s);
 void Reactivated(WireSession& s);
 

@@ -54,9 +54,12 @@ TEST_F(CommandTest, SelectingAPartSetsItsButtonsAndPanelHeight) {
         EXPECT_TRUE(f.Device_Box2->isHidden());
         EXPECT_TRUE(f.Program_Eprom->isEnabled());
     }
+    // At the large buttons (as large as the screen lets them be) the three rows show whole.
     desk->ScaleClick();
     selectDevice(89);
-    EXPECT_EQ(desk->form().Panel7->height(), 82);
+    auto& f = desk->form();
+    EXPECT_TRUE(QRect(QPoint(), f.Panel7->size()).contains(f.Protect->geometry()));
+    EXPECT_GT(f.Panel7->height(), 68);
 }
 
 TEST_F(CommandTest, AdapterPartsShowTheirNotes) {

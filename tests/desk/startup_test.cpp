@@ -2,7 +2,9 @@
 
 #include <QSignalSpy>
 #include <algorithm>
+#include <utility>
 
+#include "catalogue/select_device.h"
 #include "desk_harness.h"
 #include "qtkit/simulator_banner.h"
 
@@ -85,7 +87,7 @@ TEST_F(DeskTest, ShortSettingsFileTakesOneForEveryMissingLine) {
     EXPECT_EQ(s.options.ProgramPass, 1);  // a saved 0 is not restored
     EXPECT_EQ(s.options.LargeButtons, 1);
     EXPECT_EQ(f.Scale->text(), "Small Buttons");
-    EXPECT_DOUBLE_EQ(f.scale(), desk::LargeScale);
+    EXPECT_DOUBLE_EQ(f.wantedScale(), desk::LargeScale);
     EXPECT_TRUE(f.Hi_Lo->isChecked());
     EXPECT_EQ(s.engine.ByteOrder, 1);
     // A file named "1" does not exist: the load says so and the start goes on.
@@ -144,6 +146,18 @@ TEST_F(DeskTest, TheSimulatorSaysSoInTheTitleAndTheLogsFirstLine) {
         << desk->form().windowTitle().toStdString();
     ASSERT_FALSE(memoLines().empty());
     EXPECT_EQ(memoLines().front(), notice);
+    // A title the core sets (the programmer's revision) keeps the mark, and gets none on a real port.
+    desk->window().setTitle("Quarnel IIA");
+    EXPECT_TRUE(desk->form().windowTitle().startsWith("Quarnel IIA - quarndesk "));
+    EXPECT_TRUE(desk->form().windowTitle().endsWith(" - simulated"))
+        << desk->form().windowTitle().toStdString();
+    desk.reset();
+    simulator.reset();
+    asIfReal = true;
+    start();
+    desk->window().setTitle("Quarnel II");
+    EXPECT_FALSE(desk->form().windowTitle().contains("simulated"))
+        << desk->form().windowTitle().toStdString();
 }
 
 TEST_F(DeskTest, ExitWritesTheSettingsAndTheNextStartRestoresThem) {
@@ -246,6 +260,50 @@ TEST_F(DeskTest, NoProgrammerOnARealPortOffersTheSimulator) {
             ASSERT_FALSE(dialogs.informs.empty());
             EXPECT_NE(dialogs.informs.back().find("Power Pack"), std::string::npos);
             EXPECT_TRUE(statusIs(Red));
+        }
+        desk.reset();
+        simulator.reset();
+    }
+}
+
+}  // namespace
+}  // namespace desk_tests
+
+namespace desk_tests {
+namespace {
+
+// A part restored from the settings: no box holds up the start-up over a window not yet in its
+// place; the log, shown, says the part's note (the adapter it goes in, a note about the part,
+// or that no part was chosen in the last run) once the start-up is done. Chosen again with the
+// Device button, an adapter's picture and its box come as before.
+TEST_F(DeskTest, ARestoredPartsNoteIsSaidInTheLogWithoutABox) {
+    const std::string fitting =
+        " adapter: choose it with the Device button to see how the adapter is fitted.";
+    const std::pair<int, std::string> cases[] = {
+        {62, "The 27C210 goes in the Brisk" + fitting},
+        {76, "The 27C400 goes in the Tallow" + fitting},
+        {92, catalogue::QuarnelIIOnlyText},
+        {0, catalogue::NoDeviceText},
+    };
+    for (const auto& [number, note] : cases) {
+        SCOPED_TRACE(number);
+        desk::SettingsValues saved;
+        saved.DeviceNumber = number;
+        writeSettings(desk::FormatSettings(saved));
+        dialogs.informs.clear();
+        build();
+        desk->form().show();
+        desk->start();
+        auto& f = desk->form();
+        EXPECT_EQ(dialogs.informs, std::vector<std::string>{});
+        EXPECT_FALSE(f.Memo1->isHidden());
+        EXPECT_TRUE(f.BriskPicture->isHidden() && f.TallowPicture->isHidden());
+        EXPECT_FALSE(f.Panel6->isHidden());
+        const auto lines = memoLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), note), lines.end());
+        if (number == 62 || number == 76) {
+            selectDevice(number);
+            EXPECT_EQ(dialogs.informs, std::vector<std::string>{""});
         }
         desk.reset();
         simulator.reset();

@@ -9,6 +9,7 @@
 
 #include "desk_harness.h"
 #include "qtkit/progress_meter.h"
+#include "qtkit/screen_fit.h"
 #include "support/window_checks.h"
 
 namespace desk_tests {
@@ -29,14 +30,21 @@ TEST(WindowLayout, ALargerWindowGivesItsRoomToTheLogAndTheEditor) {
     EXPECT_EQ(form.Panel1->geometry(), buttons);  // the button column stays
     EXPECT_EQ(form.StaticText4->geometry(), bottom.adjusted(0, 150, 200, 150));
 
-    // The large buttons scale the whole window, its extra room included.
+    // The large buttons scale the whole window, its extra room included, as far as the screen
+    // takes it; straight back to the small ones, the window has its size again.
+    const QSize users = (design + QSize(200, 150)).boundedTo(qtkit::RoomOnScreen(form));
+    form.resize(users);
     form.applyScale(desk::LargeScale);
-    EXPECT_EQ(form.size(), (QSizeF(design + QSize(200, 150)) * desk::LargeScale).toSize());
+    EXPECT_EQ(form.size(), (QSizeF(users) * form.scale())
+                               .toSize()
+                               .boundedTo(qtkit::RoomOnScreen(form))
+                               .expandedTo(form.designSize()));
     EXPECT_NEAR(form.width() - form.Panel6->geometry().right(),
-                (design.width() - panel.right()) * desk::LargeScale, 2);
+                (design.width() - panel.right()) * form.scale(), 2);
     form.applyScale(1.0);
-    EXPECT_EQ(form.size(), design + QSize(200, 150));
-    EXPECT_EQ(form.Memo1->geometry(), memo.adjusted(0, 0, 200, 150));
+    EXPECT_EQ(form.size(), users);
+    const QSize extra = users - design;
+    EXPECT_EQ(form.Memo1->geometry(), memo.adjusted(0, 0, extra.width(), extra.height()));
 
     // Never smaller than the layout.
     form.resize(100, 100);
@@ -64,8 +72,8 @@ TEST(WindowLayout, EveryCaptionFitsItsButtonAtTheScreensTextResolution) {
 }
 
 // The editor takes the log's and the help's room, not the right column's: at every size and in
-// both button sizes its page covers no control, its jump box covers no row, and the rows grow
-// with the page.
+// both button sizes its page covers no control, its jump box covers no row, and its lines fill
+// the page.
 TEST(WindowLayout, TheEditorGrowsWithTheWindowAndCoversNoControl) {
     desk::Form form;
     form.show();
@@ -89,14 +97,14 @@ TEST(WindowLayout, TheEditorGrowsWithTheWindowAndCoversNoControl) {
                 const QRect place(control->mapTo(&form, QPoint(0, 0)), control->size());
                 EXPECT_FALSE(page.intersects(place)) << control->objectName().toStdString() << " at " << at;
             }
-            // Sixteen rows fill the page's height or a line its width: the font grew with it.
+            // The page's lines fill its height (one more would not fit), and a line fits its width.
             const QFontMetricsF metrics(form.Edit_1->font());
             const QSize room = form.Edit_1->viewport()->size();
-            EXPECT_LE(metrics.lineSpacing() * 16, room.height()) << at;
+            const int rows = form.Edit_1->rows();
+            EXPECT_GE(rows, 16) << at;
+            EXPECT_LE(metrics.lineSpacing() * rows, room.height()) << at;
+            EXPECT_GT(metrics.lineSpacing() * (rows + 1), room.height() - 12) << at;  // the margins aside
             EXPECT_LE(metrics.horizontalAdvance(QString(74, QLatin1Char('0'))), room.width()) << at;
-            EXPECT_TRUE(metrics.lineSpacing() * 16 > 0.8 * room.height() ||
-                        metrics.horizontalAdvance(QString(74, QLatin1Char('0'))) > 0.8 * room.width())
-                << at;
         }
     }
 }

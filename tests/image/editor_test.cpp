@@ -119,6 +119,49 @@ TEST_F(EditorFixture, ArrowsWrapAcrossRowsAndPages) {
     EXPECT_EQ(editor.row(), 14);
 }
 
+// A view with room for more lines shows a longer page: the keys page and wrap by the page shown,
+// the last page still ends on the image's last row, and the caret keeps its byte as the page
+// grows or shrinks. Fewer than 16 lines are never shown.
+TEST_F(EditorFixture, ALongerPageMovesByItsOwnLinesAndKeepsTheCaretsByte) {
+    for (const int rows : {16, 23, 40}) {
+        SCOPED_TRACE(rows);
+        open();
+        editor.setRows(rows);
+        const int64_t page = 16 * rows;
+        ASSERT_EQ(editor.pageLines().size(), static_cast<size_t>(rows));
+        editor.click(rows - 1, 8 + 3 * 15);
+        EXPECT_EQ(editor.cellOffset(), page - 1);
+        editor.keyDown(EditorKey::Right);  // past the last cell: the next page
+        EXPECT_EQ(editor.pageStart(), page);
+        EXPECT_EQ(editor.cellOffset(), page);
+        editor.keyDown(EditorKey::PageDown);
+        EXPECT_EQ(editor.pageStart(), 2 * page);
+        editor.keyDown(EditorKey::Left);  // before the first cell: the page before
+        EXPECT_EQ(editor.pageStart(), page);
+        EXPECT_EQ(editor.cellOffset(), 2 * page - 1);
+        editor.jumpTo(0x7FF0);
+        EXPECT_EQ(editor.pageLines().back().substr(0, 6), "007FF0");
+        EXPECT_EQ(editor.pageStart(), 0x8000 - page);
+    }
+    open();
+    editor.jumpTo(0x1000);
+    editor.click(5, 8 + 3 * 2);
+    const int64_t cell = editor.cellOffset();
+    for (const int rows : {40, 16, 60, 3}) {
+        editor.setRows(rows);
+        EXPECT_EQ(editor.rows(), std::max(rows, 16));
+        EXPECT_EQ(editor.cellOffset(), cell) << rows;
+        EXPECT_LE(editor.pageStart(), cell);
+    }
+    // Near the image's end a longer page keeps to the last page, the caret still on its byte.
+    editor.setRows(16);
+    editor.jumpTo(0x7F00);
+    editor.click(15, 8);
+    editor.setRows(40);
+    EXPECT_EQ(editor.pageStart(), 0x8000 - 16 * 40);
+    EXPECT_EQ(editor.cellOffset(), 0x7FF0);
+}
+
 TEST_F(EditorFixture, LeftFromTheLowDigitStaysOnTheByte) {
     open();
     editor.click(0, 8 + 3 * 4 + 1);

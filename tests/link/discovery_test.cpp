@@ -177,7 +177,7 @@ TEST(Calibrate, AClockThatNeverMovesEndsTheSearchAsNotFoundWithTheReason) {
             ASSERT_EQ(f.window.boxes.size(), 1u);
             EXPECT_EQ(f.window.boxes[0].text.rfind("The Quarnel Can Not Be", 0), 0u);
         } else {
-            EXPECT_EQ(log[0], "The Quarnel Can Not Be Found...");
+            EXPECT_EQ(log.end()[-2], "The Quarnel Can Not Be Found...");
         }
     }
 }
@@ -219,19 +219,20 @@ TEST(FindProgrammer, BatchTriesItsOwnFourthPortAndWritesToItsMemo) {
     FindProgrammer(found.link);
     EXPECT_EQ(found.link.PortBase, 0xCC00);
     EXPECT_EQ(found.link.ProgrammerFound, RevisionIIA);
-    // The calibration lines go to the top; the loopback lines stay below in order.
-    EXPECT_EQ(found.window.log[0], "Setting program Pulse...");
-    EXPECT_EQ(found.window.log[1], "Checking system speed...");
-    EXPECT_EQ(found.window.log[2], "Port-0278 - A5 - FF");
+    // The lines in the order they happened: the loopback tests, then the calibration.
+    EXPECT_EQ(found.window.log[0], "Port-0278 - A5 - FF");
+    EXPECT_EQ(found.window.log.end()[-2], "Checking system speed...");
+    EXPECT_EQ(found.window.log.back(), "Setting program Pulse...");
     EXPECT_EQ(found.window.title, "Quarnel IIA");
     EXPECT_TRUE(found.window.boxes.empty());
 
     SearchFixture missing(0x2000, Variant::Batch);
     FindProgrammer(missing.link);
     EXPECT_TRUE(missing.window.boxes.empty());
-    EXPECT_EQ(missing.window.log[0], "The Quarnel Can Not Be Found...");
-    EXPECT_EQ(missing.window.log[1], "Make Sure Your Power Pack is Plugged In..");
-    EXPECT_EQ(missing.window.log.back(), "Port-CC00 - 5A - FF");
+    EXPECT_EQ(missing.window.log[0], "Port-0278 - A5 - FF");
+    EXPECT_EQ(missing.window.log.end()[-3], "Port-CC00 - 5A - FF");
+    EXPECT_EQ(missing.window.log.end()[-2], "The Quarnel Can Not Be Found...");
+    EXPECT_EQ(missing.window.log.back(), "Make Sure Your Power Pack is Plugged In..");
 }
 
 TEST(FindProgrammer, WireSearchesThreePortsWithoutRevisionOrCalibration) {
@@ -296,7 +297,7 @@ TEST(FindProgrammer, AMachineWithoutAnyPortIsToldSoInEveryProgram) {
         EXPECT_EQ(f.box.control, 0) << "no port was touched";
         if (variant == Variant::Batch) {
             EXPECT_TRUE(f.window.boxes.empty());
-            EXPECT_EQ(f.window.log[0], "No Parallel Port Was Found On This Computer...");
+            EXPECT_EQ(f.window.log.end()[-2], "No Parallel Port Was Found On This Computer...");
         } else {
             ASSERT_EQ(f.window.boxes.size(), 1u);
             EXPECT_EQ(f.window.boxes[0].at, platform::BoxPlace::NotFound);

@@ -56,16 +56,22 @@ TEST_P(HexEditorViewTest, KeysAndClicksEditThroughTheModelAndLeavingIsReported) 
     // The look is the window's: quarndesk's small font, quarnwire's desktop size.
     const qreal desktopSize = QFontDatabase::systemFont(QFontDatabase::FixedFont).pointSizeF();
     const qreal wanted = GetParam().look.pointSize > 0 ? GetParam().look.pointSize : desktopSize;
-    // ... as the smallest: the page grows from it to fill the view, all 16 rows shown.
-    EXPECT_GE(view->font().pointSizeF(), wanted);
-    EXPECT_LE(QFontMetricsF(view->font()).lineSpacing() * 16, view->viewport()->height());
-    const qreal grown = view->font().pointSizeF();
-    host.resize(300, 200);  // too small to grow: back to the window's size
-    QCoreApplication::processEvents();
+    // ... in which the page's lines fill the view's height: a taller view shows more of them,
+    // never fewer than 16.
     EXPECT_EQ(view->font().pointSizeF(), wanted);
+    const int rows = view->rows();
+    EXPECT_EQ(editor.rows(), rows);
+    EXPECT_EQ(view->toPlainText().split('\n').size(), rows);
+    EXPECT_LE(QFontMetricsF(view->font()).lineSpacing() * rows, view->viewport()->height());
+    EXPECT_GT(QFontMetricsF(view->font()).lineSpacing() * (rows + 1), view->viewport()->height() - 8);
+    host.resize(300, 150);  // too small even for 16: 16, scrolled
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->rows(), 16);
+    EXPECT_EQ(view->toPlainText().split('\n').size(), 16);
     host.resize(900, 400);
     QCoreApplication::processEvents();
-    EXPECT_EQ(view->font().pointSizeF(), grown);
+    EXPECT_EQ(view->rows(), rows);
+    EXPECT_EQ(view->font().pointSizeF(), wanted);
     EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(view->font().fixedPitch() || view->font().styleHint() == QFont::TypeWriter);
 
@@ -128,8 +134,9 @@ TEST_P(HexEditorViewTest, TheDigitToTypeIsMarkedNotHiddenByTheCaret) {
 
 TEST_P(HexEditorViewTest, WheelAndPageKeysTurnPagesAndCtrlZTakesTypingBack) {
     ASSERT_TRUE(windowActive);
+    const int64_t page = editor.pageBytes();  // the lines the view has room for
     QTest::keyClick(view, Qt::Key_PageDown);
-    EXPECT_EQ(editor.pageStart(), 0x100);
+    EXPECT_EQ(editor.pageStart(), page);
     QTest::keyClick(view, Qt::Key_PageUp);
     EXPECT_EQ(editor.pageStart(), 0);
 
@@ -141,8 +148,8 @@ TEST_P(HexEditorViewTest, WheelAndPageKeysTurnPagesAndCtrlZTakesTypingBack) {
         QApplication::sendEvent(view->viewport(), &event);
     };
     wheel(-120);
-    EXPECT_EQ(editor.pageStart(), 0x100);
-    EXPECT_TRUE(line(0).startsWith("000100"));
+    EXPECT_EQ(editor.pageStart(), page);
+    EXPECT_EQ(line(0).left(6).toLongLong(nullptr, 16), page);
     for (int i = 0; i < 3; ++i) wheel(40);
     EXPECT_EQ(editor.pageStart(), 0);
 

@@ -42,15 +42,13 @@ std::vector<uint8_t> readFile(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(WireHandlers, StartUpFindsTheProgrammerAndShowsTheWiringWithTheOkBox) {
+TEST(WireHandlers, StartUpFindsTheProgrammerAndLeavesTheWiringShownWithoutABox) {
     SimRig rig("DS2502");
     EXPECT_EQ(rig.link.ProgrammerFound, qlink::Probing);
     EXPECT_EQ(rig.link.PortBase, 0x378);
     EXPECT_EQ(rig.view.shared.statusHistory.front(), "The Quarnel was Found at 0378");
-    ASSERT_FALSE(rig.view.shared.boxes.empty());
-    EXPECT_EQ(rig.view.shared.boxes[0].text, "OK");
-    EXPECT_EQ(rig.view.shared.boxes[0].at, platform::BoxPlace::WiringInstructions);
-    EXPECT_EQ(rig.view.wiring, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(rig.view.shared.boxes.empty());
+    EXPECT_EQ(rig.view.wiring, (std::vector<bool>{true}));
     EXPECT_TRUE(rig.view.groups[wire::ButtonGroup::DeviceCommands]);
     EXPECT_EQ(rig.view.colour, wire::StatusColour::Lime);
     // The 1-Wire idle state after the frame: the safe state holds the line low.

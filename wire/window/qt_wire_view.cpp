@@ -144,7 +144,10 @@ void QtWireView::setWiringVisible(bool visible) {
 
 void QtWireView::setTypeListVisible(bool visible) {
     window_.Device_Type->setVisible(visible);
-    if (visible) window_.Device_Type->setFocus();
+    if (visible) {
+        window_.keepOnScreen();
+        window_.Device_Type->setFocus();
+    }
 }
 
 }  // namespace wire

@@ -173,6 +173,7 @@ void WireController::connectHandlers() {
     on(w.Fill, [this, &s] {
         FillClick(s);
         window_->FillBox->show();
+        window_->keepOnScreen();
         window_->FillBox->setFocus();
     });
     connect(w.FillBox, &QListWidget::itemClicked, this, [this, &s](QListWidgetItem* item) {
@@ -232,6 +233,7 @@ void WireController::connectHandlers() {
 void WireController::openEditor() {
     editor_.open(EditorEnd(*session_));
     window_->EditPanel->show();
+    window_->keepOnScreen();
     window_->Edit_1->showPage();
     window_->Edit_1->setFocus();
     showEditInfo();

@@ -7,9 +7,11 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "qtkit/focus_outline.h"
+#include "qtkit/screen_fit.h"
 #include "qtkit/window_look.h"
 #include "quarnel/version.h"
 #include "wire/window/wiring_text.h"
@@ -143,7 +145,7 @@ void WireWindow::build() {
     Memo1 = new qtkit::LogView(memos);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setFont(fixed);
-    Memo1->setMinimumWidth(260);
+    Memo1->setMinimumWidth(200);
     memosLayout->addWidget(Memo1, 1);
 
     Pin_Out = new QPlainTextEdit(memos);
@@ -153,8 +155,11 @@ void WireWindow::build() {
     QStringList wiring;
     for (const auto& line : WiringInstructions()) wiring << QString::fromStdString(line);
     Pin_Out->setPlainText(wiring.join('\n'));
-    Pin_Out->setMinimumSize(QFontMetrics(fixed).horizontalAdvance(QString(70, 'M')),
-                            QFontMetrics(fixed).lineSpacing() * 33);
+    // Small enough that the window, the editor and a list open beside it fit a 1280x720 screen
+    // (the drawing scrolls); the window grows to show it whole where the screen has room.
+    const QFontMetrics metrics(fixed);
+    Pin_Out->setMinimumSize(metrics.horizontalAdvance(QString(40, 'M')), metrics.lineSpacing() * 12);
+    wholeDrawing_ = QSize(metrics.horizontalAdvance(QString(70, 'M')), metrics.lineSpacing() * 34);
     memosLayout->addWidget(Pin_Out, 2);
     top->addLayout(middle, 1);
     // The Pin Out button shows the drawing whenever it is wanted; it stays pressed while the
@@ -222,6 +227,24 @@ QList<QPushButton*> WireWindow::deviceButtons() const {
 
 QList<QPushButton*> WireWindow::bufferButtons() const {
     return {Chk_Sum_But, Save_But, Load_But, Start_Add, File_But, End_Add, Device, Edit, Fill};
+}
+
+void WireWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    // The drawing whole, as far as the screen takes it.
+    if (layout() != nullptr) layout()->activate();
+    const QSize more = (wholeDrawing_ - Pin_Out->size()).expandedTo(QSize(0, 0));
+    const QSize room = qtkit::RoomOnScreen(*this);
+    if (!room.isEmpty()) resize((size() + more).boundedTo(room).expandedTo(minimumSize()));
+    keepOnScreen();
+}
+
+void WireWindow::keepOnScreen() {
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    if (layout() != nullptr) layout()->activate();
+    qtkit::KeepOnScreen(*this, minimumSize());
 }
 
 void WireWindow::changeEvent(QEvent* event) {

@@ -38,6 +38,9 @@ public:
     std::function<bool()> onCloseRequest;
     // Called each time the window becomes the active one.
     std::function<void()> onActivated;
+    // Moves (and, where it must, shrinks) the window back whole onto its screen after a panel
+    // shown inside it has grown it.
+    void keepOnScreen();
 
     // The controls, by the names of the window layout.
     QPushButton* Quit_Func_But = nullptr;
@@ -76,12 +79,16 @@ public:
     qtkit::EntryBox* Chg_Edit_Add = nullptr;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
+
+    QSize wholeDrawing_;  // the room the wiring drawing takes unscrolled
+    bool shown_ = false;
 };
 
 }  // namespace wire

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -69,9 +70,6 @@ struct WindowRig {
             hookup = fixture.get();
             programmer.insert(std::move(fixture));
         }
-        dialogs.onInform = [this](const QString& text) {
-            if (text == "OK") wiringShownWithOk = window().Pin_Out->isVisible();
-        };
         window().show();
         controller.activated();
         QApplication::processEvents();
@@ -86,7 +84,6 @@ struct WindowRig {
     qtkit::LogView& log() { return *window().Memo1; }
     sim::Ds250x* slave = nullptr;
     sim::OneWireHookup* hookup = nullptr;
-    bool wiringShownWithOk = false;
 };
 
 // Find Parts fills the chooser from a search of the line. One part: nothing to choose, the
@@ -127,10 +124,10 @@ TEST(WireWindow, FindPartsOffersThePartsOnTheLineAndProgramsTheChosenOne) {
 
 TEST(WireWindow, StartUpFindsTheProgrammerShowsTheWiringAndEnablesTheCommands) {
     WindowRig rig;
-    EXPECT_EQ(rig.dialogs.boxes, QStringList{"OK"});
-    EXPECT_EQ(rig.dialogs.places[0], rig.window().frameGeometry().topLeft() + QPoint(750, 475));
-    EXPECT_TRUE(rig.wiringShownWithOk);
-    EXPECT_FALSE(rig.window().Pin_Out->isVisible());
+    // No box holds the start up: the drawing stays beside the log, its button pressed.
+    EXPECT_EQ(rig.dialogs.boxes, QStringList{});
+    EXPECT_TRUE(rig.window().Pin_Out->isVisible());
+    EXPECT_TRUE(rig.window().Pin_Out_But->isChecked());
     EXPECT_TRUE(rig.window().Pin_Out->toPlainText().contains(
         " Connect Data   pin of Dallas Part to Zif socket pin 24."));
     EXPECT_TRUE(rig.window().Pin_Out->toPlainText().contains("= Dallas One Wire Eprom's ="));
@@ -261,7 +258,7 @@ TEST(WireWindow, TheEditorShowsTheStatusAndRomPlacesAndRecountsOnClose) {
     QTest::mouseClick(rig.window().Edit, Qt::LeftButton);
     ASSERT_TRUE(rig.window().EditPanel->isVisible());
     const QStringList lines = rig.window().Edit_1->toPlainText().split('\n');
-    ASSERT_EQ(lines.size(), 16);
+    ASSERT_GE(lines.size(), 16);  // as many as the window has room for
     EXPECT_TRUE(lines[0].startsWith("000000")) << lines[0].toStdString();
     EXPECT_TRUE(lines[8].startsWith("000080")) << lines[8].toStdString();
     EXPECT_TRUE(lines[8].contains("09 1C B8 01 00 00 00")) << lines[8].toStdString();  // family code, serial
@@ -341,7 +338,8 @@ namespace {
 TEST(WireWindow, PinOutShowsTheWiringWheneverClicked) {
     WindowRig rig;
     auto& w = rig.window();
-    ASSERT_FALSE(w.Pin_Out->isVisible());  // the start-up box has closed
+    QTest::mouseClick(w.Pin_Out_But, Qt::LeftButton);  // put away after the start
+    ASSERT_FALSE(w.Pin_Out->isVisible());
     EXPECT_FALSE(w.Pin_Out_But->isChecked());
     QTest::mouseClick(w.Blank_Chk, Qt::LeftButton);  // also after a command
     QTest::mouseClick(w.Pin_Out_But, Qt::LeftButton);
@@ -374,8 +372,8 @@ TEST(WireWindow, ProgrammingAsksFirstAndNoWritesNothing) {
 
     rig.dialogs.answers = {false};
     QTest::mouseClick(w.Program_Eprom, Qt::LeftButton);
-    ASSERT_EQ(rig.dialogs.boxes.size(), 2);  // the start-up "OK", then the question
-    EXPECT_EQ(rig.dialogs.boxes[1].toStdString(),
+    ASSERT_EQ(rig.dialogs.boxes.size(), 1);  // the question
+    EXPECT_EQ(rig.dialogs.boxes[0].toStdString(),
               "The DS2502 is one-time programmable: a bit programmed to 0 can never be set back to 1. "
               "Program it from the buffer now ?");
     EXPECT_TRUE(blank());
@@ -459,3 +457,34 @@ TEST(WireController, WhatMustSurviveAKillIsWrittenOnceTheStartUpIsDone) {
     EXPECT_EQ(controller.window().StaticText3->text(), "The Quarnel was Found at 0378");
     EXPECT_GE(idle, 1);
 }
+
+namespace {
+
+// On the screen it opens on (ctest runs this on a 1280x720 and a 1920x1080 screen too): every
+// control lies on the screen and inside the window, with the wiring drawing up and with the
+// editor, the type list and the fill list open beside it.
+TEST(WireWindow, EveryControlLiesOnTheScreenInEveryView) {
+    WindowRig rig;
+    auto& w = rig.window();
+    const QRect screen = w.screen()->availableGeometry();
+    if (screen.width() < 1280 || screen.height() < 720)
+        GTEST_SKIP() << "the window fits screens from 1280x720 up";
+    auto outside = [&] {
+        QApplication::processEvents();
+        auto found = test_windows::ControlsOutside(w, screen);
+        if (!screen.contains(w.frameGeometry())) found.push_back("the window's frame");
+        return found;
+    };
+    ASSERT_TRUE(w.Pin_Out->isVisible());
+    EXPECT_EQ(outside(), std::vector<std::string>{}) << "at start-up";
+    QTest::mouseClick(w.Edit, Qt::LeftButton);
+    ASSERT_TRUE(w.EditPanel->isVisible());
+    EXPECT_EQ(outside(), std::vector<std::string>{}) << "with the editor";
+    QTest::mouseClick(w.Device, Qt::LeftButton);
+    ASSERT_TRUE(w.Device_Type->isVisible());
+    EXPECT_EQ(outside(), std::vector<std::string>{}) << "with the type list";
+    QTest::mouseClick(w.Fill, Qt::LeftButton);
+    EXPECT_EQ(outside(), std::vector<std::string>{}) << "with the fill list";
+}
+
+}  // namespace
