@@ -42,7 +42,7 @@ constexpr int32_t WholeBuffer = static_cast<int32_t>(image::DeskBufferSize - 1);
 // One run of a command: the plan, the session and what is reported.
 class ChipRun : CommandRun {
 public:
-    ChipRun(const ChipPlan& plan, app::Backend& backend, TerminalWindow& window)
+    ChipRun(const ChipPlan& plan, app::Backend& backend, RunWindow& window)
         : plan_(plan),
           window_(window),
           s_(backend.port(), backend.clock(), window, backend.priority(), qlink::Variant::Desk) {
@@ -84,7 +84,7 @@ private:
     Outcome erase();
 
     const ChipPlan& plan_;
-    TerminalWindow& window_;
+    RunWindow& window_;
     engine::Session s_;
     std::string name_ = plan_.row ? DisplayName(*plan_.row) : std::string("chip");
 };
@@ -496,7 +496,7 @@ void AddDifferences(Json& details, const MismatchTally& tally) {
     details.set("first_differences", kept);
 }
 
-Outcome RunChipCommand(const ChipPlan& plan, app::Backend& backend, TerminalWindow& window) {
+Outcome RunChipCommand(const ChipPlan& plan, app::Backend& backend, RunWindow& window) {
     ChipRun run(plan, backend, window);
     return run.run();
 }

@@ -94,11 +94,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     const SplitArguments split = SplitSharedOptions(args);
     for (const auto& arg : split.rest) line.json = line.json || arg == "--json";
 
-    // The command is the first word that is no option (the options before it take no value).
+    // The command is the first word that is neither an option nor the value of one (of the
+    // options before it, only --log takes a value).
     std::vector<std::string> words;
-    for (const auto& arg : split.rest) {
+    for (size_t i = 0; i < split.rest.size(); ++i) {
+        const std::string& arg = split.rest[i];
         if (arg == "--") break;
-        if (!arg.empty() && arg[0] != '-') words.push_back(arg);
+        if (arg == "--log")
+            ++i;
+        else if (!arg.empty() && arg[0] != '-')
+            words.push_back(arg);
     }
     if (!words.empty() && words[0] != "help" && !FindVerb(words[0])) {
         line.error = UnknownVerb(words[0]);
@@ -128,6 +133,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     app.add_flag("--json", in.json);
     app.add_flag("-q,--quiet", in.quiet);
     app.add_flag("-v,--verbose", in.verbose);
+    app.add_option("--log", in.log);
     app.fallthrough();
     app.require_subcommand(0, 1);
 
@@ -238,7 +244,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (sub->get_name() != helpWord) continue;
             line.helpVerb = helpWord;
             line.helpDescription = sub->get_description();
-            line.helpOptions = {"--json", "-q", "-v", "-h"};
+            line.helpOptions = {"--json", "-q", "-v", "--log", "-h"};
             for (const CLI::Option* option : sub->get_options()) {
                 for (const std::string& name : option->get_lnames()) line.helpOptions.push_back("--" + name);
                 for (const std::string& name : option->get_snames()) line.helpOptions.push_back("-" + name);

@@ -10,7 +10,8 @@ namespace cli {
 namespace {
 
 constexpr const char* Head =
-    R"(quarn - read, write, verify, blank-check and erase chips on the Quarnel programmer, one command a run
+    R"(quarn - read, write, verify, blank-check and erase chips on the Quarnel programmer,
+        one command a run
 
 USAGE
   quarn list    [PATTERN]
@@ -112,6 +113,10 @@ OPTIONS
                           else goes to standard output.
   -q, --quiet             No progress and no notes: errors, and the simulator's notice, only.
   -v, --verbose           The programmer's log lines on standard error as well.
+  --log FILE              The whole log of the run (what -v shows, progress as lines) into
+                          FILE, whatever standard error shows; FILE is created or emptied
+                          first (one that cannot be is a usage error) and takes each line as
+                          it comes.
   --version               Prints the version.
   -h, --help              Prints this text; after a command (quarn write --help, or quarn
                           help write) that command's usage and options only.
@@ -132,7 +137,8 @@ PROGRESS AND STOPPING
   terminal as a line of its own); a stopped or failed one ends where it was. Failures say
   where: "verify failed at 0x00010: expected 0x01, found 0x00; 3 bytes differ". SIGINT
   (Ctrl-C) stops the command where the Quit button would (an erase runs to its end first),
-  leaves the programmer in its safe state and exits with 130; SIGTERM and SIGHUP do the same with 143 and 129. quarn never asks questions.
+  leaves the programmer in its safe state and exits with 130; SIGTERM and SIGHUP do the same
+  with 143 and 129. quarn never asks questions.
 
 EXIT STATUS
   0    Done.
@@ -146,7 +152,8 @@ EXAMPLES
   quarn list 27c5*
   quarn write -d 27C256 firmware.hex
   quarn read -d 27C512 --range 0:7FFF low-half.bin
-  quarn write -d 27C256 --split even image16.bin && quarn write -d 27C256 --split odd image16.bin
+  quarn write -d 27C256 --split even image16.bin &&
+      quarn write -d 27C256 --split odd image16.bin
   quarn verify -d Am29F040 --json image.s19
   quarn write -d 27C256 --port ppdev=/dev/parport0 firmware.hex
   cat fw.hex | quarn write -d 27c256 -

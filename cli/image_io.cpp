@@ -42,7 +42,7 @@ Json LoadWarningsJson(const image::LoadOutcome& outcome) {
     return list;
 }
 
-std::optional<LoadedImage> LoadImage(image::Image& image, TerminalWindow& window,
+std::optional<LoadedImage> LoadImage(image::Image& image, RunWindow& window,
                                      const std::filesystem::path& file, std::optional<image::FileType> format,
                                      image::FileVariant variant, const LoadRules& rules, std::string& error) {
     LoadedImage loaded;
@@ -81,7 +81,7 @@ std::optional<LoadedImage> LoadImage(image::Image& image, TerminalWindow& window
     return std::nullopt;
 }
 
-std::optional<uint64_t> SaveImage(const image::Image& image, TerminalWindow& window,
+std::optional<uint64_t> SaveImage(const image::Image& image, RunWindow& window,
                                   const std::filesystem::path& file, image::FileType type,
                                   image::FileVariant variant, std::string& error) {
     window.holdMessages(true);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/terminal_window.h"
+#include "cli/run_window.h"
 #include "image/file_types.h"
 #include "image/image.h"
 
@@ -32,14 +32,14 @@ struct LoadedImage {
 // first address), bytes loaded twice with different values, records of a type the format does
 // not define (the last two unless `rules` allow them). Every warning of a load that is kept is
 // a note on standard error; LoadWarningsJson gives them for --json.
-std::optional<LoadedImage> LoadImage(image::Image& image, TerminalWindow& window,
+std::optional<LoadedImage> LoadImage(image::Image& image, RunWindow& window,
                                      const std::filesystem::path& file, std::optional<image::FileType> format,
                                      image::FileVariant variant, const LoadRules& rules, std::string& error);
 Json LoadWarningsJson(const image::LoadOutcome& outcome);
 
 // Saves `image` (offsets 0..DeviceEnd) as `file` in `type`. The bytes written, or none with
 // `error`.
-std::optional<uint64_t> SaveImage(const image::Image& image, TerminalWindow& window,
+std::optional<uint64_t> SaveImage(const image::Image& image, RunWindow& window,
                                   const std::filesystem::path& file, image::FileType type,
                                   image::FileVariant variant, std::string& error);
 

@@ -38,6 +38,7 @@ struct Invocation {
     bool json = false;
     bool quiet = false;
     bool verbose = false;
+    std::string log;  // --log FILE: the whole log of the run
     // --port, --trace, --sim-…: the options every program of the suite takes.
     platform::ProgramOptions shared;
 };
