@@ -10,6 +10,7 @@
 #include "algorithms/socket_check.h"
 #include "catalogue/select_device.h"
 #include "cli/catalogue_commands.h"
+#include "cli/changed_write.h"
 #include "cli/command_run.h"
 #include "cli/device_ids.h"
 #include "cli/device_lookup.h"
@@ -72,6 +73,7 @@ private:
     std::optional<Outcome> start();
     std::optional<Outcome> socketCheck();
     std::optional<Outcome> idCheck(const char* verb);
+    std::optional<Outcome> compareWithChip(bool& erase);
     // Runs one of quarndesk's command flows with the progress meter over the range.
     template <typename Flow>
     void command(Flow flow);
@@ -401,9 +403,58 @@ Outcome ChipRun::read() {
                                         plan_.file.string());
 }
 
+// quarn's write of what changed: the chip read first, and the locations that hold their byte
+// already marked for the writers to leave alone. A byte that needs a bit set again needs an
+// erase, which these parts give only to the whole chip: with --erase the chip is erased and
+// written whole, without it nothing is written. An erase that nothing needs is not made.
+std::optional<Outcome> ChipRun::compareWithChip(bool& erase) {
+    std::vector<uint8_t> wanted = s_.image.Buffer;
+    command(algorithms::MoveCommand);
+    const std::vector<uint8_t> chip = std::move(s_.image.Buffer);
+    s_.image.Buffer = std::move(wanted);
+    s_.image.BufferLoaded = 1;
+    if (auto stop = interrupted("while reading the chip before the write; nothing was written")) return stop;
+    if (s_.link.FailureMarker != 0)
+        return finish(ExitStatus::Failed,
+                      "the read before the write failed (" + window_.status() + "); nothing was written");
+    Changes changes = CompareForWrite(s_.image, chip, plan_.row->FamilyCode);
+    out_.details.set("bytes_differing", changes.differing);
+    if (changes.raised) {
+        const RaisedBit& r = *changes.raised;
+        const std::string where = "at " + HexText(static_cast<uint32_t>(r.address)) + " the chip holds " +
+                                  HexText(r.found, 2) + " where " + plan_.file.string() + " has " +
+                                  HexText(r.wanted, 2);
+        if (!erase)
+            return finish(ExitStatus::Failed,
+                          where + ": a bit must be set again, which takes an erase, and the " + name() +
+                              " is erased only whole (--erase erases it and writes everything); nothing "
+                              "was written");
+        window_.note(where + ": the whole chip is erased and written");
+        return std::nullopt;
+    }
+    if (erase) {
+        window_.note("no erase is needed: no byte needs a bit set again");
+        erase = false;
+    }
+    s_.engine.Held = std::move(changes.held);
+    s_.engine.HeldFrom = plan_.start;
+    return std::nullopt;
+}
+
+// How much of the range was written, where the write left unchanged bytes alone.
+std::string WrittenText(uint64_t written, uint64_t held) {
+    if (held == 0) return "";
+    if (written == 0) return " (every byte held its data already: none was written)";
+    return " (" + std::to_string(written) + " written; the other " + std::to_string(held) +
+           (held == 1 ? " held its data" : " held their data") + " already)";
+}
+
 Outcome ChipRun::write() {
     if (auto failed = idCheck("written")) return std::move(*failed);
-    if (plan_.erase) {
+    bool erase = plan_.erase;
+    if (!plan_.all && SkipsUnchanged(plan_.row->FamilyCode, plan_.splitMode))
+        if (auto failed = compareWithChip(erase)) return std::move(*failed);
+    if (erase) {
         command(algorithms::EraseCommand);
         if (auto stop = interrupted("after the erase; nothing was written")) return std::move(*stop);
         out_.details.set("erased", s_.link.FailureMarker == 0);
@@ -413,12 +464,18 @@ Outcome ChipRun::write() {
     }
     s_.options.AutoVerify = plan_.verify ? 1 : 0;
     window_.mismatches().reset();
+    s_.engine.SkippedLocations = 0;
     command(algorithms::ProgramCommand);
+    const auto total = static_cast<uint64_t>(plan_.end - plan_.start + 1);
+    const auto held = static_cast<uint64_t>(s_.engine.SkippedLocations);
+    s_.engine.Held.clear();
     if (auto stop = interrupted("while writing; the chip holds part of the image")) return std::move(*stop);
     const bool programmed = s_.engine.CheckPassed == 1;
     out_.details.set("programmed", programmed)
-        .set("verified", programmed && plan_.verify && s_.link.FailureMarker == 0);
-    const std::string bytes = BytesText(static_cast<uint64_t>(plan_.end - plan_.start + 1));
+        .set("verified", programmed && plan_.verify && s_.link.FailureMarker == 0)
+        .set("bytes_written", total - held)
+        .set("bytes_unchanged", held);
+    const std::string bytes = BytesText(total);
     if (!programmed) {
         // Where it went wrong: the bytes that differ now, found by a verify pass.
         command(algorithms::VerifyCommand);
@@ -432,7 +489,8 @@ Outcome ChipRun::write() {
     }
     return finish(ExitStatus::Done, std::string("wrote ") + (plan_.verify ? "and verified " : "") + bytes +
                                         " of " + plan_.file.string() + " into the " + name() + ", " +
-                                        RangeText(plan_) + (plan_.verify ? "" : "; not verified"));
+                                        RangeText(plan_) + WrittenText(total - held, held) +
+                                        (plan_.verify ? "" : "; not verified"));
 }
 
 Outcome ChipRun::verify() {

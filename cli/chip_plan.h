@@ -34,6 +34,7 @@ struct ChipPlan {
     bool socketCheck = true;
     bool verify = true;      // write: verify after programming; erase: blank check after erasing
     bool erase = false;      // write: erase the chip first
+    bool all = false;        // write: every location, also those that hold their byte already
     bool force = false;      // no ID check; confirmations answered Yes
     bool requireId = false;  // a chip whose ID cannot be checked is refused
     std::filesystem::path file;

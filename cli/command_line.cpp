@@ -204,6 +204,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     force(write);
     noVerify(write);
     write->add_flag("--erase", in.erase, "Erase the chip first");
+    write->add_flag("--all", in.all, "Write every byte, also those the chip holds already");
     CLI::Option* passOption =
         write->add_option("--pass", pass, "Overprogram multiplier (default 1)")->check(CLI::Range(0, 65535));
     CLI::Option* writePulse = pulseOption(write);

@@ -18,8 +18,8 @@ USAGE
   quarn info    DEVICE
   quarn id      [-d DEVICE]
   quarn read    -d DEVICE FILE
-  quarn write   -d DEVICE FILE [--no-verify] [--erase] [--force] [--require-id] [--pad]
-                [--offset OFFSET]
+  quarn write   -d DEVICE FILE [--no-verify] [--erase] [--all] [--force] [--require-id]
+                [--pad] [--offset OFFSET]
   quarn verify  -d DEVICE FILE [--pad] [--offset OFFSET]
   quarn blank   -d DEVICE
   quarn erase   -d DEVICE [--no-verify] [--force] [--require-id]
@@ -34,10 +34,15 @@ COMMANDS
   id       Reads the chip's identification bytes and names the devices that answer them; with
            -d also says whether they are that device's.
   read     The chip (or --range of it) into FILE.
-  write    FILE into the chip, then verifies it. Where the device has identification bytes and
-           the programmer can read them ('quarn info' says), the chip's are read first: a chip
-           that answers other bytes is not written (--force); one that answers nothing
-           readable (FF/FF, 00/00, an idle bus) is written with a note (--require-id refuses).
+  write    FILE into the chip, then verifies the whole range. An EEPROM, flash or RAM chip is
+           read first and only what does not hold its data is written (per byte, or per page
+           or sector where the chip writes whole ones); a flash byte that needs a bit set again
+           needs the whole chip erased: with --erase it is erased and written whole, without
+           it nothing is written; --all writes every byte. Where the device has identification
+           bytes and the programmer can read them ('quarn info' says), the chip's are read
+           first: a chip that answers other bytes is not written (--force); one that answers
+           nothing readable (FF/FF, 00/00, an idle bus) is written with a note (--require-id
+           refuses).
   verify   Compares the chip with FILE.
   blank    Checks that the chip is blank.
   erase    Erases the whole chip (parts with an erase command), then blank-checks it. The
@@ -101,7 +106,9 @@ OPTIONS
   --pulse N               Port reads per delay unit, in place of the measured value.
   --no-socket-check       No socket check (the backwards test) before the command.
   --no-verify             write: no verify after programming; erase: no blank check after it.
-  --erase                 write: erase the chip first (the whole chip; no --range).
+  --erase                 write: erase the chip first (the whole chip; no --range), where a
+                          byte needs a bit set again (with --all, always).
+  --all                   write: every byte, also those the chip holds already.
   --force                 Write or erase although the chip's identification differs.
   --require-id            Write or erase only a chip whose identification was read and is
                           the device's (refuses one that answers nothing readable, and a

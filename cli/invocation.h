@@ -29,6 +29,7 @@ struct Invocation {
     bool noSocketCheck = false;
     bool noVerify = false;
     bool erase = false;
+    bool all = false;  // --all: write every location, not only those that changed
     bool force = false;
     bool requireId = false;             // --require-id
     bool pad = false;                   // --pad: a short binary file is filled with the blank value
