@@ -111,8 +111,8 @@ std::optional<Outcome> ChipRun::loadInput(image::Image& im) {
     im.BufferStart = static_cast<int32_t>(plan_.imageFirst());
     im.DeviceTop = WholeBuffer;
     std::string error;
-    const auto input =
-        LoadImage(im, window_, plan_.file, plan_.format, image::FileVariant::Desk, plan_.rules, error);
+    const auto input = LoadImage(im, window_, plan_.file, plan_.format, image::FileVariant::Desk, plan_.rules,
+                                 error, plan_.fileName);
     applyWindow(im);
     if (!input) return finish(ExitStatus::Usage, error);
     const image::LoadOutcome& loaded = input->outcome;
@@ -127,19 +127,19 @@ std::optional<Outcome> ChipRun::loadInput(image::Image& im) {
         const uint64_t fileBytes = loaded.bytesStored + loaded.bytesDropped;
         out_.details.set("file_bytes", fileBytes);
         if (fileBytes > static_cast<uint64_t>(bytes))
-            return finish(ExitStatus::Usage, plan_.file.string() + " holds " + BytesText(fileBytes) +
-                                                 "; the " + name() + "'s " + range + " take " +
+            return finish(ExitStatus::Usage, plan_.shownFile() + " holds " + BytesText(fileBytes) + "; the " +
+                                                 name() + "'s " + range + " take " +
                                                  BytesText(static_cast<uint64_t>(bytes)));
         // A short file would leave the rest of the range to the blank value: on an EEPROM or
         // flash chip that wipes what was there, so only on request.
         if (fileBytes < static_cast<uint64_t>(bytes)) {
             if (!plan_.pad)
                 return finish(ExitStatus::Usage,
-                              plan_.file.string() + " holds " + BytesText(fileBytes) + "; the " + name() +
+                              plan_.shownFile() + " holds " + BytesText(fileBytes) + "; the " + name() +
                                   "'s " + range + " take " + BytesText(static_cast<uint64_t>(bytes)) +
                                   " (--pad fills the rest with " + HexText(plan_.row->BlankValue, 2) + ")");
             out_.details.set("padded_bytes", static_cast<uint64_t>(bytes) - fileBytes);
-            window_.note(plan_.file.string() + " holds " + BytesText(fileBytes) + "; the other " +
+            window_.note(plan_.shownFile() + " holds " + BytesText(fileBytes) + "; the other " +
                          BytesText(static_cast<uint64_t>(bytes) - fileBytes) + " of the range are " +
                          HexText(plan_.row->BlankValue, 2) + " (--pad)");
         }
@@ -159,7 +159,7 @@ std::optional<Outcome> ChipRun::loadInput(image::Image& im) {
     out_.details.set("bytes_outside_range", outside);
     if (outside > 0) {
         const std::string text =
-            plan_.file.string() + " holds data outside the " + name() + "'s " + range + " (" +
+            plan_.shownFile() + " holds data outside the " + name() + "'s " + range + " (" +
             BytesText(outside) + (outside == 1 ? " that is not blank" : " that are not blank") +
             (firstOutside ? ", the first at image offset " + HexText(static_cast<uint32_t>(*firstOutside))
                           : std::string()) +
@@ -186,7 +186,7 @@ std::optional<Outcome> ChipRun::loadForMerge(image::Image& im) {
     applyWindow(im);
     if (!loaded)
         return finish(ExitStatus::Usage,
-                      "cannot keep the other byte lane of " + plan_.file.string() + ": " + error);
+                      "cannot keep the other byte lane of " + plan_.shownFile() + ": " + error);
     out_.details.set("merged", true);
     return std::nullopt;
 }
@@ -395,12 +395,12 @@ Outcome ChipRun::read() {
     image::FillBuffer(s_.image, plan_.row->BlankValue);
     if (auto failed = loadForMerge(s_.image)) return std::move(*failed);
     command(algorithms::MoveCommand);
-    if (auto stop = interrupted("while reading the chip; " + plan_.file.string() + " was not written"))
+    if (auto stop = interrupted("while reading the chip; " + plan_.shownFile() + " was not written"))
         return std::move(*stop);
     if (auto failed = save()) return std::move(*failed);
     return finish(ExitStatus::Done, "read " + BytesText(static_cast<uint64_t>(plan_.end - plan_.start + 1)) +
                                         " of the " + name() + ", " + RangeText(plan_) + ", into " +
-                                        plan_.file.string());
+                                        plan_.shownFile());
 }
 
 // quarn's write of what changed: the chip read first, and the locations that hold their byte
@@ -422,7 +422,7 @@ std::optional<Outcome> ChipRun::compareWithChip(bool& erase) {
     if (changes.raised) {
         const RaisedBit& r = *changes.raised;
         const std::string where = "at " + HexText(static_cast<uint32_t>(r.address)) + " the chip holds " +
-                                  HexText(r.found, 2) + " where " + plan_.file.string() + " has " +
+                                  HexText(r.found, 2) + " where " + plan_.shownFile() + " has " +
                                   HexText(r.wanted, 2);
         if (!erase)
             return finish(ExitStatus::Failed,
@@ -488,7 +488,7 @@ Outcome ChipRun::write() {
         return finish(ExitStatus::Failed, "verify failed" + WhereText(window_.mismatches()));
     }
     return finish(ExitStatus::Done, std::string("wrote ") + (plan_.verify ? "and verified " : "") + bytes +
-                                        " of " + plan_.file.string() + " into the " + name() + ", " +
+                                        " of " + plan_.shownFile() + " into the " + name() + ", " +
                                         RangeText(plan_) + WrittenText(total - held, held) +
                                         (plan_.verify ? "" : "; not verified"));
 }
@@ -501,7 +501,7 @@ Outcome ChipRun::verify() {
     if (s_.link.FailureMarker != 0)
         return finish(ExitStatus::Failed, "verify failed" + WhereText(window_.mismatches()));
     return finish(ExitStatus::Done,
-                  "the " + name() + " holds " + plan_.file.string() + ", " + RangeText(plan_));
+                  "the " + name() + " holds " + plan_.shownFile() + ", " + RangeText(plan_));
 }
 
 Outcome ChipRun::blank() {

@@ -232,6 +232,7 @@ Outcome Run(const Invocation& in, RunWindow& window) {
     if (in.verb == Verb::Read && stream.file().empty())
         return UsageError("cannot make a temporary file for standard output");
     plan->file = stream.file();
+    plan->fileName = stream.name();
     Outcome out = WithBackend(in, SimulatedPartsFor(*row), window,
                               [&](app::Backend& backend) { return RunChipCommand(*plan, backend, window); });
     if (out.done() && in.verb == Verb::Read && !stream.giveOutput(error)) {

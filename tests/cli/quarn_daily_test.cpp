@@ -168,11 +168,15 @@ TEST(QuarnPipes, DashIsStandardInputAndOutput) {
          {Case{"\"$Q\" verify" + sim + "- < other.bin", 1, "verify failed at"},
           Case{"echo hello | \"$Q\" write" + sim + "-", 2, "standard input is text in no image"},
           Case{"\"$Q\" read --json" + sim + "-", 2, "both want standard output"},
-          Case{"cp other.bin ./- && \"$Q\" verify" + sim + "./-", 1, "verify failed at"}}) {
+          Case{"cp other.bin ./- && \"$Q\" verify" + sim + "./-", 1, "verify failed at"},
+          Case{"printf ':0100000041BB\\n:00000001FF\\n' | \"$Q\" verify" + sim + "--ignore-checksums -", 1,
+               "quarn: standard input: 1 record had a wrong checksum"}}) {
         r = Shell(c.script, folder.path());
         EXPECT_EQ(r.exitCode, c.exitCode) << c.script << ": " << r.err;
         EXPECT_NE((r.err + r.out).find(c.says), std::string::npos)
             << c.script << ": " << r.err;  // --json: out
+        // The stream is named as such, never as the copy quarn keeps of it.
+        EXPECT_EQ((r.err + r.out).find("quarn-stream"), std::string::npos) << c.script << ": " << r.err;
     }
 }
 
