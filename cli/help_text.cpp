@@ -193,6 +193,7 @@ std::string VerbHelpText(std::string_view verb, std::string_view description,
     std::string paragraph;
     std::string optionText;
     std::string section;
+    bool inUsage = false;
     bool inParagraph = false;
     bool inOption = false;
     const std::string verbWord(verb);
@@ -202,7 +203,11 @@ std::string VerbHelpText(std::string_view verb, std::string_view description,
             section = line;
             continue;
         }
-        if (section == "USAGE" && line.rfind("  quarn " + verbWord + " ", 0) == 0) usage += line + "\n";
+        if (section == "USAGE") {
+            // A usage line and the lines that continue it (indented further).
+            if (line.rfind("  quarn ", 0) == 0) inUsage = line.rfind("  quarn " + verbWord + " ", 0) == 0;
+            if (inUsage) usage += line + "\n";
+        }
         if (section == "COMMANDS") {
             if (line.rfind("  " + verbWord + " ", 0) == 0)
                 inParagraph = true;

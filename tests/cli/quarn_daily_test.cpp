@@ -99,6 +99,9 @@ TEST(QuarnHelp, OneCommandsHelpAndUnknownCommands) {
         const Result r = Quarn(args, folder.path());
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.out.rfind("quarn write - ", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("[--require-id]\n                [--pad] [--offset OFFSET]\n"),
+                  std::string::npos)
+            << r.out;  // the usage with its continued line
         for (const char* option : {"--no-verify", "--erase", "--pad", "--format", "-d, --device", "--json"})
             EXPECT_NE(r.out.find(option), std::string::npos) << option;
         for (const char* other : {"quarn read ", "--version", "EXIT STATUS", "--sim-part"})
