@@ -109,6 +109,16 @@ bool WindowCoversWholeGroups(engine::Session& s, int32_t groupSize, std::string_
     return false;
 }
 
+bool AlreadyHeld(const engine::Session& s, int32_t address, int32_t count) {
+    const auto& e = s.engine;
+    if (e.Held.empty() || count <= 0) return false;
+    const int64_t first = int64_t{address} - e.HeldFrom;
+    if (first < 0 || first + count > static_cast<int64_t>(e.Held.size())) return false;
+    for (int64_t i = first; i < first + count; ++i)
+        if (!e.Held[static_cast<size_t>(i)]) return false;
+    return true;
+}
+
 bool FetchPlainSourceByte(engine::Session& s) {
     if (!s.image.holds(s.image.BufferIndex)) return false;
     s.engine.DataByte = s.image.Buffer[static_cast<uint32_t>(s.image.BufferIndex)];

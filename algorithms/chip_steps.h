@@ -73,6 +73,10 @@ bool WindowCoversWholeGroups(engine::Session& session, int32_t groupSize, std::s
 // BufferIndex lies outside the buffer: then nothing may be written.
 bool FetchPlainSourceByte(engine::Session& session);
 
+// Whether the `count` locations from `address` are left alone by quarn's write of what changed:
+// the chip holds each one's byte already (EngineState::Held). False wherever Held is empty.
+bool AlreadyHeld(const engine::Session& session, int32_t address, int32_t count = 1);
+
 // Where a location's byte comes from: the SplitMode lane, or Buffer[BufferIndex] alone.
 enum class SourceLanes { Split, Plain };
 
@@ -93,7 +97,9 @@ void ForEachLocation(engine::Session& s, Write write, SourceLanes lanes = Source
     auto& im = s.image;
     do {
         const bool haveByte = lanes == SourceLanes::Split ? FetchSourceByte(s) : FetchPlainSourceByte(s);
-        if (haveByte) {
+        if (haveByte && AlreadyHeld(s, im.CurrentAddress)) {
+            ++e.SkippedLocations;  // the verdict stays as it was
+        } else if (haveByte) {
             write();
             if (e.CheckPassed == 0) NoteFailedLocation(s, im.CurrentAddress, answer);
         } else {

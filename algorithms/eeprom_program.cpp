@@ -86,6 +86,11 @@ void EepromByteProgram(engine::Session& s) {
             e.CheckPassed = 0;
             break;
         }
+        if (AlreadyHeld(s, im.CurrentAddress)) {
+            ++e.SkippedLocations;
+            image::NextAddress(im);
+            continue;
+        }
         engine::LoadAddress(s);
         engine::Put(s, Latch::Latch10, e.DataByte);
         engine::ProgramStrobe(s);
@@ -106,6 +111,12 @@ void EepromPageProgram(engine::Session& s) {
     s.window().setWindowEnabled(false);
     int tries = 0;
     for (;;) {
+        if (tries == 0 && AlreadyHeld(s, im.CurrentAddress, EepromPageSize)) {
+            for (int32_t i = 0; i < EepromPageSize; ++i) image::NextAddress(im);
+            e.SkippedLocations += EepromPageSize;
+            if (im.QuitRequested > 0) break;  // the window's last page
+            continue;
+        }
         ++tries;
         e.Failed.reset();  // a page written again is judged by its last write
         LoadPage(s);

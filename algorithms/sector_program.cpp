@@ -141,6 +141,12 @@ void SectorProgram(engine::Session& s) {
     }
     int32_t sectorTries = 0;
     for (;;) {
+        if (sectorTries == 0 && AlreadyHeld(s, im.CurrentAddress, size)) {
+            for (int32_t i = 0; i < size; ++i) image::NextAddress(im);
+            e.SkippedLocations += size;
+            if (im.QuitRequested > 0) break;  // the window's last sector
+            continue;
+        }
         e.Failed.reset();  // a sector written again is judged by its last write
         LoadSector(s, source);
         // The chip writes the sector by itself; read from now on.

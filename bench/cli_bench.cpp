@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,89 @@ void QuarnWriteAgainstInProcess(benchmark::State& state) {
 }
 
 BENCHMARK(QuarnWriteAgainstInProcess)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// quarn's write of what changed: a 4 MiB Am29LV320 that holds an image is written with one
+// that differs in 1 % of its bytes (bits cleared only, so no erase is needed), then, from the
+// same chip, with --all. Both verify the whole chip. Counters: changed_s and all_s (wall time
+// of each), ratio (changed / all) and target_met (1 when both left the new image in the chip
+// and the ratio is RewriteTarget or less).
+constexpr const char* RewritePart = "Am29LV320";
+constexpr size_t RewriteBytes = 0x400000;
+constexpr double RewriteTarget = 0.60;
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void QuarnRewriteOfOnePercent(benchmark::State& state) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("quarn_rewrite_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto chip = folder / "chip.bin";
+    std::string old(RewriteBytes, '\0');
+    uint32_t seed = 12345;
+    for (char& b : old) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<char>((seed >> 16) % 0xFF);  // never 0xFF: every byte is written
+    }
+    std::string changed = old;
+    for (size_t i = 0; i < changed.size(); i += 100) changed[i] = '\0';  // 1 %, bits cleared only
+    WriteBytes(folder / "old.bin", old);
+    WriteBytes(folder / "new.bin", changed);
+    const auto write = [&](const char* file, bool all) {
+        std::vector<std::string> args{"write", "-q", "-d", RewritePart, "--sim-image", chip.string(), file};
+        if (all) args.push_back("--all");
+        return RunQuarn(args);
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(chip);
+        const bool ready = write((folder / "old.bin").c_str(), true) == 0;
+        const std::string holdingOld = ReadBytes(chip);
+        state.ResumeTiming();
+
+        auto start = std::chrono::steady_clock::now();
+        const int changedStatus = write((folder / "new.bin").c_str(), false);
+        const double changedSeconds = Seconds(start);
+        state.PauseTiming();
+        const bool changedWrote = ready && changedStatus == 0 && ReadBytes(chip) == changed;
+        WriteBytes(chip, holdingOld);
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
+        const int allStatus = write((folder / "new.bin").c_str(), true);
+        const double allSeconds = Seconds(start);
+
+        state.PauseTiming();
+        const bool allWrote = ready && allStatus == 0 && ReadBytes(chip) == changed;
+        const double ratio = changedSeconds / allSeconds;
+        const bool met = changedWrote && allWrote && ratio <= RewriteTarget;
+        state.counters["changed_s"] = changedSeconds;
+        state.counters["all_s"] = allSeconds;
+        state.counters["ratio"] = ratio;
+        state.counters["target_met"] = met ? 1 : 0;
+        std::printf(
+            "quarn write of a 1 %% change / --all, 4 MiB %s: %.3f s / %.3f s = %.3f (target %.2f: %s)\n",
+            RewritePart, changedSeconds, allSeconds, ratio, RewriteTarget, met ? "met" : "NOT met");
+        const char* const target = "quarn write 1 % changed, 4 MiB Am29LV320: times --all";
+        bench::AtMost(target, ratio, RewriteTarget, "x");
+        if (!changedWrote || !allWrote) {
+            state.SkipWithError(!changedWrote ? "the write of what changed did not leave the new image"
+                                              : "the write with --all did not leave the new image");
+            bench::JobFailed({target});
+            break;
+        }
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(folder);
+}
+
+BENCHMARK(QuarnRewriteOfOnePercent)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "algorithms/socket_check.h"
 #include "catalogue/select_device.h"
 #include "cli/catalogue_commands.h"
+#include "cli/changed_write.h"
 #include "cli/command_run.h"
 #include "cli/device_ids.h"
 #include "cli/device_lookup.h"
@@ -42,7 +43,7 @@ constexpr int32_t WholeBuffer = static_cast<int32_t>(image::DeskBufferSize - 1);
 // One run of a command: the plan, the session and what is reported.
 class ChipRun : CommandRun {
 public:
-    ChipRun(const ChipPlan& plan, app::Backend& backend, TerminalWindow& window)
+    ChipRun(const ChipPlan& plan, app::Backend& backend, RunWindow& window)
         : plan_(plan),
           window_(window),
           s_(backend.port(), backend.clock(), window, backend.priority(), qlink::Variant::Desk) {
@@ -73,6 +74,7 @@ private:
     std::optional<Outcome> start();
     std::optional<Outcome> socketCheck();
     std::optional<Outcome> idCheck(const char* verb);
+    std::optional<Outcome> compareWithChip(bool& erase);
     // Runs one of quarndesk's command flows with the progress meter over the range.
     template <typename Flow>
     void command(Flow flow);
@@ -85,7 +87,7 @@ private:
     Outcome erase();
 
     const ChipPlan& plan_;
-    TerminalWindow& window_;
+    RunWindow& window_;
     engine::Session s_;
     std::string name_ = plan_.row ? DisplayName(*plan_.row) : std::string("chip");
 };
@@ -110,8 +112,8 @@ std::optional<Outcome> ChipRun::loadInput(image::Image& im) {
     im.BufferStart = static_cast<int32_t>(plan_.imageFirst());
     im.DeviceTop = WholeBuffer;
     std::string error;
-    const auto input =
-        LoadImage(im, window_, plan_.file, plan_.format, image::FileVariant::Desk, plan_.rules, error);
+    const auto input = LoadImage(im, window_, plan_.file, plan_.format, image::FileVariant::Desk, plan_.rules,
+                                 error, plan_.fileName);
     applyWindow(im);
     if (!input) return finish(ExitStatus::Usage, error);
     const image::LoadOutcome& loaded = input->outcome;
@@ -126,19 +128,19 @@ std::optional<Outcome> ChipRun::loadInput(image::Image& im) {
         const uint64_t fileBytes = loaded.bytesStored + loaded.bytesDropped;
         out_.details.set("file_bytes", fileBytes);
         if (fileBytes > static_cast<uint64_t>(bytes))
-            return finish(ExitStatus::Usage, plan_.file.string() + " holds " + BytesText(fileBytes) +
-                                                 "; the " + name() + "'s " + range + " take " +
+            return finish(ExitStatus::Usage, plan_.shownFile() + " holds " + BytesText(fileBytes) + "; the " +
+                                                 name() + "'s " + range + " take " +
                                                  BytesText(static_cast<uint64_t>(bytes)));
         // A short file would leave the rest of the range to the blank value: on an EEPROM or
         // flash chip that wipes what was there, so only on request.
         if (fileBytes < static_cast<uint64_t>(bytes)) {
             if (!plan_.pad)
                 return finish(ExitStatus::Usage,
-                              plan_.file.string() + " holds " + BytesText(fileBytes) + "; the " + name() +
+                              plan_.shownFile() + " holds " + BytesText(fileBytes) + "; the " + name() +
                                   "'s " + range + " take " + BytesText(static_cast<uint64_t>(bytes)) +
                                   " (--pad fills the rest with " + HexText(plan_.row->BlankValue, 2) + ")");
             out_.details.set("padded_bytes", static_cast<uint64_t>(bytes) - fileBytes);
-            window_.note(plan_.file.string() + " holds " + BytesText(fileBytes) + "; the other " +
+            window_.note(plan_.shownFile() + " holds " + BytesText(fileBytes) + "; the other " +
                          BytesText(static_cast<uint64_t>(bytes) - fileBytes) + " of the range are " +
                          HexText(plan_.row->BlankValue, 2) + " (--pad)");
         }
@@ -158,7 +160,7 @@ std::optional<Outcome> ChipRun::loadInput(image::Image& im) {
     out_.details.set("bytes_outside_range", outside);
     if (outside > 0) {
         const std::string text =
-            plan_.file.string() + " holds data outside the " + name() + "'s " + range + " (" +
+            plan_.shownFile() + " holds data outside the " + name() + "'s " + range + " (" +
             BytesText(outside) + (outside == 1 ? " that is not blank" : " that are not blank") +
             (firstOutside ? ", the first at image offset " + HexText(static_cast<uint32_t>(*firstOutside))
                           : std::string()) +
@@ -185,7 +187,7 @@ std::optional<Outcome> ChipRun::loadForMerge(image::Image& im) {
     applyWindow(im);
     if (!loaded)
         return finish(ExitStatus::Usage,
-                      "cannot keep the other byte lane of " + plan_.file.string() + ": " + error);
+                      "cannot keep the other byte lane of " + plan_.shownFile() + ": " + error);
     out_.details.set("merged", true);
     return std::nullopt;
 }
@@ -395,17 +397,66 @@ Outcome ChipRun::read() {
     image::FillBuffer(s_.image, plan_.row->BlankValue);
     if (auto failed = loadForMerge(s_.image)) return std::move(*failed);
     command(algorithms::MoveCommand);
-    if (auto stop = interrupted("while reading the chip; " + plan_.file.string() + " was not written"))
+    if (auto stop = interrupted("while reading the chip; " + plan_.shownFile() + " was not written"))
         return std::move(*stop);
     if (auto failed = save()) return std::move(*failed);
     return finish(ExitStatus::Done, "read " + BytesText(static_cast<uint64_t>(plan_.end - plan_.start + 1)) +
                                         " of the " + name() + ", " + RangeText(plan_) + ", into " +
-                                        plan_.file.string());
+                                        plan_.shownFile());
+}
+
+// quarn's write of what changed: the chip read first, and the locations that hold their byte
+// already marked for the writers to leave alone. A byte that needs a bit set again needs an
+// erase, which these parts give only to the whole chip: with --erase the chip is erased and
+// written whole, without it nothing is written. An erase that nothing needs is not made.
+std::optional<Outcome> ChipRun::compareWithChip(bool& erase) {
+    std::vector<uint8_t> wanted = s_.image.Buffer;
+    command(algorithms::MoveCommand);
+    const std::vector<uint8_t> chip = std::move(s_.image.Buffer);
+    s_.image.Buffer = std::move(wanted);
+    s_.image.BufferLoaded = 1;
+    if (auto stop = interrupted("while reading the chip before the write; nothing was written")) return stop;
+    if (s_.link.FailureMarker != 0)
+        return finish(ExitStatus::Failed,
+                      "the read before the write failed (" + window_.status() + "); nothing was written");
+    Changes changes = CompareForWrite(s_.image, chip, plan_.row->FamilyCode);
+    out_.details.set("bytes_differing", changes.differing);
+    if (changes.raised) {
+        const RaisedBit& r = *changes.raised;
+        const std::string where = "at " + HexText(static_cast<uint32_t>(r.address)) + " the chip holds " +
+                                  HexText(r.found, 2) + " where " + plan_.shownFile() + " has " +
+                                  HexText(r.wanted, 2);
+        if (!erase)
+            return finish(ExitStatus::Failed,
+                          where + ": a bit must be set again, which takes an erase, and the " + name() +
+                              " is erased only whole (--erase erases it and writes everything); nothing "
+                              "was written");
+        window_.note(where + ": the whole chip is erased and written");
+        return std::nullopt;
+    }
+    if (erase) {
+        window_.note("no erase is needed: no byte needs a bit set again");
+        erase = false;
+    }
+    s_.engine.Held = std::move(changes.held);
+    s_.engine.HeldFrom = plan_.start;
+    return std::nullopt;
+}
+
+// How much of the range was written, where the write left unchanged bytes alone.
+std::string WrittenText(uint64_t written, uint64_t held) {
+    if (held == 0) return "";
+    if (written == 0) return " (every byte held its data already: none was written)";
+    return " (" + std::to_string(written) + " written; the other " + std::to_string(held) +
+           (held == 1 ? " held its data" : " held their data") + " already)";
 }
 
 Outcome ChipRun::write() {
     if (auto failed = idCheck("written")) return std::move(*failed);
-    if (plan_.erase) {
+    bool erase = plan_.erase;
+    if (!plan_.all && SkipsUnchanged(plan_.row->FamilyCode, plan_.splitMode))
+        if (auto failed = compareWithChip(erase)) return std::move(*failed);
+    if (erase) {
         command(algorithms::EraseCommand);
         if (auto stop = interrupted("after the erase; nothing was written")) return std::move(*stop);
         out_.details.set("erased", s_.link.FailureMarker == 0);
@@ -415,12 +466,18 @@ Outcome ChipRun::write() {
     }
     s_.options.AutoVerify = plan_.verify ? 1 : 0;
     window_.mismatches().reset();
+    s_.engine.SkippedLocations = 0;
     command(algorithms::ProgramCommand);
+    const auto total = static_cast<uint64_t>(plan_.end - plan_.start + 1);
+    const auto held = static_cast<uint64_t>(s_.engine.SkippedLocations);
+    s_.engine.Held.clear();
     if (auto stop = interrupted("while writing; the chip holds part of the image")) return std::move(*stop);
     const bool programmed = s_.engine.CheckPassed == 1;
     out_.details.set("programmed", programmed)
-        .set("verified", programmed && plan_.verify && s_.link.FailureMarker == 0);
-    const std::string bytes = BytesText(static_cast<uint64_t>(plan_.end - plan_.start + 1));
+        .set("verified", programmed && plan_.verify && s_.link.FailureMarker == 0)
+        .set("bytes_written", total - held)
+        .set("bytes_unchanged", held);
+    const std::string bytes = BytesText(total);
     if (!programmed) {
         // Where it went wrong: the bytes that differ now, found by a verify pass.
         command(algorithms::VerifyCommand);
@@ -433,8 +490,9 @@ Outcome ChipRun::write() {
         return finish(ExitStatus::Failed, "verify failed" + WhereText(window_.mismatches()));
     }
     return finish(ExitStatus::Done, std::string("wrote ") + (plan_.verify ? "and verified " : "") + bytes +
-                                        " of " + plan_.file.string() + " into the " + name() + ", " +
-                                        RangeText(plan_) + (plan_.verify ? "" : "; not verified"));
+                                        " of " + plan_.shownFile() + " into the " + name() + ", " +
+                                        RangeText(plan_) + WrittenText(total - held, held) +
+                                        (plan_.verify ? "" : "; not verified"));
 }
 
 Outcome ChipRun::verify() {
@@ -445,7 +503,7 @@ Outcome ChipRun::verify() {
     if (s_.link.FailureMarker != 0)
         return finish(ExitStatus::Failed, "verify failed" + WhereText(window_.mismatches()));
     return finish(ExitStatus::Done,
-                  "the " + name() + " holds " + plan_.file.string() + ", " + RangeText(plan_));
+                  "the " + name() + " holds " + plan_.shownFile() + ", " + RangeText(plan_));
 }
 
 Outcome ChipRun::blank() {
@@ -498,7 +556,7 @@ void AddDifferences(Json& details, const MismatchTally& tally) {
     details.set("first_differences", kept);
 }
 
-Outcome RunChipCommand(const ChipPlan& plan, app::Backend& backend, TerminalWindow& window) {
+Outcome RunChipCommand(const ChipPlan& plan, app::Backend& backend, RunWindow& window) {
     ChipRun run(plan, backend, window);
     return run.run();
 }

@@ -13,11 +13,11 @@
 #include "app/backend.h"
 #include "cli/chip_plan.h"
 #include "cli/invocation.h"
-#include "cli/terminal_window.h"
+#include "cli/run_window.h"
 
 namespace cli {
 
-Outcome RunChipCommand(const ChipPlan& plan, app::Backend& backend, TerminalWindow& window);
+Outcome RunChipCommand(const ChipPlan& plan, app::Backend& backend, RunWindow& window);
 
 // The parts of a failure text that say where: "at 0x00010: expected 0x01, found 0x00; 3 bytes
 // differ" (in the word lanes the image offset follows the address).

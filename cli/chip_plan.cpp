@@ -52,6 +52,7 @@ std::optional<ChipPlan> MakeChipPlan(const Invocation& in, const catalogue::Devi
     plan.socketCheck = !in.noSocketCheck;
     plan.verify = !in.noVerify;
     plan.erase = in.erase;
+    plan.all = in.all;
     plan.force = in.force;
     plan.requireId = in.requireId;
     plan.file = in.file;

@@ -34,13 +34,17 @@ struct ChipPlan {
     bool socketCheck = true;
     bool verify = true;      // write: verify after programming; erase: blank check after erasing
     bool erase = false;      // write: erase the chip first
+    bool all = false;        // write: every location, also those that hold their byte already
     bool force = false;      // no ID check; confirmations answered Yes
     bool requireId = false;  // a chip whose ID cannot be checked is refused
     std::filesystem::path file;
+    std::string fileName;  // how messages name FILE where it is not its path (standard input)
     std::optional<image::FileType> format;  // --format; none: from the content or the name
     int32_t hexOffset = 0;                  // --offset: HexOffset, added to every hex record's address
     bool pad = false;                       // --pad: a short binary file is filled with the blank value
     LoadRules rules;                        // --allow-overlap, --ignore-unknown-records, --ignore-checksums
+
+    std::string shownFile() const { return fileName.empty() ? file.string() : fileName; }
 
     // The image offsets the range covers: [imageFirst, imageFirst + imageBytes).
     int64_t imageFirst() const { return splitMode == 0 ? bufferStart : 2 * int64_t{bufferStart}; }

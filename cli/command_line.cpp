@@ -88,55 +88,41 @@ std::string UnknownVerb(const std::string& word) {
            (nearest.empty() ? "; the commands are " + all + " and help" : " (did you mean " + nearest + "?)");
 }
 
-}  // namespace
-
-CommandLine ParseCommandLine(const std::vector<std::string>& args) {
-    CommandLine line;
-    const SplitArguments split = SplitSharedOptions(args);
-    for (const auto& arg : split.rest) line.json = line.json || arg == "--json";
-
-    // The command is the first word that is no option (the options before it take no value).
-    std::vector<std::string> words;
-    for (const auto& arg : split.rest) {
-        if (arg == "--") break;
-        if (!arg.empty() && arg[0] != '-') words.push_back(arg);
-    }
-    if (!words.empty() && words[0] != "help" && !FindVerb(words[0])) {
-        line.error = UnknownVerb(words[0]);
-        return line;
-    }
-    if (words.size() > 1 && words[0] == "help" && !FindVerb(words[1])) {
-        line.error = UnknownVerb(words[1]);
-        return line;
-    }
-    const std::string helpWord = words.empty()                            ? ""
-                                 : words[0] == "help" && words.size() > 1 ? words[1]
-                                                                          : words[0];
-
-    Invocation in;
-    const platform::ParsedOptions shared = platform::ParseOptions(split.shared);
-    if (shared.error) {
-        line.error = *shared.error;
-        return line;
-    }
-    in.shared = shared.options;
-    line.simList = shared.options.simList;
+// quarn's commands and options: the one definition the parser, the help of each command and
+// the checks of the manual page and the completion take them from. The values land in the
+// members.
+struct Definition {
+    Definition();
+    Definition(const Definition&) = delete;
+    Definition& operator=(const Definition&) = delete;
 
     CLI::App app{"quarn"};
-    app.set_help_flag();
-    app.add_flag("-h,--help", line.help);
-    app.add_flag("--version", line.version);
-    app.add_flag("--json", in.json);
-    app.add_flag("-q,--quiet", in.quiet);
-    app.add_flag("-v,--verbose", in.verbose);
-    app.fallthrough();
-    app.require_subcommand(0, 1);
-
+    Invocation in;
+    bool help = false;
+    bool version = false;
+    std::string helpTopic;
     std::string file;
     int pass = 1;
     int pulse = 1;
     std::vector<std::pair<CLI::App*, Verb>> commands;
-    auto command = [&](Verb verb) {
+    std::vector<CLI::Option*> deviceOptions;
+    CLI::Option* passOption = nullptr;
+    CLI::Option* writePulse = nullptr;
+    CLI::Option* erasePulse = nullptr;
+};
+
+Definition::Definition() {
+    app.set_help_flag();
+    app.add_flag("-h,--help", help);
+    app.add_flag("--version", version);
+    app.add_flag("--json", in.json);
+    app.add_flag("-q,--quiet", in.quiet);
+    app.add_flag("-v,--verbose", in.verbose);
+    app.add_option("--log", in.log);
+    app.fallthrough();
+    app.require_subcommand(0, 1);
+
+    auto command = [this](Verb verb) {
         for (const auto& v : VerbTable) {
             if (v.verb != verb) continue;
             CLI::App* sub = app.add_subcommand(v.word, v.description);
@@ -145,16 +131,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         return static_cast<CLI::App*>(nullptr);
     };
-    std::vector<CLI::Option*> deviceOptions;
-    auto device = [&](CLI::App* sub, bool required) {
+    auto device = [this](CLI::App* sub, bool required) {
         auto* option = sub->add_option("-d,--device", in.device, "The device");
         if (required) option->required();
         deviceOptions.push_back(option);
     };
-    auto socket = [&](CLI::App* sub) {
+    auto socket = [this](CLI::App* sub) {
         sub->add_flag("--no-socket-check", in.noSocketCheck, "No socket check");
     };
-    auto fileAndWindow = [&](CLI::App* sub) {
+    auto fileAndWindow = [this](CLI::App* sub) {
         sub->add_option("file", file, "The image file")->required();
         sub->add_option("--format", in.format, "auto, bin, ihex, srec, tek or ascii");
         sub->add_option("--range", in.range, "START:END device addresses in hex");
@@ -163,7 +148,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             ->check(CLI::IsMember({"even", "odd"}));
     };
     // How strictly a file to be written or compared is read.
-    auto fileRules = [&](CLI::App* sub) {
+    auto fileRules = [this](CLI::App* sub) {
         sub->add_option("--offset", in.offset, "Added to a hex file's addresses, signed hex");
         sub->add_flag("--pad", in.pad, "A shorter binary file is filled with the blank value");
         sub->add_flag("--allow-overlap", in.allowOverlap, "A byte loaded twice keeps the later value");
@@ -171,14 +156,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                       "Records of no known type are passed over");
         sub->add_flag("--ignore-checksums", in.ignoreChecksums, "Records with wrong checksums are loaded");
     };
-    auto force = [&](CLI::App* sub) {
+    auto force = [this](CLI::App* sub) {
         sub->add_flag("--force", in.force, "Write or erase whatever the chip's ID");
         sub->add_flag("--require-id", in.requireId, "Refuse a chip whose ID cannot be checked");
     };
-    auto noVerify = [&](CLI::App* sub) {
+    auto noVerify = [this](CLI::App* sub) {
         sub->add_flag("--no-verify", in.noVerify, "No verify or blank check after it");
     };
-    auto pulseOption = [&](CLI::App* sub) {
+    auto pulseOption = [this](CLI::App* sub) {
         return sub->add_option("--pulse", pulse, "Port reads per delay unit")->check(CLI::Range(1, 65535));
     };
 
@@ -199,9 +184,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     force(write);
     noVerify(write);
     write->add_flag("--erase", in.erase, "Erase the chip first");
-    CLI::Option* passOption =
+    write->add_flag("--all", in.all, "Write every byte, also those the chip holds already");
+    passOption =
         write->add_option("--pass", pass, "Overprogram multiplier (default 1)")->check(CLI::Range(0, 65535));
-    CLI::Option* writePulse = pulseOption(write);
+    writePulse = pulseOption(write);
     CLI::App* verify = command(Verb::Verify);
     device(verify, true);
     fileAndWindow(verify);
@@ -216,7 +202,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     socket(erase);
     force(erase);
     noVerify(erase);
-    CLI::Option* erasePulse = pulseOption(erase);
+    erasePulse = pulseOption(erase);
     CLI::App* status = command(Verb::Status);
     device(status, true);
     CLI::App* serial = command(Verb::Serial);
@@ -225,44 +211,106 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     // A part of several on a 1-Wire line, by its registration number.
     for (CLI::App* sub : {read, write, verify, blank, status, serial})
         sub->add_option("--rom", in.rom, "1-Wire: the part with this ROM code (quarn wire-list)");
-    std::string helpTopic;
-    CLI::App* help = app.add_subcommand("help", "Print the manual, or one command's help");
-    help->add_option("command", helpTopic, "The command");
-    help->callback([&line] { line.help = true; });
+    CLI::App* helpCommand = app.add_subcommand("help", "Print the manual, or one command's help");
+    helpCommand->add_option("command", helpTopic, "The command");
+    helpCommand->callback([this] { help = true; });
+}
+
+// An option's names as they are typed: "-d", "--device" (none for a positional argument).
+std::vector<std::string> TypedNames(const CLI::Option& option) {
+    std::vector<std::string> names;
+    for (const std::string& name : option.get_snames()) names.push_back("-" + name);
+    for (const std::string& name : option.get_lnames()) names.push_back("--" + name);
+    return names;
+}
+
+std::vector<std::string> TypedNames(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : app.get_options())
+        for (const std::string& name : TypedNames(*option)) names.push_back(name);
+    return names;
+}
+
+}  // namespace
+
+std::vector<CommandOptions> DefinedOptions() {
+    const Definition d;
+    std::vector<CommandOptions> all{{"", TypedNames(d.app)}};
+    for (const auto& [sub, verb] : d.commands) all.push_back({sub->get_name(), TypedNames(*sub)});
+    return all;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    const SplitArguments split = SplitSharedOptions(args);
+    for (const auto& arg : split.rest) line.json = line.json || arg == "--json";
+
+    // The command is the first word that is neither an option nor the value of one (of the
+    // options before it, only --log takes a value).
+    std::vector<std::string> words;
+    for (size_t i = 0; i < split.rest.size(); ++i) {
+        const std::string& arg = split.rest[i];
+        if (arg == "--") break;
+        if (arg == "--log")
+            ++i;
+        else if (!arg.empty() && arg[0] != '-')
+            words.push_back(arg);
+    }
+    if (!words.empty() && words[0] != "help" && !FindVerb(words[0])) {
+        line.error = UnknownVerb(words[0]);
+        return line;
+    }
+    if (words.size() > 1 && words[0] == "help" && !FindVerb(words[1])) {
+        line.error = UnknownVerb(words[1]);
+        return line;
+    }
+    const std::string helpWord = words.empty()                            ? ""
+                                 : words[0] == "help" && words.size() > 1 ? words[1]
+                                                                          : words[0];
+
+    Definition d;
+    Invocation& in = d.in;
+    const platform::ParsedOptions shared = platform::ParseOptions(split.shared);
+    if (shared.error) {
+        line.error = *shared.error;
+        return line;
+    }
+    in.shared = shared.options;
+    line.simList = shared.options.simList;
 
     std::vector<std::string> kept{"quarn"};
     kept.insert(kept.end(), split.rest.begin(), split.rest.end());
     std::vector<char*> argv;
     for (auto& arg : kept) argv.push_back(arg.data());
     try {
-        app.parse(static_cast<int>(argv.size()), argv.data());
+        d.app.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::ParseError& error) {
         line.error = error.what();
     }
+    line.help = d.help;
+    line.version = d.version;
     if (line.help && !helpWord.empty() && helpWord != "help") {
         // The help of one command: its own options and those every command takes.
-        for (const auto& [sub, verb] : commands) {
+        for (const auto& [sub, verb] : d.commands) {
             if (sub->get_name() != helpWord) continue;
             line.helpVerb = helpWord;
             line.helpDescription = sub->get_description();
-            line.helpOptions = {"--json", "-q", "-v", "-h"};
-            for (const CLI::Option* option : sub->get_options()) {
-                for (const std::string& name : option->get_lnames()) line.helpOptions.push_back("--" + name);
-                for (const std::string& name : option->get_snames()) line.helpOptions.push_back("-" + name);
-            }
+            for (const std::string& name : TypedNames(d.app))
+                if (name != "--version") line.helpOptions.push_back(name);
+            for (const std::string& name : TypedNames(*sub)) line.helpOptions.push_back(name);
         }
     }
     if (line.help || line.version || line.simList) return line;
     if (!line.error.empty()) return line;
 
-    for (const auto& [sub, verb] : commands) {
+    for (const auto& [sub, verb] : d.commands) {
         if (!sub->parsed()) continue;
         in.verb = verb;
-        in.file = file;
-        for (const CLI::Option* option : deviceOptions)
+        in.file = d.file;
+        for (const CLI::Option* option : d.deviceOptions)
             in.deviceGiven = in.deviceGiven || option->count() > 0;
-        if (passOption->count() > 0) in.pass = static_cast<uint16_t>(pass);
-        if (writePulse->count() > 0 || erasePulse->count() > 0) in.pulse = static_cast<uint16_t>(pulse);
+        if (d.passOption->count() > 0) in.pass = static_cast<uint16_t>(d.pass);
+        if (d.writePulse->count() > 0 || d.erasePulse->count() > 0) in.pulse = static_cast<uint16_t>(d.pulse);
         line.invocation = in;
         return line;
     }

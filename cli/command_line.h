@@ -37,4 +37,14 @@ SplitArguments SplitSharedOptions(const std::vector<std::string>& args);
 
 const char* VerbWord(Verb verb);
 
+// The options as the parser defines them, as they are typed ("-d", "--device"): first, under
+// an empty verb, those every command takes (before or after it), then each command's own.
+// The help of each command is cut from the manual by these; tests hold the manual page and the
+// completion to them.
+struct CommandOptions {
+    std::string verb;
+    std::vector<std::string> options;
+};
+std::vector<CommandOptions> DefinedOptions();
+
 }  // namespace cli

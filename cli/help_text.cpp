@@ -10,15 +10,16 @@ namespace cli {
 namespace {
 
 constexpr const char* Head =
-    R"(quarn - read, write, verify, blank-check and erase chips on the Quarnel programmer, one command a run
+    R"(quarn - read, write, verify, blank-check and erase chips on the Quarnel programmer,
+        one command a run
 
 USAGE
   quarn list    [PATTERN]
   quarn info    DEVICE
   quarn id      [-d DEVICE]
   quarn read    -d DEVICE FILE
-  quarn write   -d DEVICE FILE [--no-verify] [--erase] [--force] [--require-id] [--pad]
-                [--offset OFFSET]
+  quarn write   -d DEVICE FILE [--no-verify] [--erase] [--all] [--force] [--require-id]
+                [--pad] [--offset OFFSET]
   quarn verify  -d DEVICE FILE [--pad] [--offset OFFSET]
   quarn blank   -d DEVICE
   quarn erase   -d DEVICE [--no-verify] [--force] [--require-id]
@@ -34,10 +35,15 @@ COMMANDS
   id       Reads the chip's identification bytes and names the devices that answer them; with
            -d also says whether they are that device's.
   read     The chip (or --range of it) into FILE.
-  write    FILE into the chip, then verifies it. Where the device has identification bytes and
-           the programmer can read them ('quarn info' says), the chip's are read first: a chip
-           that answers other bytes is not written (--force); one that answers nothing
-           readable (FF/FF, 00/00, an idle bus) is written with a note (--require-id refuses).
+  write    FILE into the chip, then verifies the whole range. An EEPROM, flash or RAM chip is
+           read first and only what does not hold its data is written (per byte, or per page
+           or sector where the chip writes whole ones); a flash byte that needs a bit set again
+           needs the whole chip erased: with --erase it is erased and written whole, without
+           it nothing is written; --all writes every byte. Where the device has identification
+           bytes and the programmer can read them ('quarn info' says), the chip's are read
+           first: a chip that answers other bytes is not written (--force); one that answers
+           nothing readable (FF/FF, 00/00, an idle bus) is written with a note (--require-id
+           refuses).
   verify   Compares the chip with FILE.
   blank    Checks that the chip is blank.
   erase    Erases the whole chip (parts with an erase command), then blank-checks it. The
@@ -107,7 +113,9 @@ OPTIONS
   --pulse N               Port reads per delay unit, in place of the measured value.
   --no-socket-check       No socket check (the backwards test) before the command.
   --no-verify             write: no verify after programming; erase: no blank check after it.
-  --erase                 write: erase the chip first (the whole chip; no --range).
+  --erase                 write: erase the chip first (the whole chip; no --range), where a
+                          byte needs a bit set again (with --all, always).
+  --all                   write: every byte, also those the chip holds already.
   --force                 Write or erase although the chip's identification differs.
   --require-id            Write or erase only a chip whose identification was read and is
                           the device's (refuses one that answers nothing readable, and a
@@ -119,6 +127,10 @@ OPTIONS
                           else goes to standard output.
   -q, --quiet             No progress and no notes: errors, and the simulator's notice, only.
   -v, --verbose           The programmer's log lines on standard error as well.
+  --log FILE              The whole log of the run (what -v shows, progress as lines) into
+                          FILE, whatever standard error shows; FILE is created or emptied
+                          first (one that cannot be is a usage error) and takes each line as
+                          it comes.
   --version               Prints the version.
   -h, --help              Prints this text; after a command (quarn write --help, or quarn
                           help write) that command's usage and options only.
@@ -139,7 +151,8 @@ PROGRESS AND STOPPING
   terminal as a line of its own); a stopped or failed one ends where it was. Failures say
   where: "verify failed at 0x00010: expected 0x01, found 0x00; 3 bytes differ". SIGINT
   (Ctrl-C) stops the command where the Quit button would (an erase runs to its end first),
-  leaves the programmer in its safe state and exits with 130; SIGTERM and SIGHUP do the same with 143 and 129. quarn never asks questions.
+  leaves the programmer in its safe state and exits with 130; SIGTERM and SIGHUP do the same
+  with 143 and 129. quarn never asks questions.
 
 EXIT STATUS
   0    Done.
@@ -153,7 +166,8 @@ EXAMPLES
   quarn list 27c5*
   quarn write -d 27C256 firmware.hex
   quarn read -d 27C512 --range 0:7FFF low-half.bin
-  quarn write -d 27C256 --split even image16.bin && quarn write -d 27C256 --split odd image16.bin
+  quarn write -d 27C256 --split even image16.bin &&
+      quarn write -d 27C256 --split odd image16.bin
   quarn verify -d Am29F040 --json image.s19
   quarn write -d 27C256 --port ppdev=/dev/parport0 firmware.hex
   cat fw.hex | quarn write -d 27c256 -
@@ -186,6 +200,7 @@ std::string VerbHelpText(std::string_view verb, std::string_view description,
     std::string paragraph;
     std::string optionText;
     std::string section;
+    bool inUsage = false;
     bool inParagraph = false;
     bool inOption = false;
     const std::string verbWord(verb);
@@ -195,7 +210,11 @@ std::string VerbHelpText(std::string_view verb, std::string_view description,
             section = line;
             continue;
         }
-        if (section == "USAGE" && line.rfind("  quarn " + verbWord + " ", 0) == 0) usage += line + "\n";
+        if (section == "USAGE") {
+            // A usage line and the lines that continue it (indented further).
+            if (line.rfind("  quarn ", 0) == 0) inUsage = line.rfind("  quarn " + verbWord + " ", 0) == 0;
+            if (inUsage) usage += line + "\n";
+        }
         if (section == "COMMANDS") {
             if (line.rfind("  " + verbWord + " ", 0) == 0)
                 inParagraph = true;

@@ -11,9 +11,8 @@ namespace cli {
 namespace {
 
 // Why a file that loaded is not used as it was loaded, if it is not.
-std::optional<std::string> Refusal(const std::filesystem::path& file, const image::LoadOutcome& outcome,
+std::optional<std::string> Refusal(const std::string& name, const image::LoadOutcome& outcome,
                                    const image::Image& image, const LoadRules& rules) {
-    const std::string name = file.string();
     if (outcome.firstBeyond) {
         const int64_t at = *outcome.firstBeyond;
         return name + " holds data at address " + (at < 0 ? "-" : "") +
@@ -42,9 +41,11 @@ Json LoadWarningsJson(const image::LoadOutcome& outcome) {
     return list;
 }
 
-std::optional<LoadedImage> LoadImage(image::Image& image, TerminalWindow& window,
+std::optional<LoadedImage> LoadImage(image::Image& image, RunWindow& window,
                                      const std::filesystem::path& file, std::optional<image::FileType> format,
-                                     image::FileVariant variant, const LoadRules& rules, std::string& error) {
+                                     image::FileVariant variant, const LoadRules& rules, std::string& error,
+                                     const std::string& shownName) {
+    const std::string name = shownName.empty() ? file.string() : shownName;
     LoadedImage loaded;
     std::optional<image::FileType> type = format;
     if (!type) {
@@ -63,25 +64,24 @@ std::optional<LoadedImage> LoadImage(image::Image& image, TerminalWindow& window
     window.holdMessages(false);
     const image::LoadOutcome& outcome = loaded.outcome;
     if (outcome.loaded()) {
-        if (auto refusal = Refusal(file, outcome, image, rules)) {
+        if (auto refusal = Refusal(name, outcome, image, rules)) {
             error = *refusal;
             return std::nullopt;
         }
         // What was loaded other than the file says is no progress note: -q does not hide it.
-        for (const std::string& warning : outcome.warnings)
-            window.warnUnlessJson(file.string() + ": " + warning);
+        for (const std::string& warning : outcome.warnings) window.warnUnlessJson(name + ": " + warning);
         return loaded;
     }
     error = outcome.error;
     if (error.empty()) {
         // The loaders say why only in their boxes when the file could not be opened.
         const image::InputFile probe(file);
-        error = !probe ? probe.error() : file.string() + " holds nothing to program";
+        error = !probe ? probe.error() : name + " holds nothing to program";
     }
     return std::nullopt;
 }
 
-std::optional<uint64_t> SaveImage(const image::Image& image, TerminalWindow& window,
+std::optional<uint64_t> SaveImage(const image::Image& image, RunWindow& window,
                                   const std::filesystem::path& file, image::FileType type,
                                   image::FileVariant variant, std::string& error) {
     window.holdMessages(true);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/terminal_window.h"
+#include "cli/run_window.h"
 #include "image/file_types.h"
 #include "image/image.h"
 
@@ -31,15 +31,17 @@ struct LoadedImage {
 // to store, or would be loaded other than it says: data beyond the image buffer (named by its
 // first address), bytes loaded twice with different values, records of a type the format does
 // not define (the last two unless `rules` allow them). Every warning of a load that is kept is
-// a note on standard error; LoadWarningsJson gives them for --json.
-std::optional<LoadedImage> LoadImage(image::Image& image, TerminalWindow& window,
+// a note on standard error; LoadWarningsJson gives them for --json. Messages name the file as
+// `shownName` where it is given (standard input, for the copy quarn made of it).
+std::optional<LoadedImage> LoadImage(image::Image& image, RunWindow& window,
                                      const std::filesystem::path& file, std::optional<image::FileType> format,
-                                     image::FileVariant variant, const LoadRules& rules, std::string& error);
+                                     image::FileVariant variant, const LoadRules& rules, std::string& error,
+                                     const std::string& shownName = {});
 Json LoadWarningsJson(const image::LoadOutcome& outcome);
 
 // Saves `image` (offsets 0..DeviceEnd) as `file` in `type`. The bytes written, or none with
 // `error`.
-std::optional<uint64_t> SaveImage(const image::Image& image, TerminalWindow& window,
+std::optional<uint64_t> SaveImage(const image::Image& image, RunWindow& window,
                                   const std::filesystem::path& file, image::FileType type,
                                   image::FileVariant variant, std::string& error);
 

@@ -30,6 +30,7 @@ struct Invocation {
     bool noSocketCheck = false;
     bool noVerify = false;
     bool erase = false;
+    bool all = false;  // --all: write every location, not only those that changed
     bool force = false;
     bool requireId = false;             // --require-id
     bool pad = false;                   // --pad: a short binary file is filled with the blank value
@@ -39,6 +40,7 @@ struct Invocation {
     bool json = false;
     bool quiet = false;
     bool verbose = false;
+    std::string log;  // --log FILE: the whole log of the run
     // --port, --trace, --sim-…: the options every program of the suite takes.
     platform::ProgramOptions shared;
 };

@@ -22,6 +22,8 @@
 #include "cli/console.h"
 #include "cli/device_lookup.h"
 #include "cli/help_text.h"
+#include "cli/log_file.h"
+#include "cli/run_window.h"
 #include "cli/stop_signal.h"
 #include "cli/terminal_window.h"
 #include "cli/wire_commands.h"
@@ -78,7 +80,7 @@ std::unique_ptr<app::Backend> OpenBackend(platform::ProgramOptions options,
 // that no real chip is touched, even with -q and --json: a production line that forgot --port
 // must not take a simulated "wrote" for a programmed chip.
 template <typename RunCommand>
-Outcome WithBackend(const Invocation& in, const std::vector<std::string>& parts, TerminalWindow& window,
+Outcome WithBackend(const Invocation& in, const std::vector<std::string>& parts, RunWindow& window,
                     RunCommand runCommand) {
     Outcome failed;
     std::unique_ptr<app::Backend> backend = OpenBackend(in.shared, parts, failed);
@@ -164,7 +166,7 @@ private:
     std::filesystem::path file_;
 };
 
-Outcome Run(const Invocation& in, TerminalWindow& window) {
+Outcome Run(const Invocation& in, RunWindow& window) {
     switch (in.verb) {
         case Verb::List:
             return ListDevices(in.pattern);
@@ -234,6 +236,7 @@ Outcome Run(const Invocation& in, TerminalWindow& window) {
     if (in.verb == Verb::Read && stream.file().empty())
         return UsageError("cannot make a temporary file for standard output");
     plan->file = stream.file();
+    plan->fileName = stream.name();
     Outcome out = WithBackend(in, SimulatedPartsFor(*row), window,
                               [&](app::Backend& backend) { return RunChipCommand(*plan, backend, window); });
     if (out.done() && in.verb == Verb::Read && !stream.giveOutput(error)) {
@@ -274,7 +277,10 @@ void Tell(const Outcome& out, const char* verb, const TerminalWindow* window, Co
 
 }  // namespace
 
-Outcome RunInvocation(const Invocation& in, TerminalWindow& window) { return Run(in, window); }
+Outcome RunInvocation(const Invocation& in, TerminalWindow& window) {
+    RunWindow shown(window, nullptr);
+    return Run(in, shown);
+}
 
 int Main(int argc, char** argv) {
     InstallStopSignals();
@@ -307,12 +313,34 @@ int Main(int argc, char** argv) {
 
     const Invocation& in = *line.invocation;
     TerminalWindow window(console, {in.json, in.quiet, in.verbose, in.force});
+    // The log file, before anything else is done: one that cannot be had stops the run.
+    std::unique_ptr<LogFile> log;
+    if (!in.log.empty()) {
+        std::string error;
+        log = LogFile::Open(in, args, error);
+        if (!log) {
+            Tell(UsageError(error), VerbWord(in.verb), &window, console, in.json, false);
+            FlushedStandardOutput(console);
+            return static_cast<int>(ExitStatus::Usage);
+        }
+    }
+    std::optional<TerminalWindow> logged;
+    if (log) logged.emplace(log->console(), TerminalSettings{.verbose = true, .yes = in.force});
+    RunWindow shown(window, logged ? &*logged : nullptr);
     const auto started = std::chrono::steady_clock::now();
-    Outcome out = Run(in, window);
+    Outcome out = Run(in, shown);
     out.details.set("seconds",
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     Tell(out, VerbWord(in.verb), &window, console, in.json, in.quiet);
-    if (!FlushedStandardOutput(console) && out.done()) return static_cast<int>(ExitStatus::Usage);
+    bool written = FlushedStandardOutput(console);
+    if (log) {
+        log->console().line("quarn: " + out.summary);
+        if (const auto problem = log->close()) {
+            console.line("quarn: " + *problem);
+            written = false;
+        }
+    }
+    if (!written && out.done()) return static_cast<int>(ExitStatus::Usage);
     return out.exitCode();
 }
 

@@ -27,7 +27,7 @@ constexpr uint8_t WireBlank = 0xFF;
 
 class WireRun : CommandRun {
 public:
-    WireRun(const WirePlan& plan, app::Backend& backend, TerminalWindow& window)
+    WireRun(const WirePlan& plan, app::Backend& backend, RunWindow& window)
         : plan_(plan),
           window_(window),
           type_(wire::DeviceTypes[static_cast<size_t>(plan.type)]),
@@ -77,7 +77,7 @@ private:
     int64_t romFirst() const { return int64_t{s_.state.BufferTop} - 7; }
 
     const WirePlan& plan_;
-    TerminalWindow& window_;
+    RunWindow& window_;
     const wire::DeviceType& type_;
     qlink::Link link_;
     image::Image image_;
@@ -425,7 +425,7 @@ std::optional<WirePlan> MakeWirePlan(const Invocation& in, int type, std::string
     return plan;
 }
 
-Outcome RunWireCommand(const WirePlan& plan, app::Backend& backend, TerminalWindow& window) {
+Outcome RunWireCommand(const WirePlan& plan, app::Backend& backend, RunWindow& window) {
     WireRun run(plan, backend, window);
     return run.run();
 }

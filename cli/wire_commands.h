@@ -14,7 +14,7 @@
 #include "app/backend.h"
 #include "cli/image_io.h"
 #include "cli/invocation.h"
-#include "cli/terminal_window.h"
+#include "cli/run_window.h"
 #include "image/file_types.h"
 #include "wire/wire_session.h"
 
@@ -39,6 +39,6 @@ std::optional<int> FindWireType(std::string_view name);
 uint8_t WireFamilyCode(int type);
 
 std::optional<WirePlan> MakeWirePlan(const Invocation& invocation, int type, std::string& error);
-Outcome RunWireCommand(const WirePlan& plan, app::Backend& backend, TerminalWindow& window);
+Outcome RunWireCommand(const WirePlan& plan, app::Backend& backend, RunWindow& window);
 
 }  // namespace cli

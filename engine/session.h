@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/family.h"
 #include "image/image.h"
@@ -59,6 +60,13 @@ struct EngineState {
     uint8_t DataByte = 0;
     int32_t PollCount = 0;
     int32_t SectorFill = 0;
+
+    // quarn's write of what changed: Held[a - HeldFrom] says that the chip holds device address
+    // a's byte already (read before the write), so the writers leave it alone and count it in
+    // SkippedLocations. Empty, as quarndesk and quarnbatch leave it: every location is written.
+    std::vector<bool> Held;
+    int32_t HeldFrom = 0;
+    int64_t SkippedLocations = 0;
 };
 
 // The values device selection writes.

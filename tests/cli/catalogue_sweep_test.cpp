@@ -2,7 +2,8 @@
 // that can be written takes a dense image, a sparse one (windows at 0, past the first 64 KiB bank
 // and at the chip's end) and a single byte at its last address, each read back byte-exact through
 // the programmer; every device whose identification the programmer reads passes its own check;
-// every device with an erase command erases. One simulated chip serves all cases of a device:
+// every device with an erase command erases; every device quarn writes only what changed on
+// writes a changed stretch so. One simulated chip serves all cases of a device:
 // between them it is emptied as a UV eraser would, and the erase command runs once, at the end.
 //
 // To keep the list's run short the dense image covers the chip's first and last 64 KiB (4 KiB
@@ -23,6 +24,7 @@
 #include "algorithms/identify_device.h"
 #include "algorithms/program_device.h"
 #include "catalogue/device_list.h"
+#include "cli/changed_write.h"
 #include "cli/device_ids.h"
 #include "cli/device_lookup.h"
 #include "engine/command_frame.h"
@@ -112,6 +114,20 @@ public:
                                   << int(want[static_cast<size_t>(a)]);
         }
         return differ;
+    }
+
+    // What quarn's write of `stretches` over the blank value would leave alone in `window`: the
+    // chip read through the programmer, compared with that image.
+    cli::Changes heldBytes(std::pair<int32_t, int32_t> window, const std::vector<Stretch>& stretches) {
+        auto& im = s().image;
+        std::fill(im.Buffer.begin(), im.Buffer.begin() + top() + 1, static_cast<uint8_t>(~row_.BlankValue));
+        setWindow(window);
+        algorithms::MoveCommand(s());
+        const std::vector<uint8_t> chip = im.Buffer;
+        std::fill(im.Buffer.begin(), im.Buffer.begin() + top() + 1, row_.BlankValue);
+        for (const Stretch& st : stretches)
+            std::copy(st.bytes.begin(), st.bytes.end(), im.Buffer.begin() + st.start);
+        return cli::CompareForWrite(im, chip, row_.FamilyCode);
     }
 
     // The chip blank again, as a UV eraser leaves it.
@@ -221,6 +237,26 @@ void SweepDevice(const DeviceRow& row) {
     const std::vector<Stretch> last{{top, {static_cast<uint8_t>(row.BlankValue ^ 0xA5)}}};
     programStretches(last, "last byte");
     EXPECT_EQ(sweep.readBackDifferences(last), 0u) << "last byte";
+
+    // (d) quarn's write of what changed, on the parts it applies to: over the chip's start, which
+    // holds blank bytes, a stretch is written with every location that holds its byte already
+    // marked; only what changed is written, and the chip then holds the stretch.
+    if (cli::SkipsUnchanged(row.FamilyCode, 0)) {
+        const Stretch changed{0, RandomBytes(static_cast<size_t>(length), seed + 4)};
+        const int32_t end = std::min(top, DenseEnds - 1);
+        std::vector<Stretch> image{changed};
+        if (end == top) image.push_back(last.front());  // the chip's last byte stays as it is
+        const auto held = sweep.heldBytes({0, end}, image);
+        ASSERT_FALSE(held.raised) << "a write over blank bytes needs no erase";
+        s.engine.Held = held.held;
+        s.engine.HeldFrom = 0;
+        s.engine.SkippedLocations = 0;
+        EXPECT_TRUE(sweep.program(image, {0, end})) << "write of what changed";
+        EXPECT_GT(s.engine.SkippedLocations, 0) << "nothing was left alone";
+        EXPECT_GE(int64_t{end} + 1 - s.engine.SkippedLocations, static_cast<int64_t>(held.differing));
+        s.engine.Held.clear();
+        EXPECT_EQ(sweep.readBackDifferences({changed, last.front()}), 0u) << "write of what changed";
+    }
 
     if (row.EraseBut) sweep.erase();
 }

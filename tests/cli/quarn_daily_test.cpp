@@ -2,6 +2,7 @@
 // write them, suggestions for a typo, help for one command, pipes.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -98,6 +99,9 @@ TEST(QuarnHelp, OneCommandsHelpAndUnknownCommands) {
         const Result r = Quarn(args, folder.path());
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.out.rfind("quarn write - ", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("[--require-id]\n                [--pad] [--offset OFFSET]\n"),
+                  std::string::npos)
+            << r.out;  // the usage with its continued line
         for (const char* option : {"--no-verify", "--erase", "--pad", "--format", "-d, --device", "--json"})
             EXPECT_NE(r.out.find(option), std::string::npos) << option;
         for (const char* other : {"quarn read ", "--version", "EXIT STATUS", "--sim-part"})
@@ -167,12 +171,89 @@ TEST(QuarnPipes, DashIsStandardInputAndOutput) {
          {Case{"\"$Q\" verify" + sim + "- < other.bin", 1, "verify failed at"},
           Case{"echo hello | \"$Q\" write" + sim + "-", 2, "standard input is text in no image"},
           Case{"\"$Q\" read --json" + sim + "-", 2, "both want standard output"},
-          Case{"cp other.bin ./- && \"$Q\" verify" + sim + "./-", 1, "verify failed at"}}) {
+          Case{"cp other.bin ./- && \"$Q\" verify" + sim + "./-", 1, "verify failed at"},
+          Case{"printf ':0100000041BB\\n:00000001FF\\n' | \"$Q\" verify" + sim + "--ignore-checksums -", 1,
+               "quarn: standard input: 1 record had a wrong checksum"}}) {
         r = Shell(c.script, folder.path());
         EXPECT_EQ(r.exitCode, c.exitCode) << c.script << ": " << r.err;
         EXPECT_NE((r.err + r.out).find(c.says), std::string::npos)
             << c.script << ": " << r.err;  // --json: out
+        // The stream is named as such, never as the copy quarn keeps of it.
+        EXPECT_EQ((r.err + r.out).find("quarn-stream"), std::string::npos) << c.script << ": " << r.err;
     }
+}
+
+// --log FILE keeps the whole log of the run (what -v shows, progress as lines) whatever the
+// terminal shows: with -q, with --json, the option before or after the command.
+TEST(QuarnLog, KeepsTheWholeRunWhateverTheTerminalShows) {
+    Folder folder;
+    WriteFile(folder / "fw.bin", ImageBytes(8192, 11));
+    const std::vector<std::string> sim{"-d", "27C64", "--sim-image", "chip.img"};
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"write", "-q", "--log", "run.log", "fw.bin"},
+          std::vector<std::string>{"--log=run.log", "write", "--json", "fw.bin"},
+          std::vector<std::string>{"-q", "--log", "run.log", "verify", "fw.bin"}}) {
+        std::vector<std::string> full = args;
+        full.insert(full.end(), sim.begin(), sim.end());
+        const Result r = Quarn(full, folder.path());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err.find("Checking system speed"), std::string::npos) << r.err;  // no -v
+        const std::string log = ReadFile(folder / "run.log");
+        const std::string verb = args[args[0] == "write" ? 0 : args[0] == "-q" ? 3 : 1];
+        EXPECT_EQ(log.rfind("quarn ", 0), 0u) << log;
+        EXPECT_NE(log.find(" --log"), std::string::npos) << log;  // the command line, first
+        for (const char* line : {"quarn: Simulated programmer: 27C64 in the socket",
+                                 "\n  Checking system speed...\n", "Verifying Device to Buffer.... 100%\n"})
+            EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+        EXPECT_NE(log.find(verb == "write" ? "\nquarn: wrote and verified 8192 bytes of fw.bin"
+                                           : "\nquarn: the 27C64 holds fw.bin"),
+                  std::string::npos)
+            << log;
+    }
+}
+
+// A log that cannot be had stops quarn before the programmer is touched (no simulated chip is
+// made), and a log never empties the run's own FILE or chip image.
+TEST(QuarnLog, ALogThatCannotBeHadIsAUsageError) {
+    Folder folder;
+    const std::string image = ImageBytes(8192, 12);
+    WriteFile(folder / "fw.bin", image);
+    struct Case {
+        const char* log;
+        const char* says;
+    };
+    for (const Case& c : {Case{"no/such/folder/run.log", "cannot open the log file no/such/folder/run.log"},
+                          Case{".", "cannot open the log file ."}, Case{"-", "--log takes a file name"},
+                          Case{"fw.bin", "--log fw.bin is the command's FILE: it would be emptied"},
+                          Case{"chip.img", "is the simulated chip's image (--sim-image)"}}) {
+        if (std::string(c.log) == "chip.img") WriteFile(folder / "chip.img", image);
+        const Result r = Quarn({"write", "-d", "28C64", "--sim-image", "chip.img", "--log", c.log, "fw.bin"},
+                               folder.path());
+        EXPECT_EQ(r.exitCode, 2) << c.log << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Simulated programmer"), std::string::npos) << r.err;
+        EXPECT_EQ(std::filesystem::exists(folder / "chip.img"), std::string(c.log) == "chip.img") << c.log;
+        std::filesystem::remove(folder / "chip.img");
+    }
+    EXPECT_EQ(ReadFile(folder / "fw.bin"), image);
+}
+
+// Each line reaches the log as it comes: a run killed outright leaves what it logged so far.
+TEST(QuarnLog, AKilledRunLeavesItsLog) {
+    Folder folder;
+    WriteFile(folder / "fw.bin", ImageBytes(0x80000, 13));
+    Program quarn(folder.path(), QuarnArgv({"write", "-q", "-d", "27C040", "--sim-image", "chip.img", "--log",
+                                            "run.log", "fw.bin"}));
+    const bool started = quarn.waitUntil(120s, [&] {
+        return ReadFile(folder / "run.log").find("Programming Device from Buffer.... 10%") !=
+               std::string::npos;
+    });
+    quarn.kill(SIGKILL);
+    quarn.wait(60s);
+    ASSERT_TRUE(started) << quarn.err();
+    const std::string log = ReadFile(folder / "run.log");
+    EXPECT_NE(log.find("  Setting program Pulse..."), std::string::npos) << log;
+    EXPECT_EQ(log.find("quarn: wrote"), std::string::npos) << log;
 }
 
 }  // namespace
