@@ -389,5 +389,24 @@ TEST(QuarnIdCheck, NoReadableAnswerIsNoMismatchUnlessAnIdIsRequired) {
     }
 }
 
+// The port that fails at the run's very last access, the release after a verified write: the
+// chip is written and verified, so the run stands (exit 0) and the failure is told as a warning.
+TEST(QuarnPortRelease, AFailureAtTheLastAccessIsAWarningAfterAVerifiedWrite) {
+    Bench bench;
+    Result r = bench.run(
+        {"write", "-d", "27C64", "-q", "image.bin", "--sim-image", "traced.chip", "--trace", "write.trace"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto steps = Lines(ReadFile(bench.folder / "write.trace")).size();
+    ASSERT_GT(steps, 0u);
+    r = bench.run({"write", "-d", "27C64", "image.bin", "--sim-image", "a.chip", "--sim-fault",
+                   "at=" + std::to_string(steps) + ":gone"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("quarn: Warning: the parallel port failed as it was released"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("the command was stopped"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("wrote and verified 8192 bytes"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(bench.folder / "a.chip"), bench.image);
+}
+
 }  // namespace
 }  // namespace cli_test
