@@ -1,8 +1,10 @@
 #include "algorithms/socket_check.h"
 
+#include "engine/address_loader.h"
 #include "engine/bus.h"
 #include "engine/command_frame.h"
 #include "engine/control_states.h"
+#include "engine/cycles.h"
 
 namespace algorithms {
 
@@ -10,11 +12,16 @@ namespace {
 
 using qlink::Latch;
 
-// Drive `value` onto the bus through Latch10 with the chip's outputs released, and read it back.
-bool BusHolds(engine::Session& s, uint8_t value) {
+// The programmer drives `value` onto the bus through Latch10, then lets go of it.
+void LeaveOnTheBus(engine::Session& s, uint8_t value) {
     engine::Put(s, Latch::Latch2, s.engine.StateLatch2 & 0xF7);
     engine::Put(s, Latch::Latch10, value);
     engine::Put(s, Latch::Latch2, s.engine.StateLatch2);
+}
+
+// Drive `value` onto the bus through Latch10 with the chip's outputs released, and read it back.
+bool BusHolds(engine::Session& s, uint8_t value) {
+    LeaveOnTheBus(s, value);
     qlink::ReadStatusByte(s.link);
     return s.link.ReadByte == value;
 }
@@ -47,6 +54,20 @@ void SocketCheck(engine::Session& s) {
         e.CheckPassed = 1;
     }
     engine::ResetOperation(s);
+}
+
+bool AChipAnswers(engine::Session& s) {
+    engine::SetReadMode(s);
+    // The address first: a paged part's page register is written over the data bus, which would
+    // leave the page number there instead of the byte left on it.
+    engine::LoadAddress(s);
+    int held = 0;
+    for (const uint8_t probe : {uint8_t{0x5A}, uint8_t{0xA5}}) {
+        LeaveOnTheBus(s, probe);
+        engine::ReadDeviceByte(s);
+        if (s.link.ReadByte == probe) ++held;
+    }
+    return held < 2;
 }
 
 }  // namespace algorithms
