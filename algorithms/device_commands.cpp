@@ -42,12 +42,22 @@ void Announce(engine::Session& s, const char* status) {
     s.window().setCaption(Control::StatusLine, status);
 }
 
+// A read-only scan that found nothing wrong proves nothing on a board that stopped answering
+// half way (its reads all come back FF): the scan's verdict stands only when the programmer
+// still answers at its end.
+void CheckTheProgrammerAfterAPass(engine::Session& s) {
+    if (s.link.FailureMarker != 0 || engine::CommandStopped(s)) return;
+    if (!engine::ProgrammerStillAnswers(s))
+        s.window().setCaption(Control::StatusLine, engine::ProgrammerGoneStatus);
+}
+
 }  // namespace
 
 void BlankCheckCommand(engine::Session& s) {
     if (Start(s, BufferUse::None)) {
         Announce(s, "Checking to see if Device is erased....");
         engine::BlankCheckScan(s);
+        CheckTheProgrammerAfterAPass(s);
     }
     engine::EndCommand(s);
 }
@@ -61,6 +71,7 @@ void MoveCommand(engine::Session& s) {
     if (Start(s, BufferUse::ByBufferIndex)) {
         Announce(s, "Moving Device to Buffer....");
         engine::ReadIntoBuffer(s);
+        CheckTheProgrammerAfterAPass(s);
         // The checksum (which also marks the buffer loaded) runs in a frame of its own, which
         // clears the marks: a move that could not store every byte, or was stopped, stays
         // marked for the command's end.

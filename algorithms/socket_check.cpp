@@ -12,20 +12,6 @@ namespace {
 
 using qlink::Latch;
 
-// The programmer drives `value` onto the bus through Latch10, then lets go of it.
-void LeaveOnTheBus(engine::Session& s, uint8_t value) {
-    engine::Put(s, Latch::Latch2, s.engine.StateLatch2 & 0xF7);
-    engine::Put(s, Latch::Latch10, value);
-    engine::Put(s, Latch::Latch2, s.engine.StateLatch2);
-}
-
-// Drive `value` onto the bus through Latch10 with the chip's outputs released, and read it back.
-bool BusHolds(engine::Session& s, uint8_t value) {
-    LeaveOnTheBus(s, value);
-    qlink::ReadStatusByte(s.link);
-    return s.link.ReadByte == value;
-}
-
 }  // namespace
 
 void SocketCheck(engine::Session& s) {
@@ -37,8 +23,8 @@ void SocketCheck(engine::Session& s) {
         engine::SetReadMode(s);
         engine::Put(s, Latch::Latch1, e.StateLatch1 | 0x90);
         // Both bytes are always tried, so the log of a trace shows the whole test.
-        if (!BusHolds(s, 0x5A)) e.CheckPassed = 0;
-        if (!BusHolds(s, 0xA5)) e.CheckPassed = 0;
+        if (!engine::BusHolds(s, 0x5A)) e.CheckPassed = 0;
+        if (!engine::BusHolds(s, 0xA5)) e.CheckPassed = 0;
         engine::ResetOperation(s);
         if (batch) {
             if (e.CheckPassed == 0) {
@@ -63,7 +49,7 @@ bool AChipAnswers(engine::Session& s) {
     engine::LoadAddress(s);
     int held = 0;
     for (const uint8_t probe : {uint8_t{0x5A}, uint8_t{0xA5}}) {
-        LeaveOnTheBus(s, probe);
+        engine::LeaveOnTheBus(s, probe);
         engine::ReadDeviceByte(s);
         if (s.link.ReadByte == probe) ++held;
     }

@@ -48,7 +48,9 @@ void VerifyDevice(engine::Session& s) {
     if (ranPastBuffer)
         window.addLog("The address window runs past the end of the buffer: verify stopped there.",
                       platform::LogEnd::Top);
-    if (s.link.FailureMarker == 1) {
+    if (s.link.FailureMarker == 0 && !engine::CommandStopped(s) && !engine::ProgrammerStillAnswers(s)) {
+        window.setCaption(platform::Control::StatusLine, engine::ProgrammerGoneStatus);
+    } else if (s.link.FailureMarker == 1) {
         window.setCaption(platform::Control::StatusLine, "Device Did NOT Verify to Buffer....");
     } else {
         window.setCaption(platform::Control::StatusLine, "Device Verified to Buffer....");
