@@ -43,12 +43,21 @@ void Announce(engine::Session& s, Phase phase, const char* status) {
     engine::ShowWorking(s, phase, status);
 }
 
+// A read-only scan that found nothing wrong proves nothing on a board that stopped answering
+// half way (its reads all come back FF): the scan's verdict stands only when the programmer
+// still answers at its end.
+void CheckTheProgrammerAfterAPass(engine::Session& s) {
+    if (s.link.FailureMarker != 0 || engine::CommandStopped(s)) return;
+    if (!engine::ProgrammerStillAnswers(s)) engine::ShowFailure(s, engine::ProgrammerGoneStatus);
+}
+
 }  // namespace
 
 void BlankCheckCommand(engine::Session& s) {
     if (Start(s, BufferUse::None)) {
         Announce(s, Phase::Blank, "Checking to see if Device is erased....");
         engine::BlankCheckScan(s);
+        CheckTheProgrammerAfterAPass(s);
     }
     engine::EndCommand(s);
 }
@@ -62,6 +71,7 @@ void MoveCommand(engine::Session& s) {
     if (Start(s, BufferUse::ByBufferIndex)) {
         Announce(s, Phase::Read, "Moving Device to Buffer....");
         engine::ReadIntoBuffer(s);
+        CheckTheProgrammerAfterAPass(s);
         // The checksum (which also marks the buffer loaded) runs in a frame of its own, which
         // clears the marks: a move that could not store every byte, or was stopped, stays
         // marked for the command's end.

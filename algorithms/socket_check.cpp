@@ -1,23 +1,16 @@
 #include "algorithms/socket_check.h"
 
+#include "engine/address_loader.h"
 #include "engine/bus.h"
 #include "engine/command_frame.h"
 #include "engine/control_states.h"
+#include "engine/cycles.h"
 
 namespace algorithms {
 
 namespace {
 
 using qlink::Latch;
-
-// Drive `value` onto the bus through Latch10 with the chip's outputs released, and read it back.
-bool BusHolds(engine::Session& s, uint8_t value) {
-    engine::Put(s, Latch::Latch2, s.engine.StateLatch2 & 0xF7);
-    engine::Put(s, Latch::Latch10, value);
-    engine::Put(s, Latch::Latch2, s.engine.StateLatch2);
-    qlink::ReadStatusByte(s.link);
-    return s.link.ReadByte == value;
-}
 
 }  // namespace
 
@@ -30,8 +23,8 @@ void SocketCheck(engine::Session& s) {
         engine::SetReadMode(s);
         engine::Put(s, Latch::Latch1, e.StateLatch1 | 0x90);
         // Both bytes are always tried, so the log of a trace shows the whole test.
-        if (!BusHolds(s, 0x5A)) e.CheckPassed = 0;
-        if (!BusHolds(s, 0xA5)) e.CheckPassed = 0;
+        if (!engine::BusHolds(s, 0x5A)) e.CheckPassed = 0;
+        if (!engine::BusHolds(s, 0xA5)) e.CheckPassed = 0;
         engine::ResetOperation(s);
         if (batch) {
             if (e.CheckPassed == 0) {
@@ -47,6 +40,20 @@ void SocketCheck(engine::Session& s) {
         e.CheckPassed = 1;
     }
     engine::ResetOperation(s);
+}
+
+bool AChipAnswers(engine::Session& s) {
+    engine::SetReadMode(s);
+    // The address first: a paged part's page register is written over the data bus, which would
+    // leave the page number there instead of the byte left on it.
+    engine::LoadAddress(s);
+    int held = 0;
+    for (const uint8_t probe : {uint8_t{0x5A}, uint8_t{0xA5}}) {
+        engine::LeaveOnTheBus(s, probe);
+        engine::ReadDeviceByte(s);
+        if (s.link.ReadByte == probe) ++held;
+    }
+    return held < 2;
 }
 
 }  // namespace algorithms

@@ -12,4 +12,11 @@ inline constexpr const char* BatchSocketFailedText = "Device is NOT in the socke
 // Sets CheckPassed (1 = the command may go on). With the test switched off it writes nothing.
 void SocketCheck(engine::Session& session);
 
+// Whether a chip drives the data bus at CurrentAddress in the read state of the selected device:
+// the programmer leaves a byte on the bus and reads the chip, twice with two bytes. A chip gives
+// its own byte both times; a bus that gives back both bytes left on it holds only the
+// programmer's (an empty socket, or a chip that this device's states never enable), and every
+// read of it would only see those. Leaves the read state and the address loaded.
+bool AChipAnswers(engine::Session& session);
+
 }  // namespace algorithms

@@ -41,7 +41,9 @@ void VerifyDevice(engine::Session& s) {
     if (ranPastBuffer)
         window.addLog("The address window runs past the end of the buffer: verify stopped there.",
                       platform::LogEnd::Top);
-    if (s.link.FailureMarker == 1) {
+    if (s.link.FailureMarker == 0 && !engine::CommandStopped(s) && !engine::ProgrammerStillAnswers(s)) {
+        engine::ShowFailure(s, engine::ProgrammerGoneStatus);
+    } else if (s.link.FailureMarker == 1) {
         engine::ShowFailure(s, "Device Did NOT Verify to Buffer....");
     } else {
         engine::ShowStatus(s, platform::StatusKind::Done, "Device Verified to Buffer....");

@@ -118,6 +118,12 @@ bool EraseCommand(engine::Session& session, const BatchState& state) {
         log(session, algorithms::EraseFailedText);
         return false;
     }
+    // Running nothing and calling the chip erased would be a success that never happened.
+    if (!algorithms::EraseAlgorithmFor(session.device.FamilyCode)) {
+        refuse(session, NoEraseText);
+        log(session, algorithms::EraseFailedText);
+        return false;
+    }
     return Run(session, state, [&] {
         session.link.FailureMarker = 0;
         algorithms::EraseDevice(session);

@@ -33,6 +33,8 @@ inline constexpr const char* NoDeviceLineText =
     "No DEVICE Line Has Chosen the Device, Command Not Carried Out....";
 // Followed by the number and "....".
 inline constexpr const char* UnknownDevicePrefix = "No Device Has the Number ";
+// ERASE of a device without an erase command (a UV EPROM, an EEPROM, a RAM, a sector-write part).
+inline constexpr const char* NoEraseText = "This Device Has No Erase Command, Nothing Was Erased....";
 inline constexpr const char* StoppedText = "Stopped Before the End, the Command Has Failed....";
 // The simulated chip could not be written to its image file (a full disk): a PROGRAM or ERASE
 // whose work would be lost with the next start has not done what it says.

@@ -29,7 +29,6 @@ std::optional<BatchDevice> FindBatchDevice(int number) {
         if (number < difference.firstNumber || number > difference.lastNumber) continue;
         if (difference.FamilyCode) device.FamilyCode = *difference.FamilyCode;
         if (difference.VppCode) device.VppCode = *difference.VppCode;
-        if (difference.noSectorSize) device.SectorSize = 0;
     }
     return device;
 }

@@ -33,14 +33,13 @@ struct BatchDifference {
     int lastNumber;
     std::optional<engine::Family> FamilyCode;
     std::optional<int> VppCode;
-    bool noSectorSize;
 };
 
-// The 27E parts take the 12 V code; the 3 V AT29 sector-write parts run the JEDEC byte
-// algorithm (and so take no sector size).
+// The 27E parts take the 12 V code. The 3 V AT29 sector-write parts (129 to 134) run as
+// quarndesk runs them: the JEDEC byte algorithm once given to them here writes a whole sector
+// for every byte it loads, clearing the rest of the sector, so no image could ever be written.
 inline constexpr BatchDifference BatchDifferences[] = {
-    {96, 98, std::nullopt, 4, false},
-    {129, 134, engine::Family::JedecFlash5555, std::nullopt, true},
+    {96, 98, std::nullopt, 4},
 };
 
 // quarnbatch's row of `number`, or none (0, 181, above 201, negative).

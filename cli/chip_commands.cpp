@@ -75,6 +75,11 @@ private:
     std::optional<Outcome> socketCheck();
     std::optional<Outcome> idCheck(const char* verb);
     std::optional<Outcome> compareWithChip(bool& erase);
+    // The run's end when no chip answers in the socket, told as that (with `after` added);
+    // none when one does. Asked where the bytes read tell nothing by themselves: after a
+    // failed write, verify or blank check (the differences are then the programmer's own bytes)
+    // and before a read's file is saved (an empty socket would fill it with them).
+    std::optional<Outcome> noChipAnswers(const std::string& after);
     // Runs one of quarndesk's command flows with the progress meter over the range.
     template <typename Flow>
     void command(Flow flow);
@@ -311,6 +316,16 @@ std::optional<Outcome> ChipRun::idCheck(const char* verb) {
                                           " it anyway");
 }
 
+std::optional<Outcome> ChipRun::noChipAnswers(const std::string& after) {
+    engine::ResetOperation(s_);
+    const bool answers = algorithms::AChipAnswers(s_);
+    engine::ResetOperation(s_);
+    if (answers) return std::nullopt;
+    if (auto stop = interrupted("while asking whether a chip answers")) return std::move(*stop);
+    return finish(ExitStatus::Failed,
+                  "no chip answers in the socket: it is empty, or the chip is not the " + name() + after);
+}
+
 template <typename Flow>
 void ChipRun::command(Flow flow) {
     window_.progress().begin(s_.image.DeviceStart, s_.image.DeviceEnd);
@@ -399,6 +414,7 @@ Outcome ChipRun::read() {
     command(algorithms::MoveCommand);
     if (auto stop = interrupted("while reading the chip; " + plan_.shownFile() + " was not written"))
         return std::move(*stop);
+    if (auto none = noChipAnswers("; " + plan_.shownFile() + " was not written")) return std::move(*none);
     if (auto failed = save()) return std::move(*failed);
     return finish(ExitStatus::Done, "read " + BytesText(static_cast<uint64_t>(plan_.end - plan_.start + 1)) +
                                         " of the " + name() + ", " + RangeText(plan_) + ", into " +
@@ -478,6 +494,8 @@ Outcome ChipRun::write() {
         .set("bytes_written", total - held)
         .set("bytes_unchanged", held);
     const std::string bytes = BytesText(total);
+    if (!programmed || s_.link.FailureMarker != 0)
+        if (auto none = noChipAnswers(programmed ? "" : "; nothing was written")) return std::move(*none);
     if (!programmed) {
         // Where it went wrong: the bytes that differ now, found by a verify pass.
         command(algorithms::VerifyCommand);
@@ -500,8 +518,10 @@ Outcome ChipRun::verify() {
     command(algorithms::VerifyCommand);
     if (auto stop = interrupted("while verifying")) return std::move(*stop);
     AddDifferences(out_.details, window_.mismatches());
-    if (s_.link.FailureMarker != 0)
+    if (s_.link.FailureMarker != 0) {
+        if (auto none = noChipAnswers("")) return std::move(*none);
         return finish(ExitStatus::Failed, "verify failed" + WhereText(window_.mismatches()));
+    }
     return finish(ExitStatus::Done,
                   "the " + name() + " holds " + plan_.shownFile() + ", " + RangeText(plan_));
 }
@@ -511,8 +531,10 @@ Outcome ChipRun::blank() {
     command(algorithms::BlankCheckCommand);
     if (auto stop = interrupted("during the blank check")) return std::move(*stop);
     AddDifferences(out_.details, window_.mismatches());
-    if (s_.link.FailureMarker != 0)
+    if (s_.link.FailureMarker != 0) {
+        if (auto none = noChipAnswers("")) return std::move(*none);
         return finish(ExitStatus::Failed, "not blank" + WhereText(window_.mismatches()));
+    }
     return finish(ExitStatus::Done, "the " + name() + " is blank, " + RangeText(plan_));
 }
 

@@ -26,9 +26,12 @@ std::optional<Outcome> CommandRun::interrupted(const qlink::Link& link, const st
         return finish(ExitStatus::Interrupted,
                       "stopped " + when + "; the programmer is left in its safe state");
     }
-    if (link.ProgrammerFound == qlink::NotFound)
+    if (link.ProgrammerFound == qlink::NotFound && link.PortFailureReported)
         return finish(ExitStatus::NoProgrammer,
                       "the port failed " + what + "; the programmer can no longer be reached");
+    if (link.ProgrammerFound == qlink::NotFound)
+        return finish(ExitStatus::NoProgrammer,
+                      "the programmer stopped answering " + what + " (is its power pack on?)");
     return std::nullopt;
 }
 

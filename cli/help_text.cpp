@@ -157,9 +157,11 @@ PROGRESS AND STOPPING
 EXIT STATUS
   0    Done.
   1    A device command failed: not blank, verify mismatch, program or erase failure, ID
-       mismatch, socket check failed (a chip in backwards or missing), no 1-Wire part answers.
+       mismatch, socket check failed (a chip in backwards or missing), no 1-Wire part answers,
+       no chip answers in the socket (empty, or not the device chosen; read saves no file).
   2    Usage error, or a file that cannot be read or written.
-  3    No programmer found, or the port failed.
+  3    No programmer found, or the port failed, or the programmer stopped answering (a
+       blank check, verify or read that passed is then not trusted).
   130  Interrupted by SIGINT (128 + the signal's number: 143 SIGTERM, 129 SIGHUP).
 
 EXAMPLES

@@ -41,8 +41,10 @@ void ApplyControlState(Session& session) {
     Put(session, Latch::Latch11, e.StateLatch11);
     Put(session, Latch::Latch1, e.StateLatch1);
     Put(session, Latch::Latch2, e.StateLatch2);
-    // quarnbatch leaves Latch3 to ApplyVpp and the address layouts that use it.
-    if (!session.isBatch()) Put(session, Latch::Latch3, e.VppLatch3);
+    // In every program, quarnbatch too: the safe state leaves the supply at 5 V, and a 3 V part
+    // (the AT29LV/BV, AT49LV/BV, LPC and firmware-hub parts) read there runs outside its supply
+    // range, past the absolute maximum of some.
+    Put(session, Latch::Latch3, e.VppLatch3);
     qlink::SleepMs(session.link, StateSettleMs);
 }
 

@@ -47,6 +47,18 @@ void ReadDeviceByte(Session& session) {
     qlink::ReadStatusByte(session.link);
 }
 
+void LeaveOnTheBus(Session& session, uint8_t value) {
+    Put(session, Latch::Latch2, session.engine.StateLatch2 & 0xF7);
+    Put(session, Latch::Latch10, value);
+    Put(session, Latch::Latch2, session.engine.StateLatch2);
+}
+
+bool BusHolds(Session& session, uint8_t value) {
+    LeaveOnTheBus(session, value);
+    qlink::ReadStatusByte(session.link);
+    return session.link.ReadByte == value;
+}
+
 void WriteDeviceByte(Session& session) {
     putData(session);
     forceFullLoad(session);

@@ -16,6 +16,10 @@ void WriteCommandCycle(Session& session);
 void WriteMuxCycle(Session& session);
 // An EEPROM command write with a forced full address load.
 void WriteEepromCommand(Session& session);
+// The programmer drives `value` onto the data bus through Latch10, then lets go of it.
+void LeaveOnTheBus(Session& session, uint8_t value);
+// LeaveOnTheBus, then a read of the bus: true when it gives `value` back.
+bool BusHolds(Session& session, uint8_t value);
 
 // The three six-write protection-disable sequences.
 enum class ProtectionForm {

@@ -5,6 +5,7 @@
 #include "engine/bus.h"
 #include "engine/command_frame.h"
 #include "engine/control_states.h"
+#include "engine/cycles.h"
 #include "image/address_window.h"
 
 namespace engine {
@@ -152,6 +153,18 @@ void CompareForReprogram(Session& session) {
                failed(session) ? "Device CAN NOT be Reprogrammed...." : "Device Can be Reprogrammed....");
 }
 
+bool ProgrammerStillAnswers(Session& session) {
+    Put(session, qlink::Latch::Latch1, session.engine.StateLatch1 | 0x90);
+    const bool first = BusHolds(session, 0x5A);
+    if (BusHolds(session, 0xA5) && first) return true;
+    auto& link = session.link;
+    link.FailureMarker = 1;
+    if (link.PortFailureReported) return false;
+    link.ProgrammerFound = qlink::NotFound;
+    session.window().warning(ProgrammerGoneText);
+    return false;
+}
+
 void LogFault(Session& session, std::string_view line) {
     auto& w = session.window();
     if (!session.isBatch()) {
@@ -166,7 +179,7 @@ namespace {
 
 void log(Session& session, std::string_view line) { session.window().addLog(line, LogEnd::Top); }
 
-enum class ScanEnd { Same, Differs, Stopped };
+enum class ScanEnd { Same, Differs, Stopped, ProgrammerGone };
 
 struct ScanOutcome {
     ScanEnd end = ScanEnd::Same;
@@ -188,7 +201,9 @@ ScanOutcome scanUntilDifference(Session& session, Expected expected) {
             return {ScanEnd::Differs, FaultText(im.CurrentAddress, *want, session.link.ReadByte)};
         image::NextAddress(im);
     } while (im.QuitRequested <= 0);
-    return {CommandStopped(session) ? ScanEnd::Stopped : ScanEnd::Same, std::nullopt};
+    if (CommandStopped(session)) return {ScanEnd::Stopped, std::nullopt};
+    if (!ProgrammerStillAnswers(session)) return {ScanEnd::ProgrammerGone, std::nullopt};
+    return {ScanEnd::Same, std::nullopt};
 }
 
 // The verdict lines of BLANK and VERIFY; true when the mark is earned. A stop logs no verdict:
@@ -206,6 +221,9 @@ bool batchVerdict(Session& session, const ScanOutcome& outcome, std::string_view
             return false;
         case ScanEnd::Stopped:
             session.link.FailureMarker = 1;
+            return false;
+        case ScanEnd::ProgrammerGone:
+            log(session, ProgrammerGoneStatus);
             return false;
     }
     return false;
@@ -246,6 +264,10 @@ bool BatchMove(Session& session) {
     // to the driving program.
     if (!allStored || CommandStopped(session)) {
         session.link.FailureMarker = 1;
+        return false;
+    }
+    if (!ProgrammerStillAnswers(session)) {
+        log(session, ProgrammerGoneStatus);
         return false;
     }
     log(session, "Device Has Been Moved to Buffer....");

@@ -32,6 +32,20 @@ private:
     uint8_t found_ = 0;
 };
 
+// After a read-only scan that found nothing wrong (quarnbatch's BLANK, VERIFY and MOVE check
+// it themselves): whether the programmer still answers. A board
+// that lost its power pack (or its cable) half way reads every later byte as the same idle
+// value, FF, which a blank check of an EPROM would take for blank and a verify against a file of
+// FF for a match. With the chip's outputs off, as in the socket check, the programmer leaves two
+// bytes on its bus and reads them back. When they do not come back: the command is marked
+// failed, the programmer counts as not found and the user is told (a port that failed was told
+// already, as such).
+bool ProgrammerStillAnswers(Session& session);
+inline constexpr const char* ProgrammerGoneText =
+    "Error: the programmer stopped answering (is its power pack on?); what this command read cannot be "
+    "trusted";
+inline constexpr const char* ProgrammerGoneStatus = "The Programmer Stopped Answering....";
+
 // Every byte that differs from BlankValue goes to the top of the log, then their count and the
 // first of them on top of the list; the verdict goes to the status line.
 void BlankCheckScan(Session& session);

@@ -77,13 +77,17 @@ struct Link {
     int32_t* StopCode = nullptr;
     // The port's failure has been told to the user (once per failure; a new search clears it).
     bool PortFailureReported = false;
+    // ReleasePort is at work: the work before it is done and judged, so a failure now fails the
+    // release only.
+    bool PortReleasing = false;
     // The last search met no parallel port at any of its addresses: the machine has none (or
     // its driver is not loaded), which no power pack mends.
     bool NoPortPresent = false;
 };
 
 // A port failure: the command is stopped, the programmer counts as not found (so a new search
-// can open the port again), the port is released and the user is told why, once.
+// can open the port again), the port is released and the user is told why, once. A failure
+// while the port is being released stops nothing and fails nothing: it is told as a warning.
 void StopOnPortFailure(Link& link);
 
 // True when no port access may be made: the port was released for good or has failed. Checked

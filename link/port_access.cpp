@@ -15,6 +15,11 @@ uint16_t extendedControl(const Link& link) {
 
 // Said in the words of the program's other errors; the system's reason names the device.
 constexpr const char* PortFailedText = "Error: the parallel port stopped working, the command was stopped: ";
+// The release is the last access of a run: what was written and verified before it stands, and a
+// user told "the command was stopped" would think it did not (or, from a failed exit status, write
+// a good chip again). So it is a warning, and no command's verdict changes.
+constexpr const char* ReleaseFailedText =
+    "Warning: the parallel port failed as it was released (the work done before stands): ";
 
 }  // namespace
 
@@ -48,15 +53,20 @@ void ReleasePort(Link& link) {
         return;
     }
     const bool wire = link.variant == Variant::Wire;
+    link.PortReleasing = true;
     PutLatch(link, Latch::Latch3, wire ? 0x00 : 0x10);
-    const uint32_t repeats = wire ? 1 : 3;
-    const platform::PortWrite release[] = {{link.ControlPort, 0x08, repeats},
-                                           {link.ControlPort, 0x0C, repeats}};
-    link.port.outSequence(release);
-    if (link.port.needsAccess()) link.port.disable(link.PortBase, static_cast<uint16_t>(link.PortBase + 2));
-    link.port.setFastMode(false);
-    link.port.out(extendedControl(link), link.SavedExtendedControl);
+    if (!link.port.fault()) {
+        const uint32_t repeats = wire ? 1 : 3;
+        const platform::PortWrite release[] = {{link.ControlPort, 0x08, repeats},
+                                               {link.ControlPort, 0x0C, repeats}};
+        link.port.outSequence(release);
+        if (link.port.needsAccess())
+            link.port.disable(link.PortBase, static_cast<uint16_t>(link.PortBase + 2));
+        link.port.setFastMode(false);
+        link.port.out(extendedControl(link), link.SavedExtendedControl);
+    }
     if (link.port.fault()) StopOnPortFailure(link);
+    link.PortReleasing = false;
 }
 
 void ClosePort(Link& link) {
@@ -67,13 +77,15 @@ void ClosePort(Link& link) {
 void StopOnPortFailure(Link& link) {
     // Raised at every step the command still tries, so no later reset of the stop code in an
     // algorithm lets it run on against a dead port.
-    if (link.StopCode && *link.StopCode < PortFailureStopCode) *link.StopCode = PortFailureStopCode;
+    if (!link.PortReleasing && link.StopCode && *link.StopCode < PortFailureStopCode)
+        *link.StopCode = PortFailureStopCode;
     if (link.PortFailureReported) return;
     link.PortFailureReported = true;
-    link.FailureMarker = 1;
+    if (!link.PortReleasing) link.FailureMarker = 1;
     link.ProgrammerFound = NotFound;
     if (link.port.needsAccess()) link.port.disable(link.PortBase, static_cast<uint16_t>(link.PortBase + 2));
-    link.window.message(PortFailedText + link.port.fault().value_or(std::string("the port was released")));
+    link.window.message((link.PortReleasing ? ReleaseFailedText : PortFailedText) +
+                        link.port.fault().value_or(std::string("the port was released")));
 }
 
 void RaisePriority(Link& link) {

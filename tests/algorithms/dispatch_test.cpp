@@ -170,7 +170,8 @@ TEST_F(ProgramDeviceOutcome, AWindowPastTheBufferIsRefusedBeforeTheChipIsTouched
     from = mark();
     algorithms::MoveCommand(session);
     const engine_tests::Trace trace = traceSince(from);
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), "read"), 0x100);
+    // Every byte, then the two reads that ask whether the programmer still answers.
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "read"), 0x100 + 2);
 }
 
 class EraseCommandOutcome : public engine_tests::EngineTest {};

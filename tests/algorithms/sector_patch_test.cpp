@@ -27,9 +27,6 @@ TEST(SectorPatch, APatchInsideSectorsKeepsTheRestOfEachSector) {
         }
         for (const auto variant : {qlink::Variant::Desk, qlink::Variant::Batch}) {
             if (!algorithms::ProgramAlgorithmFor(row.FamilyCode, variant)) continue;
-            // quarnbatch does not yet write the 3 V sector parts (VppCode 9 and 10) even in whole
-            // sectors: its state changes leave Latch3 alone. Their patch is proven in quarndesk's path.
-            if (variant == qlink::Variant::Batch && (row.VppCode == 9 || row.VppCode == 10)) continue;
             SCOPED_TRACE(part + (variant == qlink::Variant::Batch ? " (quarnbatch)" : " (quarndesk)"));
             SimBench bench(part, {}, variant);
             ASSERT_TRUE(bench.session);

@@ -105,15 +105,32 @@ TEST_F(BatchProgram, BlankOnABlankChipAndOnAProgrammedOne) {
     std::string programmed(ChipSize, '\xFF');
     programmed[0x1234] = 0x5A;
     start(programmed);
-    // A UV-erased part has no erase algorithm here: ERASE reports it erased, as a line after a
-    // failed blank check still may.
+    // A UV-erased part has no erase command: ERASE says so and fails, it never calls the chip erased.
     r = result("DEVICE      022\r\nBLANK\r\nMOVE\r\nERASE\r\n");
     EXPECT_EQ(r["Blank"], 0);
     EXPECT_EQ(r["Move"], 1);
-    EXPECT_EQ(r["Erase"], 1);
+    EXPECT_EQ(r["Erase"], 0);
+    EXPECT_TRUE(Logged(run_->log(), "This Device Has No Erase Command, Nothing Was Erased...."));
     EXPECT_TRUE(Logged(run_->log(), "Device is Not Blank...."));
     EXPECT_TRUE(Logged(run_->log(), "Blank check failed at 01234: expected FF, found 5A"));
     EXPECT_EQ(r["CheckSum"], Checksum(programmed));
+}
+
+// The 3 V AT29 sector-write parts are written sector by sector, as quarndesk writes them.
+TEST(BatchSectorParts, The3VoltAt29PartsProgramAndVerify) {
+    std::string image(0x20000, '\0');
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>((i * 13 + (i >> 9)) & 0xFF);
+    BatchRun run({"--sim-part", "AT29BV010", "--sim-image", "@BASE@/chip.bin"});
+    WriteFile(run.dir() / "image.bin", image);
+    run.send("DEVICE      130\r\nLOAD        1 image.bin\r\nPROGRAM\r\nVERIFY\r\n");
+    const auto lines = run.waitForResult();
+    ASSERT_TRUE(lines) << run.errors();
+    auto r = ResultMap(*lines);
+    EXPECT_EQ(r["Program"], 1);
+    EXPECT_EQ(r["Verify"], 1);
+    run.send("CLOSE\r\n");
+    EXPECT_EQ(run.waitForExit(), 0);
+    EXPECT_EQ(ReadFile(run.base() / "chip.bin"), image);
 }
 
 TEST_F(BatchProgram, ThirtyFiveLinesRunTheFirstTwentyNineOnly) {

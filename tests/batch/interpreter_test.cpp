@@ -165,12 +165,12 @@ TEST_F(InterpreterOnSim, AWaitingFileIsNotReadAfterAStop) {
 
 TEST_F(InterpreterOnSim, AChipThatCouldNotBeSavedFailsTheCommandThatChangedIt) {
     host_.keep = false;
-    send("DEVICE      022\r\nBLANK\r\nERASE\r\nPROGRAM\r\n");
+    send("DEVICE      022\r\nBLANK\r\nPROGRAM\r\n");
     ASSERT_EQ(interpreter_->pollTick(), Interpreter::Tick::Carried);
     const auto marks = result();
     EXPECT_EQ(marks.at("Program"), 0);
     EXPECT_EQ(marks.at("Blank"), 1) << "a read changes nothing that could be lost";
-    EXPECT_EQ(host_.devicesEnded, 3);
+    EXPECT_EQ(host_.devicesEnded, 2);
     EXPECT_TRUE(std::any_of(window_.boxes.begin(), window_.boxes.end(),
                             [](const testing_support::Box& box) { return box.text == NotKeptText; }));
 }

@@ -17,8 +17,9 @@ TEST(BatchTable, DiffersFromTheListOnlyWhereItShould) {
         int vpp;
         int sector;
     } differing[] = {
-        {96, 16, 4, 0},   {97, 17, 4, 0},   {98, 18, 4, 0},   {129, 40, 10, 0}, {130, 40, 10, 0},
-        {131, 40, 10, 0}, {132, 40, 10, 0}, {133, 40, 10, 0}, {134, 40, 10, 0},
+        {96, 16, 4, 0},
+        {97, 17, 4, 0},
+        {98, 18, 4, 0},
     };
     for (const auto& d : differing) {
         SCOPED_TRACE(d.number);
@@ -51,7 +52,7 @@ TEST(BatchTable, KnowsNumbers1To201ExceptWhereTheListHasNoRow) {
         EXPECT_EQ(device->DeviceEnd, row->DeviceEnd);
         EXPECT_EQ(device->AddressStrobe, row->AddressStrobe);
         EXPECT_EQ(device->BlankValue, row->BlankValue);
-        const bool differs = (number >= 96 && number <= 98) || (number >= 129 && number <= 134);
+        const bool differs = number >= 96 && number <= 98;
         if (!differs) {
             EXPECT_EQ(device->FamilyCode, row->FamilyCode);
             EXPECT_EQ(device->VppCode, row->VppCode);
@@ -114,10 +115,10 @@ TEST_F(SelectBatchDeviceTest, RunsTheBatchDifferencesAndResetsTheRowFlags) {
     EXPECT_TRUE(session.device.AddressStrobe);
 
     session.device.SectorSize = 64;
-    select(130);  // AT29BV010 runs as a JEDEC byte part here
+    select(130);  // AT29BV010, a sector-write part as in quarndesk
     EXPECT_FALSE(session.device.AddressStrobe);
-    EXPECT_EQ(session.device.FamilyCode, engine::Family::JedecFlash5555);
-    EXPECT_EQ(session.device.SectorSize, 64);
+    EXPECT_EQ(session.device.FamilyCode, engine::Family::SectorFlash);
+    EXPECT_EQ(session.device.SectorSize, 128);
 
     select(97);  // 27E512 on the 12 V code
     EXPECT_EQ(session.device.VppCode, 4);

@@ -41,7 +41,7 @@ const std::map<std::string, std::string> BatchLines = {
     {"62", "62\t27C210             (12.5V)     64K X 16 62\t27C210\t20\t0x1FFFF\t6\tAddressStrobe"},
     {"89", "89\t28(H)(C)64B        (5V)         8K X 8  89\t28C64B\t37\t0x1FFF\t5\t"},
     {"96", "96\t27E257  Winbond    (12.5V)     32K X 8  96\t27E257\t16\t0x7FFF\t4\t"},
-    {"130", "130\tAT29BV010 Atmel    (3V)       128K X 8  130\tAT29BV010\t40\t0x1FFFF\t10\t"},
+    {"130", "130\tAT29BV010 Atmel    (3V)       128K X 8  130\tAT29BV010\t61\t0x1FFFF\t10\tSector=128"},
     {"183", "183\t29C040  Winbond    (5V)       512K X 8  183\tW29C040\t61\t0x7FFFF\t5\tSector=256"},
 };
 

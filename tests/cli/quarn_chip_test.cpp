@@ -164,6 +164,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {"write", "-d", "AT29LV010", "image.bin", "--pad", "--sim-part", "AT29C010"},
                     1,
                     "answers the ID 1F/D5"},
+        FailureCase{"write into an empty socket",
+                    {"write", "-d", "27C64", "image.bin", "--sim-fault", "empty"},
+                    1,
+                    "no chip answers in the socket: it is empty, or the chip is not the 27C64; nothing was "
+                    "written"},
+        FailureCase{"verify of an empty socket",
+                    {"verify", "-d", "27C64", "image.bin", "--sim-fault", "empty"},
+                    1,
+                    "no chip answers in the socket: it is empty, or the chip is not the 27C64\n"},
+        FailureCase{"blank check of an empty socket",
+                    {"blank", "-d", "27C64", "--sim-fault", "empty"},
+                    1,
+                    "no chip answers in the socket: it is empty, or the chip is not the 27C64\n"},
+        FailureCase{"read of an empty socket",
+                    {"read", "-d", "27C64", "back.bin", "--sim-fault", "empty"},
+                    1,
+                    "no chip answers in the socket: it is empty, or the chip is not the 27C64; back.bin was "
+                    "not written"},
         FailureCase{"no programmer",
                     {"write", "-d", "27C64", "image.bin", "--sim-fault", "power-off"},
                     3,
@@ -387,6 +405,25 @@ TEST(QuarnIdCheck, NoReadableAnswerIsNoMismatchUnlessAnIdIsRequired) {
         EXPECT_EQ(r.exitCode, 1) << c.device;
         EXPECT_NE(r.err.find("(--require-id)"), std::string::npos) << c.device << ": " << r.err;
     }
+}
+
+// The port that fails at the run's very last access, the release after a verified write: the
+// chip is written and verified, so the run stands (exit 0) and the failure is told as a warning.
+TEST(QuarnPortRelease, AFailureAtTheLastAccessIsAWarningAfterAVerifiedWrite) {
+    Bench bench;
+    Result r = bench.run(
+        {"write", "-d", "27C64", "-q", "image.bin", "--sim-image", "traced.chip", "--trace", "write.trace"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto steps = Lines(ReadFile(bench.folder / "write.trace")).size();
+    ASSERT_GT(steps, 0u);
+    r = bench.run({"write", "-d", "27C64", "image.bin", "--sim-image", "a.chip", "--sim-fault",
+                   "at=" + std::to_string(steps) + ":gone"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("quarn: Warning: the parallel port failed as it was released"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("the command was stopped"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("wrote and verified 8192 bytes"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(bench.folder / "a.chip"), bench.image);
 }
 
 }  // namespace

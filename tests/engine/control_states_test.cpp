@@ -82,8 +82,8 @@ std::string hexByte(const char* prefix, uint8_t v) {
 }
 
 // The writes of applying one mode: Latch9 (twice for families 1 to 5), Latch11, Latch1, Latch2,
-// Latch3 (not in quarnbatch); once per Latch1 value.
-Trace applied(int family, const Mode& mode, bool withLatch3 = true) {
+// Latch3; once per Latch1 value.
+Trace applied(int family, const Mode& mode) {
     Trace t;
     for (uint8_t l1 : mode.latch1) {
         if (family < 6) t.push_back("L9=FF");
@@ -91,7 +91,7 @@ Trace applied(int family, const Mode& mode, bool withLatch3 = true) {
         t.push_back(hexByte("L11=", mode.latch11));
         t.push_back(hexByte("L1=", l1));
         t.push_back(hexByte("L2=", mode.latch2));
-        if (withLatch3) t.push_back("L3=B0");
+        t.push_back("L3=B0");
     }
     return t;
 }
@@ -180,14 +180,16 @@ TEST_F(ControlStates, Family42ReadsItsLargestMembersWithA18OnPin1) {
     }
 }
 
-TEST(ControlStatesBatch, LeaveLatch3AloneAndDriveFamily45WithLatch1x76) {
+// quarnbatch puts the voltage's Latch3 out with every state as quarndesk does: a 3 V part is never
+// read at the 5 V that the safe state leaves.
+TEST(ControlStatesBatch, WriteLatch3AndDriveFamily45WithLatch1x76) {
     SessionHarness h(qlink::Variant::Batch);
     h.session.device.VppCode = 6;
     engine::ApplyVpp(h.session);
     h.session.device.FamilyCode = engine::Family::AtmelBootBlockFlash;
     const size_t from = h.mark();
     engine::SetProgramMode(h.session);
-    EXPECT_EQ(h.writesSince(from), (Trace{"L9=FF", "L11=20", "L1=76", "L2=B3"}));
+    EXPECT_EQ(h.writesSince(from), (Trace{"L9=FF", "L11=20", "L1=76", "L2=B3", "L3=B0"}));
     EXPECT_EQ(h.session.engine.AfterPulseLatch2, 0x3B);
 }
 
@@ -284,9 +286,8 @@ TEST(ControlStatesBatch, Family60UsesItsOwnStrobeAndNoRewrite) {
     const size_t from = h.mark();
     engine::SetProgramMode(h.session);
     const Trace got = h.writesSince(from);
-    const Trace firstWrite{"L9=FF",  "L11=A0", "L1=70",  "L2=37",  // no Latch3 in quarnbatch's state
-                           "L10=AA", "L11=F5", "L1=70",  "L3=B0", "L9=55", "L1=70",
-                           "L2=37",  "L11=75", "L11=F5", "L2=3F", "L1=60"};
+    const Trace firstWrite{"L9=FF", "L11=A0", "L1=70", "L2=37", "L3=B0",  "L10=AA", "L11=F5", "L1=70",
+                           "L3=B0", "L9=55",  "L1=70", "L2=37", "L11=75", "L11=F5", "L2=3F",  "L1=60"};
     ASSERT_GE(got.size(), firstWrite.size());
     EXPECT_EQ(Trace(got.begin(), got.begin() + static_cast<long>(firstWrite.size())), firstWrite);
     EXPECT_EQ(got.back(), "L1=60");  // ends with the last strobe, not a rewrite

@@ -225,6 +225,13 @@ TEST(ScansAtTheBufferEnd, WordModeReadOfTheLargestPartStaysInsideTheBuffer) {
     EXPECT_EQ(window.status(), "Device Can be Reprogrammed....");
 }
 
+// The chip's bytes, then what a programmer that still answers gives back at the end of a scan
+// that passed: the two bytes it leaves on its bus.
+std::vector<uint8_t> ThenTheProgrammerAnswers(std::vector<uint8_t> chip) {
+    chip.insert(chip.end(), {0x5A, 0xA5});
+    return chip;
+}
+
 TEST(BatchScans, BlankStopsAtTheFirstDifference) {
     SessionHarness h(qlink::Variant::Batch);
     auto& s = h.session;
@@ -248,19 +255,21 @@ TEST(BatchScans, BlankPassAndVerifyAgainstTheBufferByBufferIndex) {
     s.device.FamilyCode = engine::Family::Eprom27256;
     s.image.DeviceEnd = 0x1FF;
     engine::ResetOperation(s);
-    testing_support::answerBytes(h.port, {0xFF});
+    testing_support::answerBytes(h.port, ThenTheProgrammerAnswers(std::vector<uint8_t>(0x200, 0xFF)));
     EXPECT_TRUE(engine::BatchBlankCheck(s));
     EXPECT_EQ(h.window.log.front(), "Device is Blank....");
 
     s.image.BufferStart = 0x1000;
     std::fill(s.image.Buffer.begin() + 0x1000, s.image.Buffer.begin() + 0x1200, 0xFF);
     engine::ResetOperation(s);
+    testing_support::answerBytes(h.port, ThenTheProgrammerAnswers(std::vector<uint8_t>(0x200, 0xFF)));
     EXPECT_TRUE(engine::BatchVerify(s));
     EXPECT_EQ(h.window.log[1], "Verifying Device to Buffer....");
     EXPECT_EQ(h.window.log[0], "Device Verified to Buffer....");
 
     s.image.Buffer[0x1100] = 0x00;
     engine::ResetOperation(s);
+    testing_support::answerBytes(h.port, {0xFF});
     EXPECT_FALSE(engine::BatchVerify(s));
     EXPECT_EQ(h.window.log[0], "Verify failed at 00100: expected 00, found FF");
     EXPECT_EQ(h.window.log[1], "Device Did NOT Verify to Buffer....");
@@ -274,7 +283,7 @@ TEST(BatchScans, MoveStoresByBufferIndexAndRefusesToClaimBytesItDropped) {
     s.image.DeviceEnd = 0xF;
     s.image.BufferStart = 0x20;
     engine::ResetOperation(s);
-    testing_support::answerBytes(h.port, {0x77});
+    testing_support::answerBytes(h.port, ThenTheProgrammerAnswers(std::vector<uint8_t>(0x10, 0x77)));
     EXPECT_TRUE(engine::BatchMove(s));
     EXPECT_EQ(s.image.Buffer[0x20], 0x77);
     EXPECT_EQ(s.image.Buffer[0x2F], 0x77);
@@ -284,10 +293,38 @@ TEST(BatchScans, MoveStoresByBufferIndexAndRefusesToClaimBytesItDropped) {
 
     s.image.BufferStart = 0x3FFFF8;  // the last 8 addresses have no place
     engine::ResetOperation(s);
+    testing_support::answerBytes(h.port, {0x77});
     EXPECT_FALSE(engine::BatchMove(s));
     EXPECT_EQ(s.image.Buffer[0x3FFFFF], 0x77);
     EXPECT_EQ(s.link.FailureMarker, 1);
     EXPECT_EQ(h.window.log.front(), "Moving Device to Buffer....");
+}
+
+// A 27C256 window of `end` + 1 bytes whose every read gives FF, and a buffer of FF for it.
+void BlankEpromWithABlankBuffer(SessionHarness& h, int32_t end) {
+    auto& s = h.session;
+    s.device.FamilyCode = engine::Family::Eprom27256;
+    s.image.DeviceEnd = end;
+    std::fill(s.image.Buffer.begin(), s.image.Buffer.begin() + end + 1, 0xFF);
+    engine::ResetOperation(s);
+    testing_support::answerBytes(h.port, {0xFF});
+}
+
+// A board that stopped answering half way reads FF from then on: a blank check, a verify against
+// FF and a move that found nothing wrong fail all the same, because the programmer does not give
+// back the bytes it leaves on its bus at their end.
+TEST(BatchScans, APassOnABoardThatStoppedAnsweringFails) {
+    for (const auto scan : {engine::BatchBlankCheck, engine::BatchVerify, engine::BatchMove}) {
+        SessionHarness h(qlink::Variant::Batch);
+        auto& s = h.session;
+        BlankEpromWithABlankBuffer(h, 0xFF);
+        EXPECT_FALSE(scan(s));
+        EXPECT_EQ(h.window.log.front(), engine::ProgrammerGoneStatus);
+        EXPECT_EQ(s.link.FailureMarker, 1);
+        EXPECT_EQ(s.link.ProgrammerFound, qlink::NotFound);
+        ASSERT_EQ(h.window.boxes.size(), 1u);
+        EXPECT_EQ(h.window.boxes[0].text, engine::ProgrammerGoneText);
+    }
 }
 
 // A stop (a signal, the window's close) in the middle of a scan that would otherwise pass: the
@@ -304,11 +341,7 @@ TEST(BatchScans, AStoppedScanFailsWithoutAVerdict) {
         for (const bool before : {false, true}) {
             SessionHarness h(qlink::Variant::Batch);
             auto& s = h.session;
-            s.device.FamilyCode = engine::Family::Eprom27256;
-            s.image.DeviceEnd = 0x7FF;
-            std::fill(s.image.Buffer.begin(), s.image.Buffer.begin() + 0x800, 0xFF);
-            engine::ResetOperation(s);
-            testing_support::answerBytes(h.port, {0xFF});
+            BlankEpromWithABlankBuffer(h, 0x7FF);
             if (before) {
                 engine::StopCommand(s);
                 engine::ResetOperation(s);  // the socket check's reset clears the quit request

@@ -101,3 +101,27 @@ TEST(PortFailure, ANewOpenOfThePortIsTrustedAgain) {
     ASSERT_TRUE(OpenPort(f.link));
     EXPECT_FALSE(f.link.PortFailureReported);
 }
+
+// The release is the last thing a run does, after its verdict: a port that fails at any access of
+// it is told as a warning, and neither stops nor fails the command that went before.
+TEST(PortFailure, AFailureWhileThePortIsReleasedIsAWarningThatFailsNothing) {
+    CommandFixture healthy(0);
+    ReleasePort(healthy.link);
+    ASSERT_TRUE(healthy.window.boxes.empty());
+    const size_t accesses = healthy.port.log.size();
+    ASSERT_GT(accesses, 0u);
+    for (size_t lifetime = 1; lifetime <= accesses; ++lifetime) {
+        SCOPED_TRACE(lifetime);
+        CommandFixture f(lifetime);
+        ReleasePort(f.link);
+        ASSERT_TRUE(f.port.fault());
+        EXPECT_EQ(f.quitRequested, 0);
+        EXPECT_EQ(f.link.FailureMarker, 0);
+        EXPECT_EQ(f.link.ProgrammerFound, NotFound);
+        ASSERT_EQ(f.window.boxes.size(), 1u);
+        EXPECT_EQ(f.window.boxes[0].text.rfind("Warning: the parallel port failed as it was released", 0), 0u)
+            << f.window.boxes[0].text;
+        EXPECT_NE(f.window.boxes[0].text.find("No such device"), std::string::npos);
+        EXPECT_FALSE(f.link.PortReleasing);
+    }
+}

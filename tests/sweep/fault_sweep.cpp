@@ -85,15 +85,20 @@ class QuarnJob final : public Job {
 public:
     // In `commands`, an argument starting with '@' names a file of the job's folder.
     // `chipAfter` holds what the chip holds after each command that succeeded: each command is
-    // judged on its own, as a user who runs only it would judge it.
+    // judged on its own, as a user who runs only it would judge it. `rightExit` (0 for each
+    // command not listed) is each command's right answer: 1 for a blank check of a chip that is
+    // not blank; such a command that succeeds has said what is not so, and one that fails
+    // otherwise (a lost programmer) has reported a failure.
     QuarnJob(std::string name, std::string part, std::vector<std::vector<std::string>> commands,
-             std::map<std::string, Bytes> files, Bytes chipBefore, std::vector<Bytes> chipAfter)
+             std::map<std::string, Bytes> files, Bytes chipBefore, std::vector<Bytes> chipAfter,
+             std::vector<int> rightExit = {})
         : name_(std::move(name)),
           part_(std::move(part)),
           commands_(std::move(commands)),
           files_(std::move(files)),
           chipBefore_(std::move(chipBefore)),
-          chipAfter_(std::move(chipAfter)) {}
+          chipAfter_(std::move(chipAfter)),
+          rightExit_(std::move(rightExit)) {}
 
     std::string name() const override { return name_; }
     size_t runs() const override { return commands_.size(); }
@@ -124,8 +129,16 @@ public:
             if (!line.invocation) throw std::runtime_error(name_ + ": " + line.error);
             cli::Console console(Nowhere(), false);
             cli::TerminalWindow window(console, {.quiet = true});
+            const int exitCode = cli::RunInvocation(*line.invocation, window).exitCode();
+            const int rightExit = k < rightExit_.size() ? rightExit_[k] : 0;
+            if (exitCode == 0 && rightExit != 0) {
+                verdict.untrue = "`quarn " + commands_[k][0] +
+                                 "` succeeded where it had to fail (exit status " +
+                                 std::to_string(rightExit) + ")";
+                return verdict;
+            }
             // As `quarn a && quarn b`: a failed command ends the job.
-            if (cli::RunInvocation(*line.invocation, window).exitCode() != 0) {
+            if (exitCode != rightExit) {
                 verdict.failed = true;
                 return verdict;
             }
@@ -162,6 +175,7 @@ private:
     std::map<std::string, Bytes> files_;
     Bytes chipBefore_;  // empty: a blank chip
     std::vector<Bytes> chipAfter_;
+    std::vector<int> rightExit_;
 };
 
 class QuietWindow final : public platform::Window {
@@ -308,11 +322,9 @@ fs::path Trace(const fs::path& folder, size_t run) {
 }
 
 const std::vector<JobEntry>& Jobs() {
-    static const std::vector<JobEntry> jobs{{"2716-write", 400},
-                                            {"28C16-write", 300},
-                                            {"Am29F010-erase-write", 200},
-                                            {"DS2502-write", 800},
-                                            {"quarnbatch-2732A", 300}};
+    static const std::vector<JobEntry> jobs{
+        {"2716-write", 400}, {"28C16-write", 300}, {"Am29F010-erase-write", 200}, {"DS2502-write", 800},
+        {"2716-blank", 200}, {"2716-verify", 200}, {"quarnbatch-2732A", 300}};
     return jobs;
 }
 
@@ -349,6 +361,24 @@ std::unique_ptr<Job> MakeJob(const std::string& name) {
         return std::make_unique<QuarnJob>(
             name, "DS2502", std::vector<std::vector<std::string>>{{"write", "-d", "DS2502", "@image.bin"}},
             std::map<std::string, Bytes>{{"image.bin", image}}, Bytes{}, std::vector<Bytes>{image});
+    }
+    if (name == "2716-blank" || name == "2716-verify") {
+        // A read-only scan whose right answer is a failure: the chip's first 128 bytes of the
+        // window are blank (and as the file has them), the next 128 hold data that the file has
+        // as FF. A programmer that loses its power in the first half reads FF from then on, which
+        // would pass the scan.
+        Bytes chip(0x800, 0xFF);
+        const Bytes data = Seeded(0x80, 2716);
+        std::copy(data.begin(), data.end(), chip.begin() + 0x80);
+        const bool blank = name == "2716-blank";
+        std::vector<std::string> command{blank ? "blank" : "verify", "-d", "2716", "--range", "0:FF"};
+        std::map<std::string, Bytes> files;
+        if (!blank) {
+            command.push_back("@image.bin");
+            files["image.bin"] = Bytes(0x100, 0xFF);
+        }
+        return std::make_unique<QuarnJob>(name, "2716", std::vector<std::vector<std::string>>{command}, files,
+                                          chip, std::vector<Bytes>{chip}, std::vector<int>{1});
     }
     if (name == "quarnbatch-2732A") return std::make_unique<BatchJob>();
     throw std::invalid_argument("no sweep job " + name);
