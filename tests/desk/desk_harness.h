@@ -120,12 +120,20 @@ protected:
         return lines;
     }
     std::span<uint8_t> chip() { return simulator->contents(); }
-    // Clicks Quit once the next blank check has passed its first address pages.
+    bool listsADifference() const {
+        const auto lines = memoLines();
+        return !lines.empty() && lines.front().find("EXPECTED-") != std::string::npos;
+    }
+    // Clicks Quit once the next blank check has passed its first address page, or has listed its
+    // first difference: on a chip that differs everywhere the window takes its passes only every
+    // few milliseconds after the first ones, and an idle machine scans the whole simulated chip
+    // in fewer.
     void quitDuringTheBlankCheck() {
         auto* timer = new QTimer(desk.get());
         QObject::connect(timer, &QTimer::timeout, [this, timer] {
-            if (desk->form().Quit_Func_But->isEnabled() && desk->form().Progress->value() > 0 &&
-                status() == "Checking to see if Device is erased....") {
+            if (desk->form().Quit_Func_But->isEnabled() &&
+                status() == "Checking to see if Device is erased...." &&
+                (desk->form().Progress->value() > 0 || listsADifference())) {
                 desk->form().Quit_Func_But->click();
                 timer->stop();
             }
