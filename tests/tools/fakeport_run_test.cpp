@@ -82,18 +82,21 @@ std::string WithoutExtendedControl(const std::string& trace, const std::string& 
 
 #ifdef QUARNBATCH_PATH
 
+// The jobs run over the fake ppdev: an EPROM, whose pulses are counted waits, and a flash part,
+// whose erase and data polling are not.
+struct PpdevJob {
+    const char* part;
+    const char* device;
+    size_t size;
+    const char* commands;
+};
+const PpdevJob PpdevJobs[] = {
+    {"27C256", "022", 0x8000, "PROGRAM\r\nVERIFY\r\n"},
+    {"Am29F010", "109", 0x20000, "ERASE\r\nPROGRAM\r\nVERIFY\r\n"},
+};
+
 TEST_F(FakePort, QuarnbatchProgramsAndVerifiesOverPpdevAndTheChipHoldsTheImage) {
-    struct Case {
-        const char* part;
-        const char* device;
-        size_t size;
-        const char* commands;
-    };
-    const Case cases[] = {
-        {"27C256", "022", 0x8000, "PROGRAM\r\nVERIFY\r\n"},
-        {"Am29F010", "109", 0x20000, "ERASE\r\nPROGRAM\r\nVERIFY\r\n"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : PpdevJobs) {
         const std::string source = image(c.size, 7);
         const std::string chip = (base / (std::string(c.part) + ".bin")).string();
         const std::string log = (base / (std::string(c.part) + ".log")).string();
@@ -119,17 +122,7 @@ TEST_F(FakePort, QuarnbatchProgramsAndVerifiesOverPpdevAndTheChipHoldsTheImage) 
 // ProgramPulse and every counted wait sends the same reads. The EPROM run's pulses are such
 // waits; the flash run's erase and data polling are not.
 TEST_F(FakePort, APpdevRunSendsTheSameAccessesAsTheSameRunOnTheSimulator) {
-    struct Case {
-        const char* part;
-        const char* device;
-        size_t size;
-        const char* commands;
-    };
-    const Case cases[] = {
-        {"27C256", "022", 0x8000, "PROGRAM\r\nVERIFY\r\n"},
-        {"Am29F010", "109", 0x20000, "ERASE\r\nPROGRAM\r\nVERIFY\r\n"},
-    };
-    for (const Case& c : cases) {
+    for (const PpdevJob& c : PpdevJobs) {
         SCOPED_TRACE(c.part);
         // The programmer at 278, the first address searched: ppdev lists no other port to probe.
         const std::string source = image(c.size, 3);
