@@ -63,14 +63,13 @@ struct Outcome {
 // The boxes that have a place of their own on the screen. The core names the box; the window
 // decides where it goes (beside the drawing or control it talks about).
 enum class BoxPlace {
-    SocketCheck,         // the chip is not in the socket properly
-    UnloadedBuffer,      // program a buffer that was never loaded?
-    FileReport,          // a file could not be loaded or saved
-    NotFound,            // the programmer was not found
-    AdapterPicture,      // the empty box beside an adapter's picture
-    DeviceNotPresent,    // quarnwire: no 1-Wire part answered
-    WireTimerNotSet,     // quarnwire: the clock did not move while the 1-Wire timing was measured
-    WiringInstructions,  // quarnwire: the start-up box beside the wiring drawing
+    SocketCheck,       // the chip is not in the socket properly
+    UnloadedBuffer,    // program a buffer that was never loaded?
+    FileReport,        // a file could not be loaded or saved
+    NotFound,          // the programmer was not found
+    AdapterPicture,    // the empty box beside an adapter's picture
+    DeviceNotPresent,  // quarnwire: no 1-Wire part answered
+    WireTimerNotSet,   // quarnwire: the clock did not move while the 1-Wire timing was measured
 };
 
 // The controls whose caption, visibility, enabled state or size the core changes.

@@ -27,8 +27,6 @@ QPoint PlaceOf(platform::BoxPlace place) {
         case BoxPlace::DeviceNotPresent:
         case BoxPlace::WireTimerNotSet:
             return {325, 325};
-        case BoxPlace::WiringInstructions:
-            return {750, 475};  // clear of the wiring drawing
     }
     return {375, 325};
 }
